@@ -1,0 +1,215 @@
+#include "TCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+// The Windows diagonal cross-hatch: both 45-degree diagonals of an 8 x 8 cell.
+bool OnHatch(int X, int Y)
+{
+    const int x = X & 7;
+    const int y = Y & 7;
+    return x == y || x + y == 7;
+}
+
+QStringList FamiliesFor(const QString& Name)
+{
+    if (Name == QLatin1String("Times New Roman") || Name == QLatin1String("Liberation Serif"))
+        return {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
+                QStringLiteral("DejaVu Serif"), QStringLiteral("serif")};
+    if (Name == QLatin1String("Arial") || Name == QLatin1String("MS Sans Serif") ||
+        Name == QLatin1String("Liberation Sans"))
+        return {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
+    return {Name};
+}
+
+} // namespace
+
+QFont ToQFont(const TFont& Font)
+{
+    QFont font;
+    font.setFamilies(FamiliesFor(Font.Name));
+    font.setPixelSize(Font.Height);
+    font.setBold(Font.Bold);
+    font.setItalic(Font.Italic);
+    font.setUnderline(Font.Underline);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+TCanvas::TCanvas(QSize Size, TColor Background) : Picture(Size, QImage::Format_RGB32)
+{
+    Picture.fill(ToRgb(Background));
+}
+
+void TCanvas::Plot(int X, int Y, QRgb Colour)
+{
+    if (X >= 0 && Y >= 0 && X < Picture.width() && Y < Picture.height())
+        reinterpret_cast<QRgb*>(Picture.scanLine(Y))[X] = Colour;
+}
+
+void TCanvas::PlotBrush(int X, int Y)
+{
+    switch (Brush.Style) {
+    case TBrushStyle::Solid: Plot(X, Y, ToRgb(Brush.Color)); break;
+    case TBrushStyle::DiagCross:
+        if (OnHatch(X, Y)) Plot(X, Y, ToRgb(Brush.Color));
+        break;
+    case TBrushStyle::Clear: break;
+    }
+}
+
+void TCanvas::Touch(const QRect& Area)
+{
+    if (Changed && !Area.isEmpty()) Changed(Area.intersected(Picture.rect()));
+}
+
+void TCanvas::FillRect(int L, int T, int R, int B)
+{
+    for (int y = T; y < B; ++y)
+        for (int x = L; x < R; ++x) PlotBrush(x, y);
+    Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
+}
+
+void TCanvas::Rectangle(int L, int T, int R, int B)
+{
+    if (R - L < 1 || B - T < 1) return;
+    for (int y = T + 1; y < B - 1; ++y)
+        for (int x = L + 1; x < R - 1; ++x) PlotBrush(x, y);
+    const QRgb pen = ToRgb(Pen.Color);
+    for (int x = L; x < R; ++x) {
+        Plot(x, T, pen);
+        Plot(x, B - 1, pen);
+    }
+    for (int y = T; y < B; ++y) {
+        Plot(L, y, pen);
+        Plot(R - 1, y, pen);
+    }
+    Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
+}
+
+void TCanvas::Ellipse(int L, int T, int R, int B)
+{
+    const long w = R - L;
+    const long h = B - T;
+    if (w < 1 || h < 1) return;
+    // A pixel belongs to the ellipse when its centre does; integer arithmetic
+    // keeps the disc symmetric about the centre of the box.
+    auto inside = [&](int x, int y) {
+        if (x < L || x >= R || y < T || y >= B) return false;
+        const long dx = 2L * x + 1 - (L + R);
+        const long dy = 2L * y + 1 - (T + B);
+        return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+    };
+    const QRgb pen = ToRgb(Pen.Color);
+    for (int y = T; y < B; ++y) {
+        for (int x = L; x < R; ++x) {
+            if (!inside(x, y)) continue;
+            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
+                              !inside(x, y + 1);
+            if (edge)
+                Plot(x, y, pen);
+            else
+                PlotBrush(x, y);
+        }
+    }
+    Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
+}
+
+void TCanvas::MoveTo(int X, int Y)
+{
+    CurrentX = X;
+    CurrentY = Y;
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    const int x0 = CurrentX;
+    const int y0 = CurrentY;
+    if (Pen.Width <= 1) {
+        // Bresenham, stopping one pixel short of the end point.
+        const QRgb pen = ToRgb(Pen.Color);
+        const int dx = std::abs(X - x0);
+        const int dy = -std::abs(Y - y0);
+        const int sx = x0 < X ? 1 : -1;
+        const int sy = y0 < Y ? 1 : -1;
+        int err = dx + dy;
+        int x = x0;
+        int y = y0;
+        while (x != X || y != Y) {
+            Plot(x, y, pen);
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y += sy;
+            }
+        }
+        Touch(QRect(QPoint(std::min(x0, X), std::min(y0, Y)),
+                    QPoint(std::max(x0, X), std::max(y0, Y))));
+    } else {
+        // A wide pen is a geometric one: round ends and joins, as the classic canvas draws it.
+        QPainter painter(&Picture);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap,
+                            Qt::RoundJoin));
+        painter.drawLine(x0, y0, X, Y);
+        const int m = Pen.Width;
+        Touch(QRect(QPoint(std::min(x0, X) - m, std::min(y0, Y) - m),
+                    QPoint(std::max(x0, X) + m, std::max(y0, Y) + m)));
+    }
+    CurrentX = X;
+    CurrentY = Y;
+}
+
+QSize TCanvas::TextExtent(const QString& Text) const
+{
+    const QFontMetrics metrics(ToQFont(Font));
+    return {metrics.horizontalAdvance(Text), metrics.ascent() + metrics.descent()};
+}
+
+void TCanvas::TextOut(int X, int Y, const QString& Text)
+{
+    const QFont font = ToQFont(Font);
+    const QFontMetrics metrics(font);
+    const QRect area(X, Y, metrics.horizontalAdvance(Text), metrics.ascent() + metrics.descent());
+    QPainter painter(&Picture);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    if (Brush.Style != TBrushStyle::Clear) painter.fillRect(area, ToQColor(Brush.Color));
+    painter.setFont(font);
+    painter.setPen(ToQColor(Font.Color));
+    painter.drawText(X, Y + metrics.ascent(), Text);
+    painter.end();
+    // Italic glyphs may lean a little past their advance.
+    Touch(area.adjusted(-2, 0, metrics.averageCharWidth(), 0));
+}
+
+void TCanvas::DrawMasked(int X, int Y, const QImage& Image, const QImage& Mask)
+{
+    // Both conversions are free when the caller keeps its pictures in these formats.
+    const QImage picture = Image.convertToFormat(QImage::Format_RGB32);
+    const QImage mask = Mask.convertToFormat(QImage::Format_Grayscale8);
+    const int x0 = std::max(0, -X);
+    const int y0 = std::max(0, -Y);
+    const int x1 = std::min(picture.width(), Picture.width() - X);
+    const int y1 = std::min(picture.height(), Picture.height() - Y);
+    for (int y = y0; y < y1; ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+        const uchar* through = mask.constScanLine(y);
+        QRgb* to = reinterpret_cast<QRgb*>(Picture.scanLine(Y + y)) + X;
+        for (int x = x0; x < x1; ++x) {
+            if (through[x] < 128) to[x] = from[x];
+        }
+    }
+    Touch(QRect(X, Y, picture.width(), picture.height()));
+}
