@@ -3,15 +3,19 @@
 #include "Layout.h"
 
 #include <random>
+#include <utility>
 
-// The deal: 1000 exchanges of cell 1 with a cell drawn uniformly from 1..28.
-// The reserve cells take no part. The generator is the caller's, so that a
-// tool can make reproducible deals while the game reseeds for every one.
+// The deal: 1000 exchanges of cell 1 with a cell drawn from 1..28 by Draw.
+// The reserve cells take no part.
+template <class TDrawCell> void DealCells(TCells& Cells, TDrawCell&& Draw)
+{
+    for (int n = 0; n < 1000; ++n) std::swap(Cells[1], Cells[Draw()]);
+}
+
+// The deal with a uniform draw from the caller's generator, so that a tool can
+// make reproducible deals while the game reseeds for every one.
 template <class TGenerator> void ShuffleCells(TCells& Cells, TGenerator& Generator)
 {
     std::uniform_int_distribution<int> draw(1, TileCount);
-    for (int n = 0; n < 1000; ++n) {
-        const int j = draw(Generator);
-        std::swap(Cells[1], Cells[j]);
-    }
+    DealCells(Cells, [&] { return draw(Generator); });
 }

@@ -171,11 +171,13 @@ void TCanvas::LineTo(int X, int Y)
     CurrentY = Y;
 }
 
-QSize TCanvas::TextExtent(const QString& Text) const
+QSize TextExtentOf(const TFont& Font, const QString& Text)
 {
     const QFontMetrics metrics(ToQFont(Font));
     return {metrics.horizontalAdvance(Text), metrics.ascent() + metrics.descent()};
 }
+
+QSize TCanvas::TextExtent(const QString& Text) const { return TextExtentOf(Font, Text); }
 
 void TCanvas::TextOut(int X, int Y, const QString& Text)
 {

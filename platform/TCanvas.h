@@ -75,3 +75,5 @@ private:
 };
 
 QFont ToQFont(const TFont& Font);
+// Width and height (ascent plus descent) of a text in a font.
+QSize TextExtentOf(const TFont& Font, const QString& Text);

@@ -1,0 +1,94 @@
+#include "TBoard.h"
+
+#include "Deal.h"
+
+#include <chrono>
+#include <random>
+#include <utility>
+
+
+void TBoard::Init(TCanvas* ACanvas)
+{
+    for (int i = 1; i <= CellCount; ++i) Cells[i].Init(ACanvas);
+}
+
+void TBoard::Reset()
+{
+    for (int i = 1; i <= CellCount; ++i) {
+        const TPlace place = HomePlace(i);
+        Cells[i].Place(place.X, place.Y);
+        Cells[i].Value = HomeValue(i);
+    }
+}
+
+void TBoard::Shuffle()
+{
+    // Reseeded from the clock for every deal.
+    std::mt19937 generator(static_cast<std::uint32_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+    std::uniform_int_distribution<int> draw(1, TileCount);
+    Shuffle([&] { return draw(generator); });
+}
+
+void TBoard::Shuffle(const TDraw& Draw)
+{
+    TCells cells = Values();
+    DealCells(cells, Draw);
+    for (int i = 1; i <= CellCount; ++i) {
+        Cells[i].Value = cells[i];
+        Deal[i] = cells[i];
+    }
+}
+
+void TBoard::RestoreDeal()
+{
+    for (int i = 1; i <= CellCount; ++i) Cells[i].Value = Deal[i];
+}
+
+bool TBoard::Solved() const
+{
+    for (int i = 1; i < FirstReserveCell; ++i) {
+        if (Cells[i].Value != HomeValue(i)) return false;
+    }
+    return true;
+}
+
+int TBoard::CellAt(int PX, int PY) const
+{
+    for (int i = 1; i <= CellCount; ++i) {
+        if (Cells[i].Contains(PX, PY)) return i;
+    }
+    return -1;
+}
+
+int TBoard::FindCell(int AX, int AY) const
+{
+    for (int i = 1; i <= CellCount; ++i) {
+        if (Cells[i].GetX() == AX && Cells[i].GetY() == AY) return i;
+    }
+    return -1;
+}
+
+void TBoard::ShowAll()
+{
+    for (int i = 1; i <= CellCount; ++i) Cells[i].Show();
+}
+
+void TBoard::DrawAll()
+{
+    for (int i = 1; i <= CellCount; ++i) Cells[i].Draw();
+}
+
+void TBoard::Exchange(int A, int B)
+{
+    std::swap(Cells[A].Value, Cells[B].Value);
+    Cells[A].Show();
+    Cells[B].Show();
+}
+
+TCells TBoard::Values() const
+{
+    TCells cells{};
+    for (int i = 1; i <= CellCount; ++i) cells[i] = Cells[i].Value;
+    return cells;
+}

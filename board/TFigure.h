@@ -1,0 +1,35 @@
+#pragma once
+
+#include "TLocation.h"
+
+// A location that can be shown or hidden and paints itself through Draw.
+class TFigure : public TLocation {
+public:
+    virtual void Draw() = 0;
+
+    void Show()
+    {
+        Visible = true;
+        Draw();
+    }
+    void Hide()
+    {
+        Visible = false;
+        Draw();
+    }
+    void MoveTo(int NewX, int NewY)
+    {
+        Hide();
+        Place(NewX, NewY);
+        Show();
+    }
+    bool IsVisible() const { return Visible; }
+
+protected:
+    TFigure() = default;
+    TFigure(const TFigure&) = default;
+    TFigure& operator=(const TFigure&) = default;
+    ~TFigure() = default;
+
+    bool Visible = false;
+};

@@ -1,0 +1,23 @@
+#include "Pointer.h"
+
+#include <QCursor>
+
+namespace {
+TCursorPosHook& Hook()
+{
+    static TCursorPosHook hook;
+    return hook;
+}
+} // namespace
+
+void SetCursorPos(int X, int Y)
+{
+    if (Hook())
+        Hook()(QPoint(X, Y));
+    else
+        QCursor::setPos(X, Y);
+}
+
+QPoint CursorPos() { return QCursor::pos(); }
+
+void SetCursorPosHook(TCursorPosHook AHook) { Hook() = std::move(AHook); }
