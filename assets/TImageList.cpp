@@ -1,0 +1,54 @@
+#include "TImageList.h"
+
+#include "Pictures.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Whatever the strip's own format, the mask holds only 0 and 255.
+QImage Threshold(const QImage& Mask)
+{
+    QImage grey = Mask.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x) line[x] = line[x] < 128 ? 0 : 255;
+    }
+    return grey;
+}
+
+QImage Load(const QString& Path)
+{
+    const QImage image(Path);
+    if (image.isNull()) throw std::runtime_error(("missing picture " + Path).toStdString());
+    return image;
+}
+
+} // namespace
+
+TImageList::TImageList(QSize Size, const QImage& Strip, const QImage& MaskStrip) : ItemSize(Size)
+{
+    if (Size.isEmpty() || Strip.size() != MaskStrip.size() || Strip.height() != Size.height() ||
+        Strip.width() % Size.width() != 0)
+        throw std::invalid_argument("the picture and mask strips do not fit the picture size");
+    const QImage pictures = Strip.convertToFormat(QImage::Format_RGB32);
+    const QImage masks = Threshold(MaskStrip);
+    for (int left = 0; left < Strip.width(); left += Size.width()) {
+        Pictures.push_back(pictures.copy(QRect(QPoint(left, 0), Size)));
+        Masks.push_back(masks.copy(QRect(QPoint(left, 0), Size)));
+    }
+}
+
+TImageList TImageList::BurstImage()
+{
+    InitAssets();
+    return TImageList(QSize(130, 100), Load(QStringLiteral(":/assets/burst.png")),
+                      Load(QStringLiteral(":/assets/burst-mask.png")));
+}
+
+const QImage& TImageList::Picture(int Index) const
+{
+    return Pictures.at(static_cast<std::size_t>(Index));
+}
+
+const QImage& TImageList::Mask(int Index) const { return Masks.at(static_cast<std::size_t>(Index)); }

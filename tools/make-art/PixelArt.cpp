@@ -1,0 +1,91 @@
+#include "PixelArt.h"
+
+TRegion::TRegion(int Width, int Height)
+    : W(Width), H(Height), Pixels(static_cast<std::size_t>(Width * Height), false)
+{
+}
+
+TRegion TRegion::Of(int Width, int Height, const TInside& Inside)
+{
+    TRegion region(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (Inside(x, y)) region.Add(x, y);
+    return region;
+}
+
+bool TRegion::Contains(int X, int Y) const
+{
+    return X >= 0 && Y >= 0 && X < W && Y < H && Pixels[static_cast<std::size_t>(Y * W + X)];
+}
+
+void TRegion::Add(int X, int Y)
+{
+    if (X >= 0 && Y >= 0 && X < W && Y < H) Pixels[static_cast<std::size_t>(Y * W + X)] = true;
+}
+
+void TRegion::Remove(int X, int Y)
+{
+    if (X >= 0 && Y >= 0 && X < W && Y < H) Pixels[static_cast<std::size_t>(Y * W + X)] = false;
+}
+
+TRegion TRegion::Interior() const
+{
+    return Of(W, H, [this](int x, int y) {
+        return Contains(x, y) && Contains(x - 1, y) && Contains(x + 1, y) && Contains(x, y - 1) &&
+               Contains(x, y + 1);
+    });
+}
+
+TRegion TRegion::Edge() const { return Without(Interior()); }
+
+TRegion TRegion::Without(const TRegion& Other) const
+{
+    return Of(W, H, [&](int x, int y) { return Contains(x, y) && !Other.Contains(x, y); });
+}
+
+void Paint(QImage& Image, const TInside& Inside, QRgb Colour)
+{
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            if (Inside(x, y)) Image.setPixel(x, y, Colour);
+}
+
+void Paint(QImage& Image, const TRegion& Region, QRgb Colour)
+{
+    Paint(Image, [&](int x, int y) { return Region.Contains(x, y); }, Colour);
+}
+
+void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill)
+{
+    const TRegion shape = TRegion::Of(Image.width(), Image.height(), Inside);
+    Paint(Image, shape.Interior(), Fill);
+    Paint(Image, shape.Edge(), Edge);
+}
+
+TInside ConvexPolygon(std::vector<QPointF> Corners)
+{
+    return [Corners = std::move(Corners)](int X, int Y) {
+        const QPointF centre(X + 0.5, Y + 0.5);
+        // Inside when the centre lies on the same side of every edge, whichever way round.
+        bool left = false;
+        bool right = false;
+        for (std::size_t i = 0; i < Corners.size(); ++i) {
+            const QPointF& a = Corners[i];
+            const QPointF& b = Corners[(i + 1) % Corners.size()];
+            const double cross =
+                (b.x() - a.x()) * (centre.y() - a.y()) - (b.y() - a.y()) * (centre.x() - a.x());
+            if (cross < 0) left = true;
+            if (cross > 0) right = true;
+        }
+        return !(left && right);
+    };
+}
+
+QPointF OnQuad(const QPointF& A, const QPointF& B, const QPointF& C, const QPointF& D, double U,
+               double V)
+{
+    const QPointF top = A + (B - A) * U;
+    const QPointF bottom = D + (C - D) * U;
+    return top + (bottom - top) * V;
+}
