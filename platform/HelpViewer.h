@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class QTextBrowser;
+
+enum class THelpCommand { Contents, Context, Quit };
+
+// Stands for Windows Help. Contents and Context show the help file in the
+// viewer's own window, brought to the front, and return at once; Quit closes
+// that window. The file is HTML: its contents entry is the anchor "contents",
+// topic N the anchor "topicN". The owner only tells where a new window opens.
+void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data);
+
+// A help file named without a folder is looked for in these folders, the first
+// that holds it wins. Until set (or when set to an empty list) they are: the
+// executable's folder, the installed help folder, the current directory.
+void SetHelpSearchFolders(const QStringList& Folders);
+QStringList HelpSearchFolders();
+// The installed help folder of the default search; the program supplies it.
+void SetInstalledHelpFolder(const QString& Folder);
+
+// The viewer window; at most one exists.
+class THelpViewer : public QWidget {
+    Q_OBJECT
+  public:
+    // The open viewer, or nullptr when none is open.
+    static THelpViewer* Current();
+
+    // The file as found, folder included; the name asked for when it was not found.
+    QString FileName() const { return ShownFile; }
+    // The context number of the topic asked for; 0 for the contents.
+    int Topic() const { return ShownTopic; }
+    // False when the file could not be found or read; the window then says so.
+    bool FileLoaded() const { return Loaded; }
+    QTextBrowser* Browser() const { return Text; }
+
+  private:
+    THelpViewer();
+    void Show(const QString& Name, THelpCommand Command, int Data);
+    void Load(const QString& Name);
+    void ShowProblem(const QString& Html);
+    void ShowAnchor(const QString& Anchor);
+
+    QTextBrowser* Text = nullptr;
+    QString DocumentTitle;
+    QString ShownFile;
+    int ShownTopic = 0;
+    bool Loaded = false;
+
+    friend void WinHelp(QWidget*, const QString&, THelpCommand, int);
+};
