@@ -1,0 +1,93 @@
+#include "TMainForm.h"
+
+#include "GameResult.h"
+#include "MoveRule.h"
+
+#include <QAction>
+
+namespace {
+constexpr int StepLimit = 600;
+}
+
+void TMainForm::NewGameClick() { StartNewGame(); }
+
+void TMainForm::StartNewGame()
+{
+    Frame.Hide();
+    Board.Reset();
+    Board.Shuffle();
+    Again->setEnabled(true);
+    StartGame();
+}
+
+void TMainForm::AgainClick()
+{
+    Frame.Hide();
+    Board.Reset();
+    Board.RestoreDeal();
+    StartGame();
+}
+
+void TMainForm::StartGame()
+{
+    GameWon = false;
+    Steps = 0;
+    Playing = true;
+    FirstClick = true;
+    SetLabelVisible(Infotxt, true);
+    SetLabelVisible(InfoShadowTxt, true);
+    SetLabelVisible(InfoNum, true);
+    SetLabelVisible(InfoShadowNum, true);
+    Undo->setEnabled(false);
+    Board.ShowAll();
+    ShowSteps();
+}
+
+void TMainForm::ShowSteps()
+{
+    const QString text = QStringLiteral("Step: ");
+    const QString number = QString::number(Steps);
+    SetCaption(InfoShadowTxt, text);
+    SetCaption(Infotxt, text);
+    SetCaption(InfoShadowNum, number);
+    SetCaption(InfoNum, number);
+}
+
+void TMainForm::FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int X, int Y)
+{
+    if (!Playing || Button != Qt::LeftButton) return;
+    const int index = Board.CellAt(X, Y);
+    if (index == -1) return;
+    if (FirstClick) {
+        if (Board.Cells[index].Value < 0) return;
+        Source = index;
+        FirstClick = false;
+        Frame.MoveTo(Board.Cells[index].GetX(), Board.Cells[index].GetY());
+        return;
+    }
+    Frame.Hide();
+    FirstClick = true;
+    if (Board.Cells[index].Value > -1) return;
+    Target = index;
+    TryMove();
+}
+
+void TMainForm::TryMove()
+{
+    if (!PlacementAllowed(Board.Values(), Source, Target)) return;
+    Board.Exchange(Source, Target);
+    UndoSource = Source;
+    UndoTarget = Target;
+    if (Steps < StepLimit) ++Steps;
+    ShowSteps();
+    Undo->setEnabled(true);
+    if (Board.Solved()) Victory();
+}
+
+void TMainForm::UndoClick()
+{
+    Board.Exchange(UndoTarget, UndoSource);
+    --Steps;
+    ShowSteps();
+    Undo->setEnabled(false);
+}

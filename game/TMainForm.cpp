@@ -1,0 +1,220 @@
+#include "TMainForm.h"
+
+#include "HelpCommands.h"
+#include "Pictures.h"
+#include "TAboutBox.h"
+#include "TFormView.h"
+#include "TTopTenBox.h"
+#include "TSizeLimits.h"
+#include "VirtualKeys.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace {
+
+TFont StepFont(TColor Color)
+{
+    TFont font;
+    font.Name = QStringLiteral("Times New Roman");
+    font.Height = 20;
+    font.Bold = true;
+    font.Italic = true;
+    font.Color = Color;
+    return font;
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget* Parent)
+    : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen), BurstImage(TImageList::BurstImage())
+{
+    setWindowTitle(QStringLiteral("Pipstack"));
+    setWindowIcon(WindowIcon());
+    View = new TFormView(Canvas, this);
+    setCentralWidget(View);
+    View->OnPaint = [this] { FormPaint(); };
+    View->OnMouseDown = [this](QMouseEvent* e) {
+        FormMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(),
+                      e->position().toPoint().y());
+    };
+    View->OnKeyDown = [this](QKeyEvent* e) {
+        const int key = VirtualKeyOf(*e);
+        FormKeyDown(key, e->modifiers());
+        // F1 asks for the window's own help topic.
+        if (key == VK_F1) HelpTopic(this, MainWindowHelpContext);
+    };
+
+    CreateMenus();
+
+    // The step display as designed; FormCreate derives the others from Infotxt.
+    Infotxt.Left = 10;
+    Infotxt.Top = 294;
+    Infotxt.Height = 23;
+    Infotxt.Font = StepFont(clLime);
+    Infotxt.Caption = QStringLiteral("Steps:");
+    InfoShadowTxt.Font = StepFont(clBlack);
+    InfoShadowTxt.Caption = QStringLiteral("Steps:");
+    InfoNum.Font = StepFont(clLime);
+    InfoNum.Caption = QStringLiteral("0");
+    InfoShadowNum.Font = StepFont(clBlack);
+    InfoShadowNum.Caption = QStringLiteral("0");
+
+    FlashTimer.setInterval(20);
+    FlashTimer.setTimerType(Qt::PreciseTimer);
+    connect(&FlashTimer, &QTimer::timeout, this, [this] { FlashTimerTimer(); });
+    BurstTimer.setInterval(40);
+    BurstTimer.setTimerType(Qt::PreciseTimer);
+    connect(&BurstTimer, &QTimer::timeout, this, [this] { BurstTimerTimer(); });
+
+    SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::CreateMenus()
+{
+    Game = menuBar()->addMenu(QStringLiteral("&Game"));
+    NewGame = Game->addAction(QStringLiteral("&New"), this, [this] { NewGameClick(); });
+    Again = Game->addAction(QStringLiteral("&Again"), this, [this] { AgainClick(); });
+    Undo = Game->addAction(QStringLiteral("&Undo"), this, [this] { UndoClick(); });
+    TopTen = Game->addAction(QStringLiteral("&Records..."), this, [this] { TopTenClick(); });
+    Game->addSeparator();
+    ExitGame = Game->addAction(QStringLiteral("E&xit"), this, [this] { ExitGameClick(); });
+
+    Help = menuBar()->addMenu(QStringLiteral("&Help"));
+    Index = Help->addAction(QStringLiteral("&Index      F1"), this, [this] { IndexClick(); });
+    Howtoplay = Help->addAction(QStringLiteral("&How to play"), this, [this] { HowtoplayClick(); });
+    Rules = Help->addAction(QStringLiteral("&Rules"), this, [this] { RulesClick(); });
+    Commands = Help->addAction(QStringLiteral("&Commands"), this, [this] { CommandsClick(); });
+    Help->addSeparator();
+    About = Help->addAction(QStringLiteral("&About..."), this, [this] { AboutClick(); });
+}
+
+void TMainForm::FormCreate()
+{
+    InfoShadowTxt.Height = Infotxt.Height;
+    InfoShadowTxt.Top = Infotxt.Top + 1;
+    InfoShadowTxt.Left = Infotxt.Left - 1;
+    InfoNum.Height = Infotxt.Height;
+    InfoNum.Left = Infotxt.Left + 50;
+    InfoNum.Top = Infotxt.Top;
+    InfoShadowNum.Height = InfoNum.Height;
+    InfoShadowNum.Top = InfoNum.Top + 1;
+    InfoShadowNum.Left = InfoNum.Left - 1;
+    // Qt shows the pointer without being asked; there is no show count to raise.
+    Again->setEnabled(false);
+    Undo->setEnabled(false);
+    CursorIndex = 1;
+    Frame.Init(&Canvas);
+    Board.Init(&Canvas);
+    Board.Reset();
+    Frame.Place(Board.Cells[1].GetX(), Board.Cells[1].GetY());
+    Playing = false;
+    FirstClick = true;
+    Steps = 0;
+    Board.ShowAll();
+}
+
+void TMainForm::ShowMaximisedAtStart()
+{
+    // The normal bounds, for when the player restores the window.
+    setGeometry(198, 109, 435, 300);
+    showMaximized();
+    // The game takes the keyboard as it opens, also where no window manager hands it over.
+    activateWindow();
+    View->setFocus();
+    QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+}
+
+void TMainForm::HoldMaximisedPlace()
+{
+    // Without a window manager nothing maximises, and some platforms maximise
+    // past the size limits: then the window is placed as maximised by hand.
+    SizeLimits->Apply();
+    const QRect screen = this->screen()->availableGeometry();
+    if (OuterRect() == QRect(screen.topLeft(), MaxOuterSize)) return;
+    setWindowState(Qt::WindowNoState);
+    resize(MaxOuterSize - SizeLimits->FrameExtra());
+    move(screen.topLeft());
+}
+
+void TMainForm::FormPaint()
+{
+    Canvas.Brush.Color = clGreen;
+    Canvas.Brush.Style = TBrushStyle::Solid;
+    Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
+    Frame.Draw();
+    Board.DrawAll();
+    ShowSteps();
+    PaintLabels();
+}
+
+std::array<TLabel*, 4> TMainForm::Labels()
+{
+    return {&InfoShadowTxt, &Infotxt, &InfoShadowNum, &InfoNum};
+}
+
+void TMainForm::PaintLabels()
+{
+    for (TLabel* label : Labels()) label->Paint(Canvas);
+}
+
+void TMainForm::RepaintLabels(const QRect& Area)
+{
+    // What the window would repaint under a changed transparent label:
+    // background, then every label in stacking order. No cell reaches this area.
+    const QRect area = Area.adjusted(-2, 0, 4, 0);
+    Canvas.Brush.Color = clGreen;
+    Canvas.Brush.Style = TBrushStyle::Solid;
+    Canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    PaintLabels();
+}
+
+void TMainForm::SetCaption(TLabel& Label, const QString& Caption)
+{
+    // Setting the text a label already shows must not repaint, or repainting would never settle.
+    if (Label.Caption == Caption) return;
+    const QRect before = Label.BoundsRect();
+    Label.Caption = Caption;
+    if (Label.Visible) RepaintLabels(before.united(Label.BoundsRect()));
+}
+
+void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
+{
+    if (Label.Visible == Visible) return;
+    Label.Visible = Visible;
+    RepaintLabels(Label.BoundsRect());
+}
+
+void TMainForm::TopTenClick() { ShowRecords(this); }
+
+void TMainForm::ExitGameClick() { close(); }
+
+void TMainForm::IndexClick() { HelpContents(this); }
+void TMainForm::HowtoplayClick() { HelpTopic(this, HowToPlayHelpContext); }
+void TMainForm::RulesClick() { HelpTopic(this, RulesHelpContext); }
+void TMainForm::CommandsClick() { HelpTopic(this, CommandsHelpContext); }
+void TMainForm::AboutClick() { ShowAbout(this); }
+
+QSize TMainForm::OuterSize() const { return frameGeometry().size(); }
+
+QRect TMainForm::OuterRect() const { return frameGeometry(); }
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    // The victory sequence still runs on this window's stack: close when it returns.
+    if (InVictory()) {
+        CloseHeld = true;
+        Event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(Event);
+    emit Closed();
+}

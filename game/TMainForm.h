@@ -1,0 +1,129 @@
+#pragma once
+
+#include "TBoard.h"
+#include "TCanvas.h"
+#include "TImageList.h"
+#include "TLabel.h"
+#include "TSelectFrame.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <array>
+
+class QAction;
+class QMenu;
+class TFormView;
+class TSizeLimits;
+
+// The one main window: owns the playing field and runs the game in it.
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Outer size limits, frame included, in every window state.
+    static constexpr QSize MinOuterSize{350, 240};
+    static constexpr QSize MaxOuterSize{650, 440};
+
+    explicit TMainForm(QWidget* Parent = nullptr);
+    ~TMainForm() override;
+
+    // Starts maximised: at the top-left of the screen with the largest size.
+    void ShowMaximisedAtStart();
+
+    // The window's picture, pixel for pixel what the screen shows.
+    TCanvas Canvas;
+
+    // Game state.
+    bool Playing = false;
+    int Steps = 0;
+    bool FirstClick = false;
+    int Source = 0;
+    int Target = 0;
+    int UndoSource = 0;
+    int UndoTarget = 0;
+    TBoard Board;
+    TSelectFrame Frame;
+    int CursorIndex = 0;
+    int Tick = 0;
+    int BurstX = 0;
+    int BurstY = 0;
+
+    // Menu items.
+    QMenu* Game = nullptr;
+    QAction* NewGame = nullptr;
+    QAction* Again = nullptr;
+    QAction* Undo = nullptr;
+    QAction* TopTen = nullptr;
+    QAction* ExitGame = nullptr;
+    QMenu* Help = nullptr;
+    QAction* Index = nullptr;
+    QAction* Howtoplay = nullptr;
+    QAction* Rules = nullptr;
+    QAction* Commands = nullptr;
+    QAction* About = nullptr;
+
+    // Step display, in stacking order (the first lies at the bottom).
+    TLabel InfoShadowTxt;
+    TLabel Infotxt;
+    TLabel InfoShadowNum;
+    TLabel InfoNum;
+
+    QTimer FlashTimer;
+    QTimer BurstTimer;
+    TImageList BurstImage;
+
+    TFormView* View = nullptr;
+
+    // Window events.
+    void FormCreate();
+    void FormPaint();
+    void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+
+    // Menu commands.
+    void NewGameClick();
+    void AgainClick();
+    void UndoClick();
+    void TopTenClick();
+    void ExitGameClick();
+    void IndexClick();
+    void HowtoplayClick();
+    void RulesClick();
+    void CommandsClick();
+    void AboutClick();
+
+    // Game flow.
+    void StartNewGame();
+    void StartGame();
+    void ShowSteps();
+    void TryMove();
+    void Victory();
+    void FlashTimerTimer();
+    void BurstTimerTimer();
+
+    // The points of the victory outline follow the window's outer size.
+    QSize OuterSize() const;
+    QRect OuterRect() const;
+    bool InVictory() const { return VictoryDepth > 0; }
+
+signals:
+    // The window has closed: the program ends.
+    void Closed();
+
+protected:
+    void closeEvent(QCloseEvent* Event) override;
+
+private:
+    void CreateMenus();
+    void HoldMaximisedPlace();
+    void SetCaption(TLabel& Label, const QString& Caption);
+    void SetLabelVisible(TLabel& Label, bool Visible);
+    void RepaintLabels(const QRect& Area);
+    void PaintLabels();
+    std::array<TLabel*, 4> Labels();
+    void WaitWhileActive(const QTimer& Timer);
+
+    TSizeLimits* SizeLimits = nullptr;
+    int VictoryDepth = 0;
+    bool CloseHeld = false;
+};

@@ -1,0 +1,192 @@
+#include "TDesktop.h"
+
+#include "Colors.h"
+#include "Layout.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace {
+
+int FreeDisplayNumber()
+{
+    for (int n = 90; n < 400; ++n) {
+        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
+            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+            return n;
+    }
+    return -1;
+}
+
+bool WaitForFile(const QString& Path, int TimeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TimeoutMs) {
+        if (QFile::exists(Path)) return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+} // namespace
+
+QString PipstackProgram() { return QStringLiteral(PIPSTACK_BINARY); }
+
+TDesktop::TDesktop()
+{
+    // Two test programs may look for a display at once: retry on a lost race.
+    for (int attempt = 0; attempt < 5 && !ServerStarted; ++attempt) {
+        const int n = FreeDisplayNumber();
+        if (n < 0) return;
+        DisplayName = QStringLiteral(":%1").arg(n);
+        Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Server.start(QStringLiteral("Xvfb"), {DisplayName, QStringLiteral("-screen"),
+                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                              QStringLiteral("-br")});
+        if (!Server.waitForStarted(5000)) return;
+        ServerStarted = WaitForFile(QStringLiteral("/tmp/.X11-unix/X%1").arg(n), 10000) &&
+                        Server.state() == QProcess::Running;
+        if (!ServerStarted) {
+            Server.kill();
+            Server.waitForFinished(2000);
+        }
+    }
+}
+
+TDesktop::~TDesktop()
+{
+    StopGame();
+    if (Server.state() != QProcess::NotRunning) {
+        Server.terminate();
+        if (!Server.waitForFinished(3000)) {
+            Server.kill();
+            Server.waitForFinished(2000);
+        }
+    }
+}
+
+QProcessEnvironment TDesktop::Environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), DisplayName);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return env;
+}
+
+bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
+                         const QStringList& ExtraEnvironment)
+{
+    if (AWorkDir.isEmpty()) {
+        Temp = std::make_unique<QTemporaryDir>();
+        GameDir = Temp->path();
+    } else {
+        GameDir = AWorkDir;
+    }
+    Game = std::make_unique<QProcess>();
+    QProcessEnvironment env = Environment();
+    for (const QString& entry : ExtraEnvironment) {
+        const qsizetype eq = entry.indexOf('=');
+        env.insert(entry.left(eq), entry.mid(eq + 1));
+    }
+    Game->setProcessEnvironment(env);
+    Game->setWorkingDirectory(GameDir);
+    Game->setProcessChannelMode(QProcess::ForwardedChannels);
+    Game->start(Program, {});
+    return Game->waitForStarted(5000);
+}
+
+bool TDesktop::GameRunning() const { return Game && Game->state() == QProcess::Running; }
+
+void TDesktop::StopGame()
+{
+    if (!Game) return;
+    if (Game->state() != QProcess::NotRunning) {
+        Game->terminate();
+        if (!Game->waitForFinished(3000)) {
+            Game->kill();
+            Game->waitForFinished(2000);
+        }
+    }
+}
+
+QString TDesktop::WorkDir() const { return GameDir; }
+
+QImage TDesktop::Screenshot() const
+{
+    QProcess grab;
+    grab.setProcessEnvironment(Environment());
+    grab.start(QStringLiteral("import"), {QStringLiteral("-display"), DisplayName,
+                                          QStringLiteral("-window"), QStringLiteral("root"),
+                                          QStringLiteral("png:-")});
+    if (!grab.waitForFinished(10000)) return {};
+    QImage image;
+    image.loadFromData(grab.readAllStandardOutput(), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+bool TDesktop::Run(const QStringList& XdotoolArgs) const
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(Environment());
+    xdotool.start(QStringLiteral("xdotool"), XdotoolArgs);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
+void TDesktop::Click(QPoint P) const
+{
+    Run({QStringLiteral("mousemove"), QString::number(P.x()), QString::number(P.y()),
+         QStringLiteral("click"), QStringLiteral("1")});
+}
+
+void TDesktop::Key(const QString& KeyName) const { Run({QStringLiteral("key"), KeyName}); }
+
+void TDesktop::Type(const QString& Text) const
+{
+    Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), Text});
+}
+
+TGameWindow FindGameWindow(const QImage& Screen)
+{
+    TGameWindow window;
+    if (Screen.isNull()) return window;
+    // The left column of the client area is background green below the menu
+    // bar (the cells start at x = 7).
+    for (int y = 0; y < std::min(Screen.height(), 120); ++y) {
+        if (Screen.pixel(3, y) == ToRgb(clGreen) && Screen.pixel(3, y + 1) == ToRgb(clGreen)) {
+            window.ClientOrigin = QPoint(0, y);
+            return window;
+        }
+    }
+    return window;
+}
+
+QRgb ClientPixel(const QImage& Screen, const TGameWindow& Window, int X, int Y)
+{
+    return Screen.pixel(Window.ClientOrigin.x() + X, Window.ClientOrigin.y() + Y);
+}
+
+std::array<int, 32> ReadCells(const QImage& Screen, const TGameWindow& Window)
+{
+    std::array<int, 32> cells{};
+    static const QPoint spots[] = {{8, 8}, {20, 8}, {32, 8}, {20, 20}, {8, 32}, {20, 32}, {32, 32}};
+    for (int i = 1; i <= CellCount; ++i) {
+        const TPlace p = HomePlace(i);
+        if (ClientPixel(Screen, Window, p.X + 40, p.Y + 20) != ToRgb(clWhite)) {
+            cells[i] = EmptyCell;
+            continue;
+        }
+        int halves[2] = {0, 0};
+        for (int h = 0; h < 2; ++h)
+            for (const QPoint& s : spots)
+                halves[h] += ClientPixel(Screen, Window, p.X + 40 * h + s.x(), p.Y + s.y()) ==
+                             ToRgb(clWhite);
+        cells[i] = 10 * halves[0] + halves[1];
+    }
+    return cells;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <array>
+#include <memory>
+
+// A real X server of our own (Xvfb on a free display number) with the real
+// game in it, driven by real input through xdotool and read from screenshots.
+class TDesktop {
+public:
+    TDesktop();
+    ~TDesktop();
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
+
+    bool Started() const { return ServerStarted; }
+    QString Display() const { return DisplayName; }
+
+    // Starts the game in WorkDir (a fresh temporary folder unless given).
+    bool StartGame(const QString& Program, const QString& WorkDir = QString(),
+                   const QStringList& ExtraEnvironment = {});
+    bool GameRunning() const;
+    void StopGame();
+    QString WorkDir() const;
+
+    QImage Screenshot() const;
+    // Waits until Condition holds for a screenshot, at most TimeoutMs.
+    template <class TCondition> bool WaitFor(TCondition Condition, int TimeoutMs = 10000) const;
+
+    bool Run(const QStringList& XdotoolArgs) const;
+    void Click(QPoint ScreenPoint) const;
+    void Key(const QString& KeyName) const;
+    void Type(const QString& Text) const;
+
+    QProcessEnvironment Environment() const;
+
+private:
+    QString DisplayName;
+    QProcess Server;
+    std::unique_ptr<QProcess> Game;
+    std::unique_ptr<QTemporaryDir> Temp;
+    QString GameDir;
+    bool ServerStarted = false;
+};
+
+// The game window as seen in a screenshot, without a window manager.
+struct TGameWindow {
+    QPoint ClientOrigin{-1, -1}; // screen position of client pixel (0, 0)
+    bool Valid() const { return ClientOrigin.x() >= 0; }
+};
+
+// Finds the client area: the window stands at the screen's top-left, the
+// menu bar on top, and the client area starts at the first green row.
+TGameWindow FindGameWindow(const QImage& Screen);
+
+QRgb ClientPixel(const QImage& Screen, const TGameWindow& Window, int X, int Y);
+
+// The 31 cell values read from the pips drawn on screen; -1 for empty cells.
+// Only valid while no cell is hidden and no frame or burst covers a cell.
+std::array<int, 32> ReadCells(const QImage& Screen, const TGameWindow& Window);
+
+QString PipstackProgram();
+
+template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TimeoutMs) {
+        if (Condition(Screenshot())) return true;
+        QThread::msleep(50);
+    }
+    return false;
+}

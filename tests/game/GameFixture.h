@@ -1,0 +1,70 @@
+#pragma once
+
+#include "GameResult.h"
+#include "Layout.h"
+#include "TMainForm.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A main window in a temporary current folder, so no test touches a real
+// records file.
+struct TGameFixture {
+    QTemporaryDir Dir;
+    QString OldDir = QDir::currentPath();
+    std::unique_ptr<TMainForm> Form;
+
+    TGameFixture()
+    {
+        QDir::setCurrent(Dir.path());
+        Form = std::make_unique<TMainForm>();
+    }
+    ~TGameFixture()
+    {
+        Form.reset();
+        QDir::setCurrent(OldDir);
+    }
+
+    // Starts a game from a given arrangement, as Again does with a recorded deal.
+    void Play(const TCells& Cells)
+    {
+        for (int i = 1; i <= CellCount; ++i) Form->Board.Deal[i] = Cells[i];
+        Form->AgainClick();
+    }
+
+    // Sets the window's outer size, frame included.
+    void ResizeOuter(QSize Outer)
+    {
+        Form->resize(Outer - (Form->frameGeometry().size() - Form->geometry().size()));
+    }
+
+    TCells Values() const { return Form->Board.Values(); }
+
+    void Click(int Cell)
+    {
+        Form->FormMouseDown(Qt::LeftButton, {}, Form->Board.Cells[Cell].GetX() + 10,
+                            Form->Board.Cells[Cell].GetY() + 10);
+    }
+
+    void Move(int From, int To)
+    {
+        Click(From);
+        Click(To);
+    }
+};
+
+// The home layout with the listed cells changed.
+inline TCells Arranged(std::initializer_list<std::pair<int, int>> Edits)
+{
+    TCells cells = HomeCells();
+    for (auto [cell, value] : Edits) cells[cell] = value;
+    return cells;
+}
+
+// One move from solved: 0|0 waits in reserve cell 29 for its home, cell 28.
+inline TCells OneMoveFromSolved() { return Arranged({{28, EmptyCell}, {29, 0}}); }

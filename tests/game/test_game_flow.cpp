@@ -1,0 +1,220 @@
+#include "GameFixture.h"
+
+#include <algorithm>
+
+class TestGameFlow : public QObject {
+    Q_OBJECT
+private slots:
+    void newDealsAndEnablesAgain();
+    void againReplaysTheLastDealAfterMoves();
+    void clicks_data();
+    void clicks();
+    void clickOutsideKeepsAPendingPick();
+    void otherButtonsDoNothing();
+    void refusedMoveChangesNothingOnScreen();
+    void acceptedMoveCountsShowsAndEnablesUndo();
+    void undoTakesBackOneMoveOnly();
+    void undoLeavesAPickAlone();
+    void stepCountStopsAt600AndUndoFromThere();
+    void placementRulesReachTheBoardThroughClicks_data();
+    void placementRulesReachTheBoardThroughClicks();
+};
+
+void TestGameFlow::newDealsAndEnablesAgain()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    m.NewGameClick();
+    QVERIFY(m.Playing);
+    QVERIFY(m.Again->isEnabled());
+    QVERIFY(!m.Undo->isEnabled());
+    QCOMPARE(m.Steps, 0);
+    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    for (int i = 29; i <= 31; ++i) QCOMPARE(m.Board.Cells[i].Value, EmptyCell);
+    TCells sorted = f.Values();
+    std::sort(sorted.begin() + 1, sorted.end());
+    TCells home = HomeCells();
+    std::sort(home.begin() + 1, home.end());
+    QCOMPARE(sorted, home);
+    for (int i = 1; i <= CellCount; ++i) QCOMPARE(m.Board.Deal[i], m.Board.Cells[i].Value);
+}
+
+void TestGameFlow::againReplaysTheLastDealAfterMoves()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    f.Play(OneMoveFromSolved());
+    f.Move(26, 30);
+    f.Move(23, 31);
+    f.Click(5);
+    QCOMPARE(m.Steps, 2);
+    m.AgainClick();
+    QCOMPARE(f.Values(), OneMoveFromSolved());
+    QCOMPARE(m.Steps, 0);
+    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    QVERIFY(!m.Frame.IsVisible());
+    QVERIFY(!m.Undo->isEnabled());
+    QVERIFY(m.FirstClick);
+}
+
+// The state table of picking and placing, one click sequence per row.
+void TestGameFlow::clicks_data()
+{
+    QTest::addColumn<QList<int>>("cells");
+    QTest::addColumn<bool>("firstClick");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<bool>("frameShown");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("empty cell first does nothing") << QList<int>{30} << true << 0 << false << 0;
+    QTest::newRow("a tile is picked") << QList<int>{27} << false << 27 << true << 0;
+    QTest::newRow("the picked tile again cancels") << QList<int>{27, 27} << true << 27 << false << 0;
+    QTest::newRow("another tile cancels, not picked") << QList<int>{27, 26} << true << 27 << false
+                                                      << 0;
+    QTest::newRow("refused move cancels") << QList<int>{27, 30} << true << 27 << false << 0;
+    QTest::newRow("accepted move") << QList<int>{23, 28} << true << 23 << false << 1;
+}
+
+void TestGameFlow::clicks()
+{
+    QFETCH(QList<int>, cells);
+    QFETCH(bool, firstClick);
+    QFETCH(int, source);
+    QFETCH(bool, frameShown);
+    QFETCH(int, steps);
+    TGameFixture f;
+    // 0|0 stands in cell 23 and 2|2 in reserve cell 29; cell 28 is empty and takes 0|0.
+    f.Play(Arranged({{28, EmptyCell}, {23, 0}, {29, 22}}));
+    for (int c : cells) f.Click(c);
+    QCOMPARE(f.Form->FirstClick, firstClick);
+    QCOMPARE(f.Form->Source, source);
+    QCOMPARE(f.Form->Frame.IsVisible(), frameShown);
+    QCOMPARE(f.Form->Steps, steps);
+}
+
+void TestGameFlow::clickOutsideKeepsAPendingPick()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    f.Click(29);
+    f.Form->FormMouseDown(Qt::LeftButton, {}, 95, 40);
+    f.Form->FormMouseDown(Qt::LeftButton, {}, 5, 5);
+    QVERIFY(!f.Form->FirstClick);
+    QVERIFY(f.Form->Frame.IsVisible());
+    QCOMPARE(f.Form->Canvas.Pixel(5, 318), ToRgb(clRed));
+}
+
+void TestGameFlow::otherButtonsDoNothing()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+        f.Form->FormMouseDown(b, {}, 20, 330);
+        QVERIFY(f.Form->FirstClick);
+    }
+}
+
+void TestGameFlow::refusedMoveChangesNothingOnScreen()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    f.Form->FormPaint();
+    const QImage before = f.Form->Canvas.Image().copy();
+    f.Move(27, 30);
+    QCOMPARE(f.Form->Canvas.Image(), before);
+    QCOMPARE(f.Values(), OneMoveFromSolved());
+    QCOMPARE(f.Form->Steps, 0);
+    QVERIFY(!f.Form->Undo->isEnabled());
+}
+
+void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
+{
+    TGameFixture f;
+    // 1|1 from cell 26 to reserve 30, after 0|0 in 29.
+    f.Play(OneMoveFromSolved());
+    f.Move(26, 30);
+    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
+    QCOMPARE(f.Form->Board.Cells[26].Value, EmptyCell);
+    QCOMPARE(f.Form->UndoSource, 26);
+    QCOMPARE(f.Form->UndoTarget, 30);
+    QCOMPARE(f.Form->Steps, 1);
+    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("1"));
+    QCOMPARE(f.Form->InfoShadowNum.Caption, QStringLiteral("1"));
+    QVERIFY(f.Form->Undo->isEnabled());
+    // Both cells are redrawn at once: 26 hatched, 30 a tile with its divider.
+    QCOMPARE(f.Form->Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
+    QCOMPARE(f.Form->Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
+}
+
+void TestGameFlow::undoTakesBackOneMoveOnly()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    f.Move(26, 30);
+    f.Move(23, 31);
+    QCOMPARE(f.Form->Steps, 2);
+    f.Form->UndoClick();
+    QCOMPARE(f.Form->Steps, 1);
+    QCOMPARE(f.Form->Board.Cells[23].Value, 22);
+    QCOMPARE(f.Form->Board.Cells[31].Value, EmptyCell);
+    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
+    QVERIFY(!f.Form->Undo->isEnabled());
+}
+
+void TestGameFlow::undoLeavesAPickAlone()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    f.Move(26, 30);
+    f.Click(27);
+    f.Form->UndoClick();
+    QVERIFY(!f.Form->FirstClick);
+    QCOMPARE(f.Form->Source, 27);
+    QVERIFY(f.Form->Frame.IsVisible());
+}
+
+void TestGameFlow::stepCountStopsAt600AndUndoFromThere()
+{
+    TGameFixture f;
+    f.Play(OneMoveFromSolved());
+    f.Form->Steps = 599;
+    f.Move(26, 30);
+    QCOMPARE(f.Form->Steps, 600);
+    f.Move(30, 26); // 1|1 back below 2|1 (sum 3): allowed, still counted as 600
+    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->Steps, 600);
+    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("600"));
+    f.Form->UndoClick();
+    QCOMPARE(f.Form->Steps, 599);
+    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("599"));
+}
+
+void TestGameFlow::placementRulesReachTheBoardThroughClicks_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<bool>("moved");
+    QTest::newRow("0|0 into 29") << HomeCells() << 28 << 29 << true;
+    QTest::newRow("0|0 refused by 30") << HomeCells() << 28 << 30 << false;
+    QTest::newRow("6|4 below 6|5") << Arranged({{8, EmptyCell}, {29, 55}}) << 3 << 8 << true;
+    QTest::newRow("nothing below an empty cell")
+        << Arranged({{2, EmptyCell}, {8, EmptyCell}, {29, 55}, {30, 65}}) << 29 << 8 << false;
+    QTest::newRow("6|6 refused by cell 7") << Arranged({{7, EmptyCell}, {29, 60}}) << 1 << 7 << false;
+}
+
+void TestGameFlow::placementRulesReachTheBoardThroughClicks()
+{
+    QFETCH(TCells, cells);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, moved);
+    TGameFixture f;
+    f.Play(cells);
+    const int tile = cells[from];
+    f.Move(from, to);
+    QCOMPARE(f.Form->Board.Cells[to].Value == tile, moved);
+    QCOMPARE(f.Form->Steps, moved ? 1 : 0);
+}
+
+QTEST_MAIN(TestGameFlow)
+#include "test_game_flow.moc"

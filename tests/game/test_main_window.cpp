@@ -1,0 +1,184 @@
+#include "GameFixture.h"
+
+#include "TDomino.h"
+#include "TFormView.h"
+
+#include <QMenuBar>
+#include <QSignalSpy>
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void startsIdleWithTheSolvedLayout();
+    void menusReadAsDesigned();
+    void stepLabelsAreDerivedFromInfotxt();
+    void repaintRebuildsThePictureFromState();
+    void stepLabelsShowLimeOverABlackShadow();
+    void outerSizeIsHeldWithinLimits_data();
+    void outerSizeIsHeldWithinLimits();
+    void startsMaximisedAtTheTopLeft();
+    void exitClosesWithoutWriting();
+};
+
+void TestMainWindow::startsIdleWithTheSolvedLayout()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    QCOMPARE(m.windowTitle(), QStringLiteral("Pipstack"));
+    QVERIFY(!m.Playing);
+    QVERIFY(m.FirstClick);
+    QCOMPARE(m.Steps, 0);
+    QCOMPARE(m.CursorIndex, 1);
+    QVERIFY(!m.Again->isEnabled());
+    QVERIFY(!m.Undo->isEnabled());
+    QVERIFY(m.NewGame->isEnabled());
+    QVERIFY(m.Board.Solved());
+    QVERIFY(!m.Frame.IsVisible());
+    QCOMPARE(m.Frame.GetX(), 10);
+    QCOMPARE(m.Frame.GetY(), 20);
+    for (int i = 1; i <= CellCount; ++i) QVERIFY(m.Board.Cells[i].IsVisible());
+    // Clicking a tile before the first game does nothing.
+    f.Click(1);
+    QVERIFY(m.FirstClick);
+    QVERIFY(!m.Frame.IsVisible());
+}
+
+void TestMainWindow::menusReadAsDesigned()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    QStringList game;
+    for (QAction* a : m.Game->actions()) game << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(game, (QStringList{"&New", "&Again", "&Undo", "&Records...", "-", "E&xit"}));
+    QStringList help;
+    for (QAction* a : m.Help->actions()) help << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(help, (QStringList{"&Index      F1", "&How to play", "&Rules", "&Commands", "-",
+                                "&About..."}));
+    QCOMPARE(m.Game->title(), QStringLiteral("&Game"));
+    QCOMPARE(m.Help->title(), QStringLiteral("&Help"));
+}
+
+void TestMainWindow::stepLabelsAreDerivedFromInfotxt()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    struct TRow {
+        const TLabel& Label;
+        int Left, Top, Height;
+    };
+    const TRow rows[] = {{m.InfoShadowTxt, 9, 295, 23},
+                         {m.Infotxt, 10, 294, 23},
+                         {m.InfoShadowNum, 59, 295, 23},
+                         {m.InfoNum, 60, 294, 23}};
+    for (const TRow& r : rows) {
+        QCOMPARE(r.Label.Left, r.Left);
+        QCOMPARE(r.Label.Top, r.Top);
+        QCOMPARE(r.Label.Height, r.Height);
+    }
+    // Moving Infotxt moves all four.
+    m.Infotxt.Left = 20;
+    m.Infotxt.Top = 280;
+    m.FormCreate();
+    QCOMPARE(m.InfoShadowTxt.Left, 19);
+    QCOMPARE(m.InfoShadowTxt.Top, 281);
+    QCOMPARE(m.InfoNum.Left, 70);
+    QCOMPARE(m.InfoShadowNum.Top, 281);
+    QCOMPARE(m.InfoShadowNum.Left, 69);
+}
+
+void TestMainWindow::repaintRebuildsThePictureFromState()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    m.FormPaint();
+    const QImage first = m.Canvas.Image().copy();
+    QCOMPARE(m.Infotxt.Caption, QStringLiteral("Step: "));
+    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    // Scribble over the picture: a repaint brings back exactly the same.
+    m.Canvas.Brush.Color = clRed;
+    m.Canvas.FillRect(0, 0, 650, 440);
+    m.FormPaint();
+    QCOMPARE(m.Canvas.Image(), first);
+    // The picture is the board's own drawing on green.
+    TCanvas expected(QSize(650, 440), clGreen);
+    TBoard board;
+    board.Init(&expected);
+    board.Reset();
+    board.ShowAll();
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.Pixel(x, y));
+    for (int y = 318; y < 440; ++y)
+        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.Pixel(x, y));
+}
+
+void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
+{
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    m.FormPaint();
+    // The lime letters of a label with their black twin one pixel left and one down.
+    TCanvas lime(QSize(650, 440), clGreen);
+    TLabel label = m.Infotxt;
+    label.Paint(lime);
+    TLabel number = m.InfoNum;
+    number.Paint(lime);
+    int limePixels = 0;
+    for (int y = 290; y < 320; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const bool isLime = lime.Pixel(x, y) == ToRgb(clLime);
+            limePixels += isLime;
+            if (isLime) QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clLime));
+            else if (lime.Pixel(x + 1, y - 1) == ToRgb(clLime))
+                QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clBlack));
+            else if (m.Canvas.Pixel(x, y) != ToRgb(clGreen))
+                QFAIL(qPrintable(QStringLiteral("stray pixel at %1,%2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(limePixels > 100);
+}
+
+void TestMainWindow::outerSizeIsHeldWithinLimits_data()
+{
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("got");
+    QTest::newRow("too large") << QSize(1000, 900) << QSize(650, 440);
+    QTest::newRow("too small") << QSize(100, 100) << QSize(350, 240);
+    QTest::newRow("within") << QSize(500, 300) << QSize(500, 300);
+    QTest::newRow("too wide only") << QSize(800, 300) << QSize(650, 300);
+}
+
+void TestMainWindow::outerSizeIsHeldWithinLimits()
+{
+    QFETCH(QSize, asked);
+    QFETCH(QSize, got);
+    TGameFixture f;
+    f.Form->show();
+    f.ResizeOuter(asked);
+    QCOMPARE(f.Form->OuterSize(), got);
+}
+
+void TestMainWindow::startsMaximisedAtTheTopLeft()
+{
+    TGameFixture f;
+    f.Form->ShowMaximisedAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+    QTest::qWait(50);
+    QCOMPARE(f.Form->OuterRect(), QRect(QPoint(0, 0), QSize(650, 440)));
+    QVERIFY(f.Form->View->geometry().bottom() < 440);
+}
+
+void TestMainWindow::exitClosesWithoutWriting()
+{
+    TGameFixture f;
+    f.Form->show();
+    const QStringList before = QDir(f.Dir.path()).entryList(QDir::Files);
+    f.Form->NewGameClick();
+    QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
+    f.Form->ExitGameClick();
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.Form->isVisible());
+    QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), before);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"

@@ -1,0 +1,289 @@
+#include "GameFixture.h"
+
+#include "Pointer.h"
+#include "TTopTenBox.h"
+#include "VirtualKeys.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSignalSpy>
+
+namespace {
+
+struct TOutline {
+    TColor PenColor;
+    int PenWidth;
+    QRgb TopEdge;   // a pixel on the top side of the outline
+    QRgb RightEdge; // a pixel on the right side
+};
+
+// Answers the records dialog when it comes up: optionally types a name and
+// presses Enter in it, then closes it.
+struct TRecordsAnswer {
+    QString Name;
+    bool Offered = false;
+    bool Seen = false;
+    int Rank = 0;
+    void Arm()
+    {
+        QTimer::singleShot(20, [this] { Answer(); });
+    }
+    void Answer()
+    {
+        auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            Arm();
+            return;
+        }
+        Seen = true;
+        Offered = box->Name->isVisible();
+        Rank = NewRank;
+        if (Offered && !Name.isNull()) {
+            box->Name->setText(Name);
+            QTest::keyClick(box->Name, Qt::Key_Return);
+        }
+        box->CloseButtonClick();
+    }
+};
+
+} // namespace
+
+class TestVictory : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void winningMoveRunsTheWholeSequence();
+    void flashDrawsTwelveOutlinesInOrder();
+    void burstShowsPictures1To5And5AtEveryCell();
+    void inputDuringTheSequenceChangesNothing();
+    void lastScoreIsTheShownCountAlsoAt600();
+    void theResultReachesTheFile();
+    void closeDuringTheSequenceWaitsForItsEnd();
+    void noOtherMoveCallsVictory();
+};
+
+void TestVictory::init() { SetCursorPosHook([](QPoint) {}); }
+
+void TestVictory::winningMoveRunsTheWholeSequence()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    f.Move(26, 30);
+    f.Move(30, 26);
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QVERIFY(answer.Seen);
+    // Afterwards: a fresh deal, the display back, Undo off, Again on.
+    QVERIFY(!GameWon);
+    QCOMPARE(LastScore, 3);
+    QCOMPARE(f.Form->Steps, 0);
+    QVERIFY(f.Form->Playing);
+    QVERIFY(f.Form->Infotxt.Visible && f.Form->InfoNum.Visible);
+    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("0"));
+    QVERIFY(!f.Form->Undo->isEnabled());
+    QVERIFY(f.Form->Again->isEnabled());
+    QVERIFY(f.Form->Game->menuAction()->isEnabled());
+    QCOMPARE(f.Form->Canvas.Pen.Width, 1);
+    QVERIFY(!f.Form->FlashTimer.isActive() && !f.Form->BurstTimer.isActive());
+    for (int i = 1; i <= CellCount; ++i) QVERIFY(f.Form->Board.Cells[i].IsVisible());
+    for (int i = 29; i <= 31; ++i) QCOMPARE(f.Form->Board.Cells[i].Value, EmptyCell);
+}
+
+void TestVictory::flashDrawsTwelveOutlinesInOrder()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.ResizeOuter(QSize(500, 300));
+    const QSize outer = f.Form->OuterSize();
+    QList<TOutline> outlines;
+    // Connected after the window's own handler, so it sees each tick's result.
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        const TCanvas& c = f.Form->Canvas;
+        outlines << TOutline{c.Pen.Color, c.Pen.Width, c.Pixel(outer.width() / 2, 1),
+                             c.Pixel(outer.width() - 10, (outer.height() - 50) / 2)};
+    });
+    bool greenAfterFlash = true;
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick == 1) {
+            greenAfterFlash = f.Form->Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
+                              f.Form->Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
+        }
+    });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    const TColor order[12] = {clRed,  clYellow, clLime,    clFuchsia, clAqua, clRed,
+                              clYellow, clLime, clFuchsia, clAqua,    clRed,  clGreen};
+    QCOMPARE(outlines.size(), 12);
+    for (int i = 0; i < 12; ++i) {
+        QCOMPARE(outlines[i].PenColor, order[i]);
+        QCOMPARE(outlines[i].PenWidth, 5);
+        QCOMPARE(outlines[i].TopEdge, ToRgb(order[i]));
+        QCOMPARE(outlines[i].RightEdge, ToRgb(order[i]));
+    }
+    QVERIFY(greenAfterFlash);
+}
+
+void TestVictory::burstShowsPictures1To5And5AtEveryCell()
+{
+    TGameFixture f;
+    f.Form->show();
+    const TImageList& images = f.Form->BurstImage;
+    QList<int> ticks;
+    QString failure;
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        const int tick = f.Form->Tick;
+        ticks << tick;
+        const QImage& picture = images.Picture(tick);
+        const QImage& mask = images.Mask(tick);
+        for (int i = 1; i <= CellCount && failure.isEmpty(); ++i) {
+            const TDomino& cell = f.Form->Board.Cells[i];
+            if (cell.IsVisible()) failure = QStringLiteral("cell %1 not hidden").arg(i);
+            for (int y = 0; y < 100 && failure.isEmpty(); ++y) {
+                for (int x = 0; x < 130; ++x) {
+                    const int cx = cell.GetX() - 22 + x;
+                    const int cy = cell.GetY() - 22 + y;
+                    const QRgb got = f.Form->Canvas.Pixel(cx, cy);
+                    const bool inCell = cx >= cell.GetX() - 3 && cx <= cell.GetX() + 79 &&
+                                        cy >= cell.GetY() && cy <= cell.GetY() + 42;
+                    QRgb want = got;
+                    if (qGray(mask.pixel(x, y)) < 128)
+                        want = picture.pixel(x, y);
+                    else if (inCell)
+                        want = ToRgb(clGreen);
+                    if (got != want) {
+                        failure = QStringLiteral("tick %1 cell %2 pixel %3,%4")
+                                      .arg(tick).arg(i).arg(x).arg(y);
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    f.Play(OneMoveFromSolved());
+    QImage afterBurst;
+    TRecordsAnswer answer;
+    // The board as the records dialog comes up: the burst is over.
+    std::function<void()> wait = [&] {
+        if (QApplication::activeModalWidget()) {
+            afterBurst = f.Form->Canvas.Image().copy();
+            answer.Answer();
+        } else {
+            QTimer::singleShot(10, wait);
+        }
+    };
+    QTimer::singleShot(0, wait);
+    f.Move(29, 28);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QCOMPARE(ticks, (QList<int>{1, 2, 3, 4, 5, 5}));
+    QVERIFY(!afterBurst.isNull());
+    for (int y = 0; y < 390; ++y)
+        for (int x = 0; x < 640; ++x)
+            QVERIFY2(afterBurst.pixel(x, y) == ToRgb(clGreen),
+                     qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(afterBurst.pixel(x, y), 0, 16)));
+}
+
+void TestVictory::inputDuringTheSequenceChangesNothing()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    int probes = 0;
+    bool changed = false;
+    // Clicks and keys arrive through the window's own handlers while the timers run.
+    auto clicksAndKeys = [&] {
+        const TCells before = f.Form->Board.Values();
+        const int steps = f.Form->Steps;
+        const int cursor = f.Form->CursorIndex;
+        f.Click(28);
+        f.Click(29);
+        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
+            f.Form->FormKeyDown(key, {});
+        changed |= f.Form->Board.Values() != before || f.Form->Steps != steps ||
+                   f.Form->CursorIndex != cursor || f.Form->Playing;
+        ++probes;
+    };
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QCOMPARE(probes, 18);
+    QVERIFY(!changed);
+    QCOMPARE(LastScore, 1);
+}
+
+void TestVictory::lastScoreIsTheShownCountAlsoAt600()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    f.Form->Steps = 600;
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QCOMPARE(LastScore, 600);
+    QVERIFY(answer.Seen);
+    QVERIFY(!answer.Offered);
+}
+
+void TestVictory::theResultReachesTheFile()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    f.Form->Steps = 41;
+    TRecordsAnswer answer;
+    answer.Name = QStringLiteral("Vera");
+    answer.Arm();
+    f.Move(29, 28);
+    QVERIFY(answer.Offered);
+    QCOMPARE(answer.Rank, 1);
+    QFile file(QDir(f.Dir.path()).filePath(QStringLiteral("pipstk.rdt")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("Vera\r\n42\r\nAnonymous\r\n500\r\n"));
+}
+
+void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
+{
+    TGameFixture f;
+    f.Form->show();
+    QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
+    bool closedEarly = false;
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick == 3) f.Form->close();
+        closedEarly |= closed.count() > 0;
+    });
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+            [&] { closedEarly |= closed.count() > 0 || !f.Form->isVisible(); });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QVERIFY(!closedEarly);
+    QVERIFY(answer.Seen);
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!f.Form->isVisible());
+}
+
+void TestVictory::noOtherMoveCallsVictory()
+{
+    TGameFixture f;
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    QSignalSpy flash(&f.Form->FlashTimer, &QTimer::timeout);
+    f.Move(26, 30); // accepted, not solved
+    f.Move(30, 26);
+    f.Move(27, 29); // cancelled: 29 holds a tile
+    QCOMPARE(f.Form->Steps, 2);
+    QVERIFY(f.Form->Playing);
+    QCOMPARE(flash.count(), 0);
+    QVERIFY(!GameWon);
+}
+
+QTEST_MAIN(TestVictory)
+#include "test_victory.moc"
