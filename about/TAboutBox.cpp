@@ -1,0 +1,151 @@
+#include "TAboutBox.h"
+
+#include "AboutSettings.h"
+#include "Colors.h"
+#include "Pictures.h"
+#include "ShellOpen.h"
+#include "TBevelPanel.h"
+#include "TCanvas.h"
+#include "TLinkLabel.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+QFont FontOf(const char* Name, int Height, bool Bold = false, bool Italic = false,
+             bool Underline = false) {
+    TFont Font;
+    Font.Name = QString::fromLatin1(Name);
+    Font.Height = Height;
+    Font.Bold = Bold;
+    Font.Italic = Italic;
+    Font.Underline = Underline;
+    return ToQFont(Font);
+}
+
+// A label as tall as its font and as wide as its text, with its top-left at (X, Y).
+template <class TLabelKind>
+TLabelKind* MakeLabel(QWidget* Parent, int X, int Y, const QString& Text, const QFont& Font) {
+    auto* Label = new TLabelKind(Text, Parent);
+    Label->setFont(Font);
+    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics Metrics(Font);
+    Label->setGeometry(X, Y, Metrics.horizontalAdvance(Text), Metrics.height());
+    return Label;
+}
+
+void SetTextColor(QWidget* Widget, TColor Color) {
+    QPalette Palette = Widget->palette();
+    Palette.setColor(QPalette::WindowText, ToQColor(Color));
+    Widget->setPalette(Palette);
+}
+
+void MakeLink(TLinkLabel* Link) {
+    SetTextColor(Link, clNavy);
+    Link->setCursor(Qt::PointingHandCursor);
+}
+
+} // namespace
+
+TAboutBox::TAboutBox(QWidget* Owner)
+    : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(ClientSize);
+    setFont(FontOf("MS Sans Serif", 11));
+    QPalette Palette = palette();
+    Palette.setColor(QPalette::Window, ToQColor(clSilver));
+    setPalette(Palette);
+    setAutoFillBackground(true);
+
+    Panel1 = new TBevelPanel(this, clSilver);
+    Panel1->setGeometry(8, 8, 313, 145);
+
+    ProgramIcon = new QLabel(Panel1);
+    const QPixmap Picture = ProgramIconPicture();
+    ProgramIcon->setPixmap(Picture);
+    ProgramIcon->setGeometry(8, 8, Picture.width(), Picture.height());
+
+    ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
+                                    FontOf("Times New Roman", 32, true, true));
+    SetTextColor(ProductName, clBlue);
+    Version =
+        MakeLabel<QLabel>(Panel1, 155, 48, QStringLiteral("Version 2.0"), FontOf("Arial", 13));
+    Copyright = MakeLabel<QLabel>(Panel1, 88, 72, CopyrightText, FontOf("Arial", 13));
+    Email = MakeLabel<QLabel>(Panel1, 100, 96, QStringLiteral("E-mail :"), FontOf("Arial", 11));
+    Mail = MakeLabel<TLinkLabel>(Panel1, 135, 96, SupportMailAddress,
+                                 FontOf("Arial", 11, false, false, true));
+    MakeLink(Mail);
+    HomePage = MakeLabel<TLinkLabel>(Panel1, 108, 116, HomePageAddress,
+                                     FontOf("Arial", 11, false, false, true));
+    MakeLink(HomePage);
+    connect(Mail, &TLinkLabel::Clicked, this, &TAboutBox::MailClick);
+    connect(HomePage, &TLinkLabel::Clicked, this, &TAboutBox::HomePageClick);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setFont(FontOf("Arial", 13));
+    OKButton->setGeometry(133, 164, 66, 21);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+
+    // Named after their fields, so that tools driving the box from outside find its parts.
+    const std::pair<QWidget*, const char*> Names[] = {
+        {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"}, {ProductName, "ProductName"},
+        {Version, "Version"}, {Copyright, "Copyright"},     {Email, "Email"},
+        {Mail, "Mail"},       {HomePage, "HomePage"},       {OKButton, "OKButton"}};
+    for (const auto& [Part, Name] : Names)
+        Part->setObjectName(QString::fromLatin1(Name));
+}
+
+void TAboutBox::MailClick() {
+    ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
+}
+
+void TAboutBox::HomePageClick() {
+    ShellOpen(HomePageAddress);
+}
+
+void TAboutBox::setVisible(bool Visible) {
+    // Placed before the window appears, so that the toolkit does not centre it on its owner.
+    if (Visible && !isVisible()) CentreOnScreen();
+    QDialog::setVisible(Visible);
+}
+
+void TAboutBox::CentreOnScreen() {
+    const QWidget* Owner = parentWidget() ? parentWidget()->window() : nullptr;
+    QScreen* Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
+    if (!Screen) return;
+    // Until the box has been shown its frame is unknown; the owner's is the best guess.
+    QSize Frame = frameGeometry().size() - size();
+    if (Frame.isEmpty() && Owner && Owner->isVisible())
+        Frame = Owner->frameGeometry().size() - Owner->size();
+    const QSize Outer = size() + Frame;
+    const QRect Area = Screen->availableGeometry();
+    move(Area.x() + (Area.width() - Outer.width()) / 2,
+         Area.y() + (Area.height() - Outer.height()) / 2);
+}
+
+void TAboutBox::keyPressEvent(QKeyEvent* Event) {
+    // The box has no cancel button, so Escape is no way out of it.
+    if (Event->key() == Qt::Key_Escape) {
+        Event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(Event);
+}
+
+void ShowAbout(QWidget* Owner) {
+    const auto Box = std::make_unique<TAboutBox>(Owner);
+    // Only the owner waits for the box, so an open help window stays usable.
+    Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
+    Box->exec();
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class TBevelPanel;
+class TLinkLabel;
+
+// The About box: product name, version, copyright and the two links.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr QSize ClientSize{329, 192};
+
+    explicit TAboutBox(QWidget* Owner = nullptr);
+
+    TBevelPanel* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Copyright = nullptr;
+    QLabel* Email = nullptr;
+    TLinkLabel* Mail = nullptr;
+    TLinkLabel* HomePage = nullptr;
+    QPushButton* OKButton = nullptr;
+
+    void MailClick();
+    void HomePageClick();
+
+    void setVisible(bool Visible) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
+  private:
+    void CentreOnScreen();
+};
+
+// The About command: a new box, shown modally, destroyed when it closes.
+void ShowAbout(QWidget* Owner);

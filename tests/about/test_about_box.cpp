@@ -1,0 +1,496 @@
+#include "AboutSettings.h"
+#include "Colors.h"
+#include "HelpCommands.h"
+#include "HelpViewer.h"
+#include "Pictures.h"
+#include "ShellOpen.h"
+#include "TAboutBox.h"
+#include "TBevelPanel.h"
+#include "TLinkLabel.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+using TPart = std::function<QWidget*(TAboutBox&)>;
+
+QImage Picture(QWidget* Widget) {
+    return Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Every colour the image holds, with how often.
+QMap<QRgb, int> Colours(const QImage& Image) {
+    QMap<QRgb, int> Count;
+    for (int y = 0; y < Image.height(); ++y)
+        for (int x = 0; x < Image.width(); ++x)
+            ++Count[Image.pixel(x, y) | 0xFF000000u];
+    return Count;
+}
+
+QString Hex(QRgb Colour) {
+    return QString::number(Colour & 0xFFFFFFu, 16);
+}
+
+// Runs Action on the modal box as soon as its showing has begun.
+void WhenModal(std::function<void(TAboutBox*)> Action) {
+    auto* Poll = new QTimer;
+    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Action] {
+        auto* Box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        if (!Box || !Box->isVisible()) return;
+        Poll->stop();
+        Poll->deleteLater();
+        Action(Box);
+    });
+    Poll->start(10);
+}
+
+} // namespace
+
+class TestAboutBox : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    void settingsComeFromTheBuild();
+    void formIsAFixedSilverDialogCalledAbout();
+    void formIsCentredOnTheScreen();
+    void partStandsWhereTheTableSays_data();
+    void partStandsWhereTheTableSays();
+    void labelShowsItsTextInItsFont_data();
+    void labelShowsItsTextInItsFont();
+    void panelHasALoweredOuterAndARaisedInnerBevel_data();
+    void panelHasALoweredOuterAndARaisedInnerBevel();
+    void programIconIsTheAssetPicture();
+    void labelsLieInsideThePanelsBevel_data();
+    void labelsLieInsideThePanelsBevel();
+    void labelsDrawOnlyTheirColourOnSilver_data();
+    void labelsDrawOnlyTheirColourOnSilver();
+    void linkLooksLikeALink_data();
+    void linkLooksLikeALink();
+
+    void clickOnLinkOpensItsAddress_data();
+    void clickOnLinkOpensItsAddress();
+    void clickOnAnyOtherPartOpensNothing_data();
+    void clickOnAnyOtherPartOpensNothing();
+    void pressOnLinkReleasedElsewhereOpensNothing();
+
+    void okButtonIsTheDefaultAndEnterCloses();
+    void escapeDoesNotClose();
+    void aboutCommandShowsANewModalBoxAndDestroysIt();
+    void f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox();
+
+  private:
+    QStringList Opened;
+};
+
+void TestAboutBox::init() {
+    Opened.clear();
+    SetShellOpenHook([this](const QString& Address) { Opened << Address; });
+}
+
+void TestAboutBox::cleanup() {
+    SetShellOpenHook({});
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+}
+
+void TestAboutBox::settingsComeFromTheBuild() {
+    QCOMPARE(SupportMailAddress, QStringLiteral(PIPSTACK_SUPPORT_MAIL));
+    QCOMPARE(HomePageAddress, QStringLiteral(PIPSTACK_HOME_PAGE));
+    QCOMPARE(CopyrightText, QStringLiteral(PIPSTACK_COPYRIGHT));
+    QVERIFY(!SupportMailAddress.isEmpty() && !HomePageAddress.isEmpty() &&
+            !CopyrightText.isEmpty());
+}
+
+void TestAboutBox::formIsAFixedSilverDialogCalledAbout() {
+    TAboutBox Box;
+    Box.show();
+    QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(Box.size(), QSize(329, 192));
+    QCOMPARE(Box.minimumSize(), QSize(329, 192));
+    QCOMPARE(Box.maximumSize(), QSize(329, 192));
+    const Qt::WindowFlags Flags = Box.windowFlags();
+    QCOMPARE(Flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(Flags & Qt::WindowCloseButtonHint);
+    QVERIFY(Flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(Flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(Flags & Qt::WindowContextHelpButtonHint));
+    const QImage Image = Picture(&Box);
+    for (QPoint P : {QPoint(0, 0), QPoint(4, 100), QPoint(328, 191), QPoint(20, 160)})
+        QCOMPARE(Hex(Image.pixel(P)), Hex(ToRgb(clSilver)));
+    QCOMPARE(Box.font().pixelSize(), 11);
+    QCOMPARE(QFontInfo(Box.font()).family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestAboutBox::formIsCentredOnTheScreen() {
+    QWidget Owner;
+    Owner.setGeometry(10, 10, 200, 150);
+    Owner.show();
+    TAboutBox Box(&Owner);
+    Box.show();
+    const QRect Area = Owner.screen()->availableGeometry();
+    const QPoint Offset = Box.frameGeometry().center() - Area.center();
+    QVERIFY2(qAbs(Offset.x()) <= 1 && qAbs(Offset.y()) <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(Offset.x()).arg(Offset.y())));
+}
+
+void TestAboutBox::partStandsWhereTheTableSays_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Parent");
+    QTest::addColumn<QRect>("Geometry");
+    // Labels take the size of their text; the sizes here are those of the fonts we ship with.
+    auto Row = [](const char* Name, TPart Part, const char* Parent, QRect Geometry) {
+        QTest::newRow(Name) << Part << QString::fromLatin1(Parent) << Geometry;
+    };
+    Row("Panel1", [](TAboutBox& B) -> QWidget* { return B.Panel1; }, "AboutBox", {8, 8, 313, 145});
+    Row("ProgramIcon", [](TAboutBox& B) -> QWidget* { return B.ProgramIcon; }, "Panel1",
+        {8, 8, 56, 38});
+    Row("ProductName", [](TAboutBox& B) -> QWidget* { return B.ProductName; }, "Panel1",
+        {75, 10, 112, 36});
+    Row("Version", [](TAboutBox& B) -> QWidget* { return B.Version; }, "Panel1", {155, 48, 65, 15});
+    Row("Email", [](TAboutBox& B) -> QWidget* { return B.Email; }, "Panel1", {100, 96, 34, 12});
+    Row("OKButton", [](TAboutBox& B) -> QWidget* { return B.OKButton; }, "AboutBox",
+        {133, 164, 66, 21});
+}
+
+void TestAboutBox::partStandsWhereTheTableSays() {
+    QFETCH(TPart, Part);
+    QFETCH(QString, Parent);
+    QFETCH(QRect, Geometry);
+    TAboutBox Box;
+    QWidget* Widget = Part(Box);
+    QVERIFY(Widget);
+    QCOMPARE(Widget->parentWidget()->objectName(), Parent);
+    QCOMPARE(Widget->geometry(), Geometry);
+}
+
+void TestAboutBox::labelShowsItsTextInItsFont_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Text");
+    QTest::addColumn<QPoint>("Position");
+    QTest::addColumn<QString>("Family");
+    QTest::addColumn<int>("Height");
+    QTest::addColumn<bool>("Bold");
+    QTest::addColumn<bool>("Italic");
+    QTest::addColumn<bool>("Underline");
+    QTest::addColumn<TColor>("Colour");
+    const TColor WindowText = 0xFFFFFFFFu; // the palette's own window-text colour
+
+    auto Row = [](const char* Name, TPart Part, QString Text, QPoint Position, const char* Family,
+                  int Height, bool Bold, bool Italic, bool Underline, TColor Colour) {
+        QTest::newRow(Name) << Part << Text << Position << QString::fromLatin1(Family) << Height
+                            << Bold << Italic << Underline << Colour;
+    };
+    Row(
+        "ProductName", [](TAboutBox& B) -> QWidget* { return B.ProductName; }, "Pipstack", {75, 10},
+        "Liberation Serif", 32, true, true, false, clBlue);
+    Row(
+        "Version", [](TAboutBox& B) -> QWidget* { return B.Version; }, "Version 2.0", {155, 48},
+        "Liberation Sans", 13, false, false, false, WindowText);
+    Row(
+        "Copyright", [](TAboutBox& B) -> QWidget* { return B.Copyright; }, CopyrightText, {88, 72},
+        "Liberation Sans", 13, false, false, false, WindowText);
+    Row(
+        "Email", [](TAboutBox& B) -> QWidget* { return B.Email; }, "E-mail :", {100, 96},
+        "Liberation Sans", 11, false, false, false, WindowText);
+    Row(
+        "Mail", [](TAboutBox& B) -> QWidget* { return B.Mail; }, SupportMailAddress, {135, 96},
+        "Liberation Sans", 11, false, false, true, clNavy);
+    Row(
+        "HomePage", [](TAboutBox& B) -> QWidget* { return B.HomePage; }, HomePageAddress,
+        {108, 116}, "Liberation Sans", 11, false, false, true, clNavy);
+    Row(
+        "OKButton", [](TAboutBox& B) -> QWidget* { return B.OKButton; }, "OK", {133, 164},
+        "Liberation Sans", 13, false, false, false, WindowText);
+}
+
+void TestAboutBox::labelShowsItsTextInItsFont() {
+    QFETCH(TPart, Part);
+    QFETCH(QString, Text);
+    QFETCH(QPoint, Position);
+    QFETCH(QString, Family);
+    QFETCH(int, Height);
+    QFETCH(bool, Bold);
+    QFETCH(bool, Italic);
+    QFETCH(bool, Underline);
+    QFETCH(TColor, Colour);
+
+    TAboutBox Box;
+    QWidget* Widget = Part(Box);
+    if (auto* Label = qobject_cast<QLabel*>(Widget)) {
+        QCOMPARE(Label->text(), Text);
+        QCOMPARE(Label->textFormat() == Qt::RichText, false);
+        // As wide as its text and as tall as its font.
+        const QFontMetrics Metrics(Label->font());
+        QCOMPARE(Label->size(), QSize(Metrics.horizontalAdvance(Text), Metrics.height()));
+    } else {
+        QCOMPARE(qobject_cast<QPushButton*>(Widget)->text(), Text);
+    }
+    QCOMPARE(Widget->pos(), Position);
+    const QFontInfo Font(Widget->font());
+    QCOMPARE(Font.family(), Family);
+    QCOMPARE(Font.pixelSize(), Height);
+    QCOMPARE(Font.bold(), Bold);
+    QCOMPARE(Font.italic(), Italic);
+    QCOMPARE(Font.underline(), Underline);
+    const QColor Expected = Colour == 0xFFFFFFFFu
+                                ? QApplication::palette().color(QPalette::WindowText)
+                                : ToQColor(Colour);
+    if (!qobject_cast<QPushButton*>(Widget))
+        QCOMPARE(Widget->palette().color(QPalette::WindowText), Expected);
+}
+
+void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data() {
+    QTest::addColumn<QPoint>("Point");
+    QTest::addColumn<TColor>("Colour");
+    // Panel pixels; the panel is 313 x 145, so its last column is 312 and its last row 144.
+    QTest::newRow("outer top-left corner") << QPoint(0, 0) << clGray;
+    QTest::newRow("outer top edge end") << QPoint(311, 0) << clGray;
+    QTest::newRow("outer top-right corner") << QPoint(312, 0) << clWhite;
+    QTest::newRow("outer left edge") << QPoint(0, 70) << clGray;
+    QTest::newRow("outer left edge end") << QPoint(0, 143) << clGray;
+    QTest::newRow("outer bottom-left corner") << QPoint(0, 144) << clWhite;
+    QTest::newRow("outer bottom edge") << QPoint(150, 144) << clWhite;
+    QTest::newRow("outer right edge") << QPoint(312, 70) << clWhite;
+    QTest::newRow("outer bottom-right corner") << QPoint(312, 144) << clWhite;
+    QTest::newRow("inner top-left corner") << QPoint(1, 1) << clWhite;
+    QTest::newRow("inner top edge end") << QPoint(310, 1) << clWhite;
+    QTest::newRow("inner top-right corner") << QPoint(311, 1) << clGray;
+    QTest::newRow("inner left edge end") << QPoint(1, 142) << clWhite;
+    QTest::newRow("inner bottom-left corner") << QPoint(1, 143) << clGray;
+    QTest::newRow("inner bottom edge") << QPoint(150, 143) << clGray;
+    QTest::newRow("inner right edge") << QPoint(311, 70) << clGray;
+    QTest::newRow("inner bottom-right corner") << QPoint(311, 143) << clGray;
+    QTest::newRow("inside top-left") << QPoint(2, 2) << clSilver;
+    QTest::newRow("inside bottom-right") << QPoint(310, 142) << clSilver;
+    QTest::newRow("inside middle") << QPoint(70, 60) << clSilver;
+}
+
+void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel() {
+    QFETCH(QPoint, Point);
+    QFETCH(TColor, Colour);
+    TAboutBox Box;
+    Box.show();
+    // The panel as the form shows it, children and all.
+    const QImage Image = Picture(&Box).copy(Box.Panel1->geometry());
+    QCOMPARE(Hex(Image.pixel(Point)), Hex(ToRgb(Colour)));
+}
+
+void TestAboutBox::programIconIsTheAssetPicture() {
+    TAboutBox Box;
+    Box.show();
+    InitAssets();
+    const QImage Asset =
+        QImage(QStringLiteral(":/assets/program-icon.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(Asset.size(), QSize(56, 38));
+    QCOMPARE(Box.ProgramIcon->size(), QSize(56, 38));
+    QCOMPARE(Picture(Box.ProgramIcon), Asset);
+}
+
+void TestAboutBox::labelsLieInsideThePanelsBevel_data() {
+    labelsDrawOnlyTheirColourOnSilver_data();
+}
+
+void TestAboutBox::labelsLieInsideThePanelsBevel() {
+    QFETCH(TPart, Part);
+    TAboutBox Box;
+    const QRect Inside = Box.Panel1->rect().adjusted(2, 2, -2, -2);
+    QVERIFY2(Inside.contains(Part(Box)->geometry()),
+             "the text runs into the bevel or out of the panel");
+}
+
+void TestAboutBox::labelsDrawOnlyTheirColourOnSilver_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<TColor>("Colour");
+    QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; })
+                                 << clBlue;
+    QTest::newRow("Version") << TPart([](TAboutBox& B) -> QWidget* { return B.Version; })
+                             << clBlack;
+    QTest::newRow("Copyright") << TPart([](TAboutBox& B) -> QWidget* { return B.Copyright; })
+                               << clBlack;
+    QTest::newRow("Email") << TPart([](TAboutBox& B) -> QWidget* { return B.Email; }) << clBlack;
+    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; }) << clNavy;
+    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; })
+                              << clNavy;
+}
+
+void TestAboutBox::labelsDrawOnlyTheirColourOnSilver() {
+    QFETCH(TPart, Part);
+    QFETCH(TColor, Colour);
+    TAboutBox Box;
+    Box.show();
+    QWidget* Label = Part(Box);
+    const QImage Image = Picture(&Box).copy(QRect(Label->mapTo(&Box, QPoint(0, 0)), Label->size()));
+    // No antialiasing: the letters are in one colour, the rest is the form's silver.
+    const QMap<QRgb, int> Count = Colours(Image);
+    QCOMPARE(Count.keys(), (QList<QRgb>{std::min(ToRgb(Colour), ToRgb(clSilver)),
+                                        std::max(ToRgb(Colour), ToRgb(clSilver))}));
+    QVERIFY(Count.value(ToRgb(Colour)) > 20);
+}
+
+void TestAboutBox::linkLooksLikeALink_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; });
+    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; });
+}
+
+void TestAboutBox::linkLooksLikeALink() {
+    QFETCH(TPart, Part);
+    TAboutBox Box;
+    Box.show();
+    QWidget* Link = Part(Box);
+    QCOMPARE(Link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Box.Version->cursor().shape(), Qt::ArrowCursor);
+    // The underline is one unbroken navy row under the text.
+    const QImage Image = Picture(Link);
+    int NavyRows = 0;
+    for (int y = 0; y < Image.height(); ++y) {
+        int Navy = 0;
+        for (int x = 0; x < Image.width(); ++x)
+            Navy += Image.pixel(x, y) == ToRgb(clNavy);
+        NavyRows += Navy >= Image.width() - 1;
+    }
+    QVERIFY(NavyRows >= 1);
+}
+
+void TestAboutBox::clickOnLinkOpensItsAddress_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Address");
+    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; })
+                          << QStringLiteral("mailto:") + SupportMailAddress;
+    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; })
+                              << HomePageAddress;
+}
+
+void TestAboutBox::clickOnLinkOpensItsAddress() {
+    QFETCH(TPart, Part);
+    QFETCH(QString, Address);
+    TAboutBox Box;
+    Box.show();
+    QWidget* Link = Part(Box);
+    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(Link->width() / 2, Link->height() / 2));
+    QCOMPARE(Opened, QStringList{Address});
+    // Each click opens it again.
+    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(1, 1));
+    QCOMPARE(Opened, (QStringList{Address, Address}));
+    // The right button is no click.
+    QTest::mouseClick(Link, Qt::RightButton, {}, QPoint(1, 1));
+    QCOMPARE(Opened.size(), 2);
+}
+
+void TestAboutBox::clickOnAnyOtherPartOpensNothing_data() {
+    QTest::addColumn<TPart>("Part");
+    QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; });
+    QTest::newRow("Version") << TPart([](TAboutBox& B) -> QWidget* { return B.Version; });
+    QTest::newRow("Copyright") << TPart([](TAboutBox& B) -> QWidget* { return B.Copyright; });
+    QTest::newRow("Email") << TPart([](TAboutBox& B) -> QWidget* { return B.Email; });
+    QTest::newRow("ProgramIcon") << TPart([](TAboutBox& B) -> QWidget* { return B.ProgramIcon; });
+    QTest::newRow("Panel1") << TPart([](TAboutBox& B) -> QWidget* { return B.Panel1; });
+    QTest::newRow("form") << TPart([](TAboutBox& B) -> QWidget* { return &B; });
+}
+
+void TestAboutBox::clickOnAnyOtherPartOpensNothing() {
+    QFETCH(TPart, Part);
+    TAboutBox Box;
+    Box.show();
+    QWidget* Widget = Part(Box);
+    // The panel and the form are clicked where none of their children lies.
+    const QPoint Where = Widget == Box.Panel1 ? QPoint(300, 130)
+                         : Widget == &Box     ? QPoint(4, 180)
+                                              : QPoint(Widget->width() / 2, Widget->height() / 2);
+    QTest::mouseClick(Widget, Qt::LeftButton, {}, Where);
+    QVERIFY(Opened.isEmpty());
+}
+
+void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing() {
+    TAboutBox Box;
+    Box.show();
+    QTest::mousePress(Box.Mail, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(Box.Mail, Qt::LeftButton, {}, QPoint(-20, -20));
+    QVERIFY(Opened.isEmpty());
+}
+
+void TestAboutBox::okButtonIsTheDefaultAndEnterCloses() {
+    TAboutBox Box;
+    Box.show();
+    QVERIFY(Box.OKButton->isDefault());
+    QTest::keyClick(&Box, Qt::Key_Return);
+    QVERIFY(!Box.isVisible());
+    QCOMPARE(Box.result(), int(QDialog::Accepted));
+
+    Box.show();
+    QTest::mouseClick(Box.OKButton, Qt::LeftButton);
+    QVERIFY(!Box.isVisible());
+    QCOMPARE(Box.result(), int(QDialog::Accepted));
+    QVERIFY(Opened.isEmpty());
+}
+
+void TestAboutBox::escapeDoesNotClose() {
+    TAboutBox Box;
+    Box.show();
+    QTest::keyClick(&Box, Qt::Key_Escape);
+    QVERIFY(Box.isVisible());
+}
+
+void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt() {
+    QWidget Owner;
+    Owner.show();
+    QList<QPointer<TAboutBox>> Shown;
+    for (int Run = 0; Run < 2; ++Run) {
+        bool Modal = false;
+        WhenModal([&](TAboutBox* Box) {
+            Shown << Box;
+            Modal = Box->isModal() && QApplication::activeModalWidget() == Box;
+            Box->OKButton->click();
+        });
+        ShowAbout(&Owner);
+        QVERIFY(Modal);
+        QCOMPARE(Shown.size(), Run + 1);
+        QVERIFY2(!Shown.last(), "the box outlives its showing");
+    }
+    QCOMPARE(Owner.findChildren<TAboutBox*>().size(), 0);
+}
+
+void TestAboutBox::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox() {
+    SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
+    // As the main window does it: F1 asks for its own help context.
+    QWidget Owner;
+    QShortcut F1(QKeySequence(Qt::Key_F1), &Owner,
+                 [&Owner] { HelpTopic(&Owner, MainWindowHelpContext); });
+    Owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&Owner));
+
+    bool Answered = false;
+    WhenModal([&](TAboutBox* Box) {
+        Box->activateWindow();
+        QTest::keyClick(Box->OKButton, Qt::Key_F1);
+        QTest::keyClick(Box, Qt::Key_F1);
+        Answered = !THelpViewer::Current() && Box->isVisible();
+        Box->close();
+    });
+    ShowAbout(&Owner);
+    QVERIFY2(Answered, "F1 in the About box opened help or closed the box");
+    QVERIFY(!THelpViewer::Current());
+
+    Owner.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Owner));
+    QTest::keyClick(&Owner, Qt::Key_F1);
+    QVERIFY(THelpViewer::Current());
+    QCOMPARE(THelpViewer::Current()->Topic(), 1);
+    QCOMPARE(THelpViewer::Current()->windowTitle(),
+             QStringLiteral("Pipstack Help - The main window"));
+    SetHelpSearchFolders({});
+}
+
+QTEST_MAIN(TestAboutBox)
+#include "test_about_box.moc"

@@ -1,0 +1,405 @@
+#include "HelpCommands.h"
+#include "HelpViewer.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+#include <functional>
+
+namespace {
+
+const QString SourceHelpFolder = QStringLiteral(PIPSTACK_HELP_SOURCE_DIR);
+const QString SourceHelpFile = SourceHelpFolder + QStringLiteral("/pipstk.hlp");
+
+using THelpRequest = std::function<void(QWidget*)>;
+
+int ViewerWindowCount() {
+    int Count = 0;
+    for (QWidget* Window : QApplication::topLevelWidgets())
+        if (qobject_cast<THelpViewer*>(Window) && Window->isVisible()) ++Count;
+    return Count;
+}
+
+QTextBlock BlockWithAnchor(const QTextDocument& Document, const QString& Anchor) {
+    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
+        for (auto It = Block.begin(); !It.atEnd(); ++It)
+            if (It.fragment().charFormat().anchorNames().contains(Anchor)) return Block;
+    return {};
+}
+
+// The text of the topic from its heading up to the next topic's heading.
+QString TopicText(const QTextDocument& Document, const QString& Anchor) {
+    const QStringList Anchors{"contents", "topic1", "topic2", "topic3", "topic5"};
+    QString Text;
+    bool Inside = false;
+    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
+        for (auto It = Block.begin(); !It.atEnd(); ++It)
+            for (const QString& Name : It.fragment().charFormat().anchorNames())
+                if (Anchors.contains(Name)) Inside = Name == Anchor;
+        if (Inside) Text += Block.text() + QLatin1Char('\n');
+    }
+    return Text;
+}
+
+QString WriteFile(const QString& Folder, const QByteArray& Bytes) {
+    const QString Path = QDir(Folder).filePath(QStringLiteral("pipstk.hlp"));
+    QFile File(Path);
+    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) return {};
+    return Path;
+}
+
+void CloseViewer() {
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+}
+
+} // namespace
+
+class TestHelp : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+
+    // Runs first: the application's help file name, once set, stays for the run.
+    void quitBeforeAnyHelpCommandLeavesTheViewerOpen();
+    void helpCommandMakesPipstkTheApplicationsHelpFile();
+    void quitAfterAHelpCommandClosesTheViewer();
+
+    void helpRequestShowsItsTopicInTheViewer_data();
+    void helpRequestShowsItsTopicInTheViewer();
+    void everyRequestGoesToTheOneViewer();
+    void requestBringsAHiddenOrMinimisedViewerBack();
+    void requestReturnsWithoutWaitingForTheViewer();
+    void followingALinkRetitlesTheViewer();
+    void unknownTopicShowsTheFileFromItsStart();
+
+    void missingHelpFileIsReportedInTheViewer();
+    void unreadableHelpFileIsReportedInTheViewer();
+    void viewerRecoversOnceTheFileIsThere();
+    void firstFolderHoldingTheFileWins();
+    void defaultSearchIsExecutableThenInstalledThenCurrentFolder();
+
+    void helpFileHasEveryTopicWithItsHeading_data();
+    void helpFileHasEveryTopicWithItsHeading();
+    void commandsTopicNamesEveryCommandAndKey_data();
+    void commandsTopicNamesEveryCommandAndKey();
+    void rulesTopicCoversItsSubjects_data();
+    void rulesTopicCoversItsSubjects();
+};
+
+void TestHelp::init() {
+    SetHelpSearchFolders({SourceHelpFolder});
+}
+
+void TestHelp::cleanup() {
+    CloseViewer();
+    SetHelpSearchFolders({});
+}
+
+void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen() {
+    QVERIFY(ApplicationHelpFile().isEmpty());
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
+    QVERIFY(THelpViewer::Current());
+    HelpQuitIfUsed();
+    QVERIFY(THelpViewer::Current());
+    QVERIFY(THelpViewer::Current()->isVisible());
+}
+
+void TestHelp::helpCommandMakesPipstkTheApplicationsHelpFile() {
+    HelpTopic(nullptr, 3);
+    QCOMPARE(ApplicationHelpFile(), QStringLiteral("pipstk.hlp"));
+}
+
+void TestHelp::quitAfterAHelpCommandClosesTheViewer() {
+    HelpContents(nullptr);
+    QPointer<THelpViewer> Viewer = THelpViewer::Current();
+    QVERIFY(Viewer);
+    HelpQuitIfUsed();
+    QVERIFY(!Viewer);
+    QVERIFY(!THelpViewer::Current());
+    QCOMPARE(ViewerWindowCount(), 0);
+    HelpQuitIfUsed(); // nothing left to close
+}
+
+void TestHelp::helpRequestShowsItsTopicInTheViewer_data() {
+    QTest::addColumn<THelpRequest>("Request");
+    QTest::addColumn<int>("Topic");
+    QTest::addColumn<QString>("Anchor");
+    QTest::addColumn<QString>("Title");
+
+    QTest::newRow("Index") << THelpRequest([](QWidget* W) { HelpContents(W); }) << 0 << "contents"
+                           << "Pipstack Help - Contents";
+    QTest::newRow("How to play") << THelpRequest([](QWidget* W) {
+        HelpTopic(W, HowToPlayHelpContext);
+    }) << 2 << "topic2"
+                                 << "Pipstack Help - How to play";
+    QTest::newRow("Rules") << THelpRequest([](QWidget* W) { HelpTopic(W, RulesHelpContext); }) << 3
+                           << "topic3"
+                           << "Pipstack Help - Rules";
+    QTest::newRow("Commands") << THelpRequest([](QWidget* W) { HelpTopic(W, CommandsHelpContext); })
+                              << 5 << "topic5"
+                              << "Pipstack Help - Commands";
+    QTest::newRow("F1 in the main window")
+        << THelpRequest([](QWidget* W) { HelpTopic(W, MainWindowHelpContext); }) << 1 << "topic1"
+        << "Pipstack Help - The main window";
+}
+
+void TestHelp::helpRequestShowsItsTopicInTheViewer() {
+    QFETCH(THelpRequest, Request);
+    QFETCH(int, Topic);
+    QFETCH(QString, Anchor);
+    QFETCH(QString, Title);
+
+    QWidget Owner;
+    Owner.show();
+    // Start from another topic, so that the request has to move the viewer.
+    HelpTopic(&Owner, Topic == 5 ? 2 : 5);
+    Request(&Owner);
+
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer);
+    QVERIFY(Viewer->isVisible());
+    QVERIFY(Viewer->isWindow());
+    QVERIFY(Viewer->parentWidget() == nullptr);
+    QCOMPARE(QFileInfo(Viewer->FileName()), QFileInfo(SourceHelpFile));
+    QVERIFY(Viewer->FileLoaded());
+    QCOMPARE(Viewer->Topic(), Topic);
+    QCOMPARE(Viewer->windowTitle(), Title);
+
+    // The topic's heading is the first line in view.
+    QTextBrowser* Browser = Viewer->Browser();
+    const QTextBlock Heading = BlockWithAnchor(*Browser->document(), Anchor);
+    QVERIFY(Heading.isValid());
+    const QTextCursor Top = Browser->cursorForPosition(QPoint(10, 2));
+    QCOMPARE(Top.block().text(), Heading.text());
+}
+
+void TestHelp::everyRequestGoesToTheOneViewer() {
+    HelpContents(nullptr);
+    QPointer<THelpViewer> First = THelpViewer::Current();
+    for (int Context : {1, 2, 3, 5}) {
+        HelpTopic(nullptr, Context);
+        QCOMPARE(THelpViewer::Current(), First.data());
+        QCOMPARE(First->Topic(), Context);
+    }
+    HelpContents(nullptr);
+    QCOMPARE(THelpViewer::Current(), First.data());
+    QCOMPARE(ViewerWindowCount(), 1);
+}
+
+void TestHelp::requestBringsAHiddenOrMinimisedViewerBack() {
+    HelpTopic(nullptr, 2);
+    THelpViewer* Viewer = THelpViewer::Current();
+    Viewer->showMinimized();
+    QVERIFY(Viewer->isMinimized());
+    HelpTopic(nullptr, 3);
+    QCOMPARE(THelpViewer::Current(), Viewer);
+    QVERIFY(!Viewer->isMinimized());
+    QVERIFY(Viewer->isVisible());
+
+    Viewer->hide();
+    HelpContents(nullptr);
+    QCOMPARE(THelpViewer::Current(), Viewer);
+    QVERIFY(Viewer->isVisible());
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
+}
+
+void TestHelp::requestReturnsWithoutWaitingForTheViewer() {
+    QWidget Owner;
+    Owner.show();
+    HelpTopic(&Owner, 2);
+    // Back here with the viewer still open: nothing modal holds the game.
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer && Viewer->isVisible());
+    QVERIFY(!Viewer->isModal());
+    QCOMPARE(Viewer->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    // Closing the owner does not take the viewer with it, nor does the viewer keep the program
+    // running.
+    Owner.close();
+    QVERIFY(THelpViewer::Current());
+    QVERIFY(!Viewer->testAttribute(Qt::WA_QuitOnClose));
+}
+
+void TestHelp::followingALinkRetitlesTheViewer() {
+    HelpContents(nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    Viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+    const QTextCursor Top = Viewer->Browser()->cursorForPosition(QPoint(10, 2));
+    QCOMPARE(Top.block().text(), QStringLiteral("Rules"));
+}
+
+void TestHelp::unknownTopicShowsTheFileFromItsStart() {
+    HelpTopic(nullptr, 5);
+    HelpTopic(nullptr, 4);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer->FileLoaded());
+    QCOMPARE(Viewer->Topic(), 4);
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help"));
+    QCOMPARE(Viewer->Browser()->verticalScrollBar()->value(), 0);
+}
+
+void TestHelp::missingHelpFileIsReportedInTheViewer() {
+    QTemporaryDir Empty;
+    QVERIFY(Empty.isValid());
+    SetHelpSearchFolders({Empty.path()});
+    HelpTopic(nullptr, 2);
+
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer);
+    QVERIFY(Viewer->isVisible());
+    QVERIFY(!Viewer->FileLoaded());
+    QCOMPARE(Viewer->FileName(), QStringLiteral("pipstk.hlp"));
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
+    const QString Shown = Viewer->Browser()->toPlainText();
+    QVERIFY2(Shown.contains(QStringLiteral("pipstk.hlp was not found")), qPrintable(Shown));
+    QVERIFY2(Shown.contains(Empty.path()), qPrintable(Shown));
+}
+
+void TestHelp::unreadableHelpFileIsReportedInTheViewer() {
+    // A folder in the file's place cannot be read, even by root.
+    QTemporaryDir Folder;
+    QVERIFY(Folder.isValid());
+    QVERIFY(QDir(Folder.path()).mkdir(QStringLiteral("pipstk.hlp")));
+    SetHelpSearchFolders({Folder.path()});
+    HelpContents(nullptr);
+
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer && Viewer->isVisible());
+    QVERIFY(!Viewer->FileLoaded());
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
+    const QString Shown = Viewer->Browser()->toPlainText();
+    QVERIFY2(Shown.contains(QStringLiteral("could not be read")), qPrintable(Shown));
+    QVERIFY2(Shown.contains(QDir(Folder.path()).filePath(QStringLiteral("pipstk.hlp"))),
+             qPrintable(Shown));
+}
+
+void TestHelp::viewerRecoversOnceTheFileIsThere() {
+    QTemporaryDir Folder;
+    QVERIFY(Folder.isValid());
+    SetHelpSearchFolders({Folder.path()});
+    HelpTopic(nullptr, 3);
+    QVERIFY(!THelpViewer::Current()->FileLoaded());
+
+    QFile Source(SourceHelpFile);
+    QVERIFY(Source.open(QIODevice::ReadOnly));
+    QVERIFY(!WriteFile(Folder.path(), Source.readAll()).isEmpty());
+    HelpTopic(nullptr, 3);
+    QVERIFY(THelpViewer::Current()->FileLoaded());
+    QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+}
+
+void TestHelp::firstFolderHoldingTheFileWins() {
+    QTemporaryDir Empty, First, Second;
+    const QByteArray Page = "<html><head><title>%1</title></head><body>"
+                            "<h1><a name=\"contents\">Contents</a></h1></body></html>";
+    const QString FirstFile = WriteFile(First.path(), QByteArray(Page).replace("%1", "First"));
+    QVERIFY(!WriteFile(Second.path(), QByteArray(Page).replace("%1", "Second")).isEmpty());
+    SetHelpSearchFolders({Empty.path(), First.path(), Second.path()});
+    HelpContents(nullptr);
+    QCOMPARE(THelpViewer::Current()->FileName(), FirstFile);
+    QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("First - Contents"));
+}
+
+void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder() {
+    SetHelpSearchFolders({});
+    HelpContents(nullptr); // supplies the installed folder
+    const QStringList Expected{QCoreApplication::applicationDirPath(),
+                               QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
+    QCOMPARE(HelpSearchFolders(), Expected);
+
+    // The current folder is the one of the moment of the request.
+    QTemporaryDir Folder;
+    QFile Source(SourceHelpFile);
+    QVERIFY(Source.open(QIODevice::ReadOnly));
+    const QString Copy = WriteFile(Folder.path(), Source.readAll());
+    const QString Before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Folder.path()));
+    HelpTopic(nullptr, 5);
+    QDir::setCurrent(Before);
+    if (QFileInfo::exists(QDir(QStringLiteral(PIPSTACK_HELP_DIR)).filePath("pipstk.hlp")))
+        QSKIP("an installed help file comes before the current folder");
+    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
+    QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
+}
+
+void TestHelp::helpFileHasEveryTopicWithItsHeading_data() {
+    QTest::addColumn<QString>("Anchor");
+    QTest::addColumn<QString>("Heading");
+    QTest::newRow("contents") << "contents"
+                              << "Contents";
+    QTest::newRow("1") << "topic1"
+                       << "The main window";
+    QTest::newRow("2") << "topic2"
+                       << "How to play";
+    QTest::newRow("3") << "topic3"
+                       << "Rules";
+    QTest::newRow("5") << "topic5"
+                       << "Commands";
+}
+
+void TestHelp::helpFileHasEveryTopicWithItsHeading() {
+    QFETCH(QString, Anchor);
+    QFETCH(QString, Heading);
+    QFile File(SourceHelpFile);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QTextDocument Document;
+    Document.setHtml(QString::fromUtf8(File.readAll()));
+    QCOMPARE(Document.metaInformation(QTextDocument::DocumentTitle),
+             QStringLiteral("Pipstack Help"));
+    QCOMPARE(BlockWithAnchor(Document, Anchor).text(), Heading);
+    // Every topic is reachable from the contents.
+    if (Anchor != QLatin1String("contents"))
+        QVERIFY(TopicText(Document, QStringLiteral("contents")).contains(Heading));
+}
+
+void TestHelp::commandsTopicNamesEveryCommandAndKey_data() {
+    QTest::addColumn<QString>("Name");
+    for (const char* Name : {"New", "Again", "Undo", "Records...", "Exit", "Index", "How to play",
+                             "Rules", "Commands", "About...", "F1", "F2", "Left arrow",
+                             "Right arrow", "Enter", "Space", "Backspace", "Alt+G", "Alt+H"})
+        QTest::newRow(Name) << QString::fromLatin1(Name);
+}
+
+void TestHelp::commandsTopicNamesEveryCommandAndKey() {
+    QFETCH(QString, Name);
+    QFile File(SourceHelpFile);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QTextDocument Document;
+    Document.setHtml(QString::fromUtf8(File.readAll()));
+    const QStringList Lines =
+        TopicText(Document, QStringLiteral("topic5")).split(QLatin1Char('\n'));
+    // Named in a table's first column, where the command or key is looked up.
+    QVERIFY2(Lines.contains(Name), qPrintable(Name));
+}
+
+void TestHelp::rulesTopicCoversItsSubjects_data() {
+    QTest::addColumn<QString>("Subject");
+    for (const char* Subject :
+         {"Placement rules", "Reserve cells", "Steps", "Undo", "The records table"})
+        QTest::newRow(Subject) << QString::fromLatin1(Subject);
+}
+
+void TestHelp::rulesTopicCoversItsSubjects() {
+    QFETCH(QString, Subject);
+    QFile File(SourceHelpFile);
+    QVERIFY(File.open(QIODevice::ReadOnly));
+    QTextDocument Document;
+    Document.setHtml(QString::fromUtf8(File.readAll()));
+    const QStringList Lines =
+        TopicText(Document, QStringLiteral("topic3")).split(QLatin1Char('\n'));
+    QVERIFY2(Lines.contains(Subject), qPrintable(Subject));
+}
+
+QTEST_MAIN(TestHelp)
+#include "test_help.moc"
