@@ -5,7 +5,7 @@
 
 // The error of a failed text file operation, with the run-time library's code.
 class EInOutError : public std::runtime_error {
-public:
+  public:
     static constexpr int FileCannotBeReplaced = 103;
     static constexpr int InvalidNumericInput = 106;
 

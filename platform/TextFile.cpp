@@ -21,7 +21,10 @@ const char* EndOfText(const char* From, const char* To)
     return z ? static_cast<const char*>(z) : To;
 }
 
-bool Blank(char C) { return static_cast<unsigned char>(C) <= ' '; }
+bool Blank(char C)
+{
+    return static_cast<unsigned char>(C) <= ' ';
+}
 
 } // namespace
 
@@ -37,8 +40,8 @@ int TTextReader::Reset(const std::string& FileName)
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
-    const int code = ::fstat(fd, &st) != 0 ? errno
-                     : S_ISDIR(st.st_mode) ? EISDIR
+    const int code = ::fstat(fd, &st) != 0  ? errno
+                     : S_ISDIR(st.st_mode)  ? EISDIR
                      : !S_ISREG(st.st_mode) ? EINVAL
                                             : 0;
     if (code != 0) {
@@ -97,10 +100,12 @@ std::string TTextReader::ReadLine(std::size_t Keep)
 std::int32_t TTextReader::ReadInteger()
 {
     // A Ctrl-Z never lies before End, so it is never skipped as a blank.
-    while (Fill() && Blank(*Pos)) ++Pos;
+    while (Fill() && Blank(*Pos))
+        ++Pos;
     if (!Fill()) return 0;
     std::string word;
-    while (word.size() < MaxNumberWord && Fill() && !Blank(*Pos)) word += *Pos++;
+    while (word.size() < MaxNumberWord && Fill() && !Blank(*Pos))
+        word += *Pos++;
     return ParseInteger(word);
 }
 

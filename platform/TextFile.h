@@ -10,7 +10,7 @@
 // with one LF after it belonging to it; the file ends at its physical end or
 // at its first Ctrl-Z. Failures raise EInOutError with the system's code.
 class TTextReader {
-public:
+  public:
     static constexpr std::size_t MaxNumberWord = 32;
 
     TTextReader() = default;
@@ -33,7 +33,7 @@ public:
     // characters as a 32-bit whole number; 0 when the file ends first.
     std::int32_t ReadInteger();
 
-private:
+  private:
     // Whether a character lies ahead, reading more of the file when needed.
     bool Fill();
 
@@ -52,7 +52,7 @@ std::int32_t ParseInteger(std::string_view Word);
 // to a new file beside it, which takes the old one's place only once it is
 // on disk. Until Close succeeds, the old file stays as it was.
 class TTextWriter {
-public:
+  public:
     TTextWriter() = default;
     ~TTextWriter() { Abandon(); }
     TTextWriter(const TTextWriter&) = delete;
@@ -67,7 +67,7 @@ public:
     void WriteLine(std::string_view Text);
     void Close();
 
-private:
+  private:
     void Flush();
     void Abandon();
     [[noreturn]] void Fail(int Code);
