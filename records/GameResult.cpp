@@ -1,0 +1,4 @@
+#include "GameResult.h"
+
+bool GameWon = false;
+int LastScore = 0;

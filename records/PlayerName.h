@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+// Names are kept as the file's bytes. New names are written as UTF-8; a name
+// line that is not UTF-8 was written by the Windows game and is Windows-1251.
+QString NameForDisplay(std::string_view Bytes);
+
+// A typed or pasted name as the file stores it: without control characters,
+// since a line break would split the file's lines and lose the entries below.
+std::string NameForFile(const QString& Typed);
+
+bool IsUtf8(std::string_view Bytes);
+QString FromWindows1251(std::string_view Bytes);
+QString WithoutControlCharacters(const QString& Text);

@@ -1,0 +1,87 @@
+#include "TPlayerList.h"
+
+#include "EInOutError.h"
+#include "TextFile.h"
+
+namespace {
+
+// A file that cannot be opened even right after it was written is not tried forever.
+constexpr int OpenAttempts = 3;
+
+} // namespace
+
+void TPlayerList::SetDefaults()
+{
+    Players.fill(DefaultPlayer);
+}
+
+int TPlayerList::RankOf(std::int32_t Score) const
+{
+    if (Score <= 0) return 0;
+    for (int k = 1; k <= PlayerCount; ++k)
+        if (Score < Player(k).Score) return k;
+    return 0;
+}
+
+void TPlayerList::Insert(const std::string& Name, std::int32_t Score)
+{
+    const int r = RankOf(Score);
+    if (r == 0) return;
+    for (int k = PlayerCount - 1; k >= r; --k)
+        Player(k + 1) = Player(k);
+    Player(r) = {Name, Score};
+}
+
+void TPlayerList::SetName(int Rank, const std::string& Name)
+{
+    Player(Rank).Name = Name;
+}
+
+std::string TPlayerList::NameText(int Rank) const
+{
+    return Player(Rank).Score < 1 ? std::string() : Player(Rank).Name;
+}
+
+std::string TPlayerList::ScoreText(int Rank) const
+{
+    return Player(Rank).Score < 1 ? std::string() : std::to_string(Player(Rank).Score);
+}
+
+void TPlayerList::Load()
+{
+    TTextReader F;
+    for (int attempt = 1;; ++attempt) {
+        const int error = F.Reset(RecordsFileName);
+        if (error == 0) break;
+        SetDefaults();
+        if (attempt == OpenAttempts) throw EInOutError(error);
+        Save();
+    }
+    Read(F);
+    F.Close();
+}
+
+void TPlayerList::Read(TTextReader& F)
+{
+    for (int k = 1; k <= PlayerCount; ++k) {
+        TPlayer& player = Player(k);
+        if (F.Eof()) {
+            player = DefaultPlayer;
+            continue;
+        }
+        player.Name = F.ReadLine(NameLimit);
+        player.Score = F.ReadInteger();
+        F.SkipLine();
+    }
+}
+
+void TPlayerList::Save() const
+{
+    TTextWriter F;
+    F.Rewrite(RecordsFileName);
+    for (const TPlayer& player : Players) {
+        F.WriteLine(player.Name);
+        F.WriteLine(std::to_string(player.Score));
+    }
+    F.Close();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class TTextReader;
+
+// One entry of the table; a Score below 1 is a blank entry.
+struct TPlayer {
+    std::string Name; // the bytes of the file's name line
+    std::int32_t Score = 0;
+
+    bool operator==(const TPlayer&) const = default;
+};
+
+inline const TPlayer DefaultPlayer{"Anonymous", 500};
+
+// Resolved against the current directory at each open.
+inline constexpr const char* RecordsFileName = "pipstk.rdt";
+
+// The ten best results, best (fewest steps) first.
+struct TPlayerList {
+    static constexpr int PlayerCount = 10;
+    // What is kept of a name line; the rest of a longer line is skipped, so
+    // that a damaged file cannot make the table grow without bound.
+    static constexpr std::size_t NameLimit = 4096;
+
+    std::array<TPlayer, PlayerCount> Players;
+
+    TPlayer& Player(int Rank) { return Players[static_cast<std::size_t>(Rank - 1)]; }
+    const TPlayer& Player(int Rank) const { return Players[static_cast<std::size_t>(Rank - 1)]; }
+
+    void SetDefaults();
+    // The rank a result with this score would take, 0 when it takes none;
+    // ties go below the entries already there.
+    int RankOf(std::int32_t Score) const;
+    void Insert(const std::string& Name, std::int32_t Score);
+    void SetName(int Rank, const std::string& Name);
+    std::string NameText(int Rank) const;
+    std::string ScoreText(int Rank) const;
+
+    // Raise EInOutError.
+    void Load();
+    void Save() const;
+    // The reading part of Load, from a file already open.
+    void Read(TTextReader& F);
+};

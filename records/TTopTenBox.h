@@ -1,0 +1,59 @@
+#pragma once
+
+#include "TCanvas.h"
+#include "TPlayerList.h"
+
+#include <QDialog>
+
+#include <string>
+
+class QLabel;
+class QLineEdit;
+class TNameLimit;
+
+// The rank the result just won has taken in the dialog last created, 0 when
+// it took none, and the name it is stored under.
+extern int NewRank;
+extern std::string NewName;
+
+// The table of the ten best on navy under a coloured title; right after a
+// win it offers the result its place and takes the winner's name.
+class TTopTenBox : public QDialog {
+    Q_OBJECT
+  public:
+    static constexpr QSize ClientSize{257, 311};
+
+    // Runs FormCreate, so creating an instance loads the table (and writes
+    // the file of defaults when there is none); errors go to the error box.
+    explicit TTopTenBox(QWidget* Parent = nullptr);
+
+    QLineEdit* Name = nullptr;
+    QLabel* CloseButton = nullptr;
+    TPlayerList PlayerList;
+    // The client area, pixel for pixel.
+    TCanvas Canvas;
+
+    void FormCreate();
+    // Redraws the title and every row over what they showed before.
+    void FormPaint();
+    void NameKeyPress(QChar Key);
+    void CloseButtonClick();
+
+    // Sets the text of Name, which may be longer than the 13 characters that can be typed.
+    void SetNameText(const QString& Text);
+
+  protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
+    TNameLimit* NameLimit = nullptr;
+};
+
+// The start-up instance, created hidden by the program entry and never shown.
+extern TTopTenBox* TopTenBox;
+
+// Creates a fresh dialog, shows it modally and destroys it.
+void ShowRecords(QWidget* Owner = nullptr);

@@ -1,0 +1,489 @@
+#include "RecordsFixture.h"
+
+#include "ErrorBox.h"
+#include "GameResult.h"
+#include "TTopTenBox.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+struct TRow {
+    QString Name;
+    QString Score;
+};
+using TShownRows = QList<TRow>;
+
+TShownRows ShownRows(const TRows& Table)
+{
+    TShownRows rows;
+    for (const TPlayer& p : Table)
+        rows.push_back(
+            p.Score < 1 ? TRow{} : TRow{QString::fromStdString(p.Name), QString::number(p.Score)});
+    return rows;
+}
+
+// The area between the two white lines must show exactly these rows: the
+// rank at x 12, the name at 35 and the score at 215, white on navy, and
+// nothing left over from what the rows showed before.
+void CompareRows(const TCanvas& Canvas, const TShownRows& Rows)
+{
+    TCanvas expected(TTopTenBox::ClientSize, clNavy);
+    expected.Font = TFont{QStringLiteral("Times New Roman"), 16, true, true, false, clWhite};
+    expected.Brush.Color = clNavy;
+    for (int i = 1; i <= Rows.size(); ++i) {
+        const int y = 20 * i + 40;
+        expected.TextOut(12, y, QString::asprintf("%2d", i));
+        expected.TextOut(35, y, Rows[i - 1].Name);
+        expected.TextOut(215, y, Rows[i - 1].Score);
+    }
+    for (int y = 51; y < 270; ++y)
+        for (int x = 0; x < TTopTenBox::ClientSize.width(); ++x)
+            if (Canvas.Pixel(x, y) != expected.Pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("row %1 differs first at (%2, %3)")
+                                     .arg((y - 40) / 20)
+                                     .arg(x)
+                                     .arg(y)));
+}
+
+// Sets the result of the game just played and creates a dialog for it.
+std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
+{
+    GameWon = Won;
+    LastScore = Score;
+    return std::make_unique<TTopTenBox>();
+}
+
+// Shown and active, so that the name box has the focus as a player would find it.
+bool ShowActive(TTopTenBox& Box)
+{
+    Box.show();
+    Box.activateWindow();
+    return QTest::qWaitForWindowActive(&Box);
+}
+
+// Types any characters, also those QTest::keyClicks cannot.
+void Type(QWidget* Widget, const QString& Text)
+{
+    for (const QChar c : Text) {
+        QTest::sendKeyEvent(QTest::Press, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+}
+
+bool Offered(const TTopTenBox& Box)
+{
+    return !Box.Name->isHidden() && Box.Name->isEnabled();
+}
+
+} // namespace
+
+class TestTopTenBox : public QObject {
+    Q_OBJECT
+  private slots:
+    void init();
+    void cleanup();
+
+    void isAFixedNavyBoxTitledRecords();
+    void paintsTheTitleTheLinesAndTheRows();
+    void offersAPlaceAtTheRankTheResultTakes_data();
+    void offersAPlaceAtTheRankTheResultTakes();
+    void offersNoPlace_data();
+    void offersNoPlace();
+    void enterStoresTheNameAndSavesTheFile_data();
+    void enterStoresTheNameAndSavesTheFile();
+    void theNameBoxTakesAtMostThirteenCharacters_data();
+    void theNameBoxTakesAtMostThirteenCharacters();
+    void keysAfterTheNameIsStoredDoNothing();
+    void closingWithoutEnterLeavesTheFile();
+    void neitherEnterNorEscapeCloses();
+    void showRecordsShowsModallyAndDestroysTheDialog();
+    void theStartUpInstanceWritesAMissingFile();
+    void aBadFileIsReportedAndNoPlaceOffered();
+    void anUnwritableFolderIsReportedAndTheDefaultsShown();
+    void aSaveErrorKeepsTheNameBoxWithTheTypedText();
+
+  private:
+    std::unique_ptr<TCurrentFolder> Folder;
+    QStringList Errors;
+    TErrorBoxHandler PreviousHandler;
+};
+
+void TestTopTenBox::init()
+{
+    Folder = std::make_unique<TCurrentFolder>();
+    Errors.clear();
+    PreviousHandler = SetErrorBoxHandler([this](const QString& Text) { Errors << Text; });
+    GameWon = false;
+    LastScore = 0;
+    NewRank = 0;
+    NewName.clear();
+}
+
+void TestTopTenBox::cleanup()
+{
+    SetErrorBoxHandler(PreviousHandler);
+    Folder.reset();
+}
+
+void TestTopTenBox::isAFixedNavyBoxTitledRecords()
+{
+    const auto box = Open(false, 0);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Records"));
+    QCOMPARE(box->size(), QSize(257, 311));
+    QCOMPARE(box->minimumSize(), box->maximumSize());
+    const Qt::WindowFlags flags = box->windowFlags();
+    QVERIFY(flags.testFlag(Qt::Dialog));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(box->Canvas.Pixel(0, 0), ToRgb(clNavy));
+    QCOMPARE(box->Canvas.Pixel(256, 310), ToRgb(clNavy));
+
+    QCOMPARE(box->CloseButton->geometry(), QRect(88, 283, 77, 17));
+    QCOMPARE(box->CloseButton->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!box->CloseButton->pixmap().isNull());
+
+    QVERIFY(box->Name->isHidden());
+    QVERIFY(!box->Name->isEnabled());
+    QCOMPARE(box->Name->size(), QSize(153, 24));
+    QCOMPARE(box->Name->toolTip(), QStringLiteral("Enter your name"));
+    QCOMPARE(box->Name->text(), QStringLiteral("Enter your name"));
+    QCOMPARE(box->Name->font().pixelSize(), 13);
+}
+
+void TestTopTenBox::paintsTheTitleTheLinesAndTheRows()
+{
+    const auto box = Open(false, 0);
+    const TCanvas& canvas = box->Canvas;
+    for (const int y : {50, 270}) {
+        QCOMPARE(canvas.Pixel(11, y), ToRgb(clNavy));
+        for (int x = 12; x < 245; ++x)
+            QCOMPARE(canvas.Pixel(x, y), ToRgb(clWhite));
+        QCOMPARE(canvas.Pixel(245, y), ToRgb(clNavy));
+    }
+
+    // Each letter in its colour at its place; nothing else above the line.
+    struct TLetter {
+        int X;
+        TColor Color;
+    };
+    const TLetter letters[] = {{35, clWhite}, {65, clYellow}, {95, clLime},
+                               {140, clRed},  {170, clAqua},  {200, clFuchsia}};
+    QList<QRgb> colours{ToRgb(clNavy)};
+    for (const TLetter& letter : letters) {
+        colours << ToRgb(letter.Color);
+        int count = 0;
+        for (int y = 4; y < 50; ++y)
+            for (int x = letter.X; x < letter.X + 24; ++x)
+                count += canvas.Pixel(x, y) == ToRgb(letter.Color);
+        QVERIFY2(count > 40, qPrintable(QStringLiteral("letter at x %1").arg(letter.X)));
+        for (int y = 0; y < 4; ++y)
+            for (int x = letter.X; x < letter.X + 24; ++x)
+                QCOMPARE(canvas.Pixel(x, y), ToRgb(clNavy));
+    }
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 257; ++x)
+            QVERIFY(colours.contains(canvas.Pixel(x, y)));
+    // The big italic letters stand 35 pixels high.
+    int top = 50, bottom = 0;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 140; x < 165; ++x)
+            if (canvas.Pixel(x, y) == ToRgb(clRed)) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    QVERIFY2(bottom - top + 1 >= 20 && bottom - top + 1 <= 35,
+             qPrintable(QStringLiteral("T from %1 to %2").arg(top).arg(bottom)));
+
+    CompareRows(canvas, ShownRows(Defaults));
+}
+
+void TestTopTenBox::offersAPlaceAtTheRankTheResultTakes_data()
+{
+    QTest::addColumn<TRows>("file");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("rank");
+    QTest::addColumn<TRows>("table");
+    QTest::newRow("rank 1 of the defaults") << Defaults << 480 << 1 << Rows({{"Anonymous", 480}});
+    TRows last = Numbered();
+    last.back() = {"Anonymous", 999};
+    QTest::newRow("rank 10") << Numbered() << 999 << 10 << last;
+}
+
+void TestTopTenBox::offersAPlaceAtTheRankTheResultTakes()
+{
+    QFETCH(TRows, file);
+    QFETCH(int, score);
+    QFETCH(int, rank);
+    QFETCH(TRows, table);
+    WriteRecords(FileOf(file));
+
+    const auto box = Open(true, score);
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(NewRank, rank);
+    QCOMPARE(NewName, std::string("Anonymous"));
+    QVERIFY(Offered(*box));
+    QCOMPARE(box->Name->geometry(), QRect(34, 20 * rank + 40, 153, 24));
+    QCOMPARE(box->Name->text(), QStringLiteral("Enter your name"));
+    QCOMPARE(Describe(box->PlayerList), Describe(table));
+    CompareRows(box->Canvas, ShownRows(table));
+    QCOMPARE(ReadRecords(), FileOf(file));
+
+    QVERIFY(ShowActive(*box));
+    QVERIFY(box->Name->hasFocus());
+    QCOMPARE(box->Name->selectedText(), QStringLiteral("Enter your name"));
+}
+
+void TestTopTenBox::offersNoPlace_data()
+{
+    QTest::addColumn<TRows>("file");
+    QTest::addColumn<bool>("won");
+    QTest::addColumn<int>("score");
+    QTest::newRow("a tie with the tenth goes below it") << Defaults << true << 500;
+    QTest::newRow("no game won") << Defaults << false << 1;
+    QTest::newRow("blank entries are never beaten") << Rows({}, TPlayer{"x", 0}) << true << 5;
+}
+
+void TestTopTenBox::offersNoPlace()
+{
+    QFETCH(TRows, file);
+    QFETCH(bool, won);
+    QFETCH(int, score);
+    WriteRecords(FileOf(file));
+    const auto box = Open(won, score);
+    QVERIFY(!Offered(*box));
+    QVERIFY(box->Name->isHidden());
+    QCOMPARE(Describe(box->PlayerList), Describe(file));
+    CompareRows(box->Canvas, ShownRows(file));
+}
+
+void TestTopTenBox::enterStoresTheNameAndSavesTheFile_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("empty box") << QString() << false << QByteArray("Anonymous");
+    QTest::newRow("typed over the prompt") << QStringLiteral("Bob") << false << QByteArray("Bob");
+    QTest::newRow("spaces are not trimmed") << QStringLiteral("  ") << false << QByteArray("  ");
+    QTest::newRow("non-ASCII as UTF-8")
+        << QStringLiteral("Ёжик") << false << QByteArray("\xd0\x81\xd0\xb6\xd0\xb8\xd0\xba");
+    QTest::newRow("pasted line breaks removed") << QStringLiteral("Ann\r\nB\x1a"
+                                                                  "ob")
+                                                << true << QByteArray("AnnBob");
+    QTest::newRow("nothing but a pasted line break")
+        << QStringLiteral("\n") << true << QByteArray("Anonymous");
+}
+
+void TestTopTenBox::enterStoresTheNameAndSavesTheFile()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(QByteArray, stored);
+    WriteRecords(FileOf(Numbered()));
+    const auto box = Open(true, 150);
+    QCOMPARE(NewRank, 2);
+    QVERIFY(ShowActive(*box));
+
+    if (pasted)
+        box->Name->insert(typed);
+    else if (typed.isEmpty())
+        QTest::keyClick(box->Name, Qt::Key_Backspace);
+    else
+        Type(box->Name, typed);
+    QTest::keyClick(box->Name, Qt::Key_Return);
+
+    TRows table = Numbered();
+    table.insert(table.begin() + 1, {stored.toStdString(), 150});
+    table.pop_back();
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(ReadRecords(), FileOf(table));
+    QCOMPARE(QByteArray::fromStdString(NewName), stored);
+    QVERIFY(box->Name->isHidden());
+    QVERIFY(!box->Name->isEnabled());
+    QVERIFY(box->isVisible());
+    // The row shows the confirmed name over the "Anonymous" it showed before.
+    TShownRows rows = ShownRows(table);
+    rows[1].Name = QString::fromUtf8(stored);
+    CompareRows(box->Canvas, rows);
+}
+
+void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters_data()
+{
+    // Keys pressed after the prompt has been selected by the focus; "<" is
+    // Backspace, ">" the End key.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("typed over the prompt")
+        << QStringLiteral("ЁabcdefghijklmnopqrstЁ") << QString() << QStringLiteral("Ёabcdefghijkl");
+    QTest::newRow("the whole prompt is kept")
+        << QString() << QString() << QStringLiteral("Enter your name");
+    QTest::newRow("nothing more after the prompt")
+        << QStringLiteral(">xy") << QString() << QStringLiteral("Enter your name");
+    QTest::newRow("the prompt may get shorter")
+        << QStringLiteral("><") << QString() << QStringLiteral("Enter your nam");
+    QTest::newRow("shorter and then full again") << QStringLiteral(">"
+                                                                   "<<<<<"
+                                                                   "abcdef")
+                                                 << QString() << QStringLiteral("Enter yourabc");
+    QTest::newRow("pasted text is cut")
+        << QStringLiteral("<") << QStringLiteral("abcdefghijklmnopqrst")
+        << QStringLiteral("abcdefghijklm");
+}
+
+void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, pasted);
+    QFETCH(QString, text);
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(box->Name, Qt::Key_Backspace);
+        else if (c == QLatin1Char('>'))
+            QTest::keyClick(box->Name, Qt::Key_End);
+        else
+            Type(box->Name, QString(c));
+    }
+    if (!pasted.isEmpty()) box->Name->insert(pasted);
+    QCOMPARE(box->Name->text(), text);
+}
+
+void TestTopTenBox::keysAfterTheNameIsStoredDoNothing()
+{
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
+    QTest::keyClick(box->Name, Qt::Key_Return);
+    QVERIFY(!Offered(*box));
+
+    const QByteArray later = FileOf(Numbered());
+    WriteRecords(later);
+    QTest::keyClicks(box->Name, QStringLiteral("Eve"));
+    QTest::keyClick(box->Name, Qt::Key_Return);
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QCOMPARE(ReadRecords(), later);
+    QVERIFY(!Offered(*box));
+    QCOMPARE(box->PlayerList.Player(1), (TPlayer{"Bob", 480}));
+}
+
+void TestTopTenBox::closingWithoutEnterLeavesTheFile()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
+    QTest::mouseClick(box->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+    QVERIFY(!box->isVisible());
+    QCOMPARE(ReadRecords(), file);
+
+    const auto next = Open(false, 150);
+    QCOMPARE(Describe(next->PlayerList), Describe(Numbered()));
+}
+
+void TestTopTenBox::neitherEnterNorEscapeCloses()
+{
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    QTest::keyClick(box->Name, Qt::Key_Escape);
+    QTest::keyClick(box.get(), Qt::Key_Escape);
+    QTest::keyClick(box.get(), Qt::Key_Enter);
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    QVERIFY(box->isVisible());
+    QVERIFY(Offered(*box));
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+}
+
+void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
+{
+    QPointer<TTopTenBox> shown;
+    bool modal = false;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        shown = box;
+        modal = box->isModal() && box->isVisible();
+        QTest::mouseClick(box->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+    };
+    QTimer::singleShot(0, answer);
+    ShowRecords();
+    QVERIFY(modal);
+    QVERIFY(shown.isNull());
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+}
+
+void TestTopTenBox::theStartUpInstanceWritesAMissingFile()
+{
+    const TTopTenBox startUp;
+    QVERIFY(!startUp.isVisible());
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(ReadRecords().size(), 160);
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+}
+
+void TestTopTenBox::aBadFileIsReportedAndNoPlaceOffered()
+{
+    const QByteArray file("A\r\n7\r\nB\r\n\r\nC\r\n9\r\n");
+    WriteRecords(file);
+    const auto box = Open(true, 1);
+    QCOMPARE(Errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QVERIFY(!Offered(*box));
+    const TRows table = Rows({{"A", 7}, {"B", 0}}, TPlayer{});
+    QCOMPARE(Describe(box->PlayerList), Describe(table));
+    CompareRows(box->Canvas, ShownRows(table));
+    QCOMPARE(ReadRecords(), file);
+    box->show();
+    QVERIFY(box->isVisible());
+}
+
+void TestTopTenBox::anUnwritableFolderIsReportedAndTheDefaultsShown()
+{
+    Folder->SetMode(0555);
+    const auto box = Open(true, 1);
+    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QVERIFY(!Offered(*box));
+    QCOMPARE(Describe(box->PlayerList), Describe(Defaults));
+    CompareRows(box->Canvas, ShownRows(Defaults));
+    QVERIFY(Folder->Entries().isEmpty());
+}
+
+void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
+{
+    const QByteArray file = FileOf(Defaults);
+    WriteRecords(file);
+    SetRecordsMode(0444);
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
+    QTest::keyClick(box->Name, Qt::Key_Return);
+
+    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QVERIFY(Offered(*box));
+    QCOMPARE(box->Name->text(), QStringLiteral("Bob"));
+    QCOMPARE(box->PlayerList.Player(1), (TPlayer{"Bob", 480}));
+    QCOMPARE(ReadRecords(), file);
+
+    // Enter again tries again, and succeeds once the file may be replaced.
+    SetRecordsMode(0644);
+    QTest::keyClick(box->Name, Qt::Key_Return);
+    QCOMPARE(Errors.size(), 1);
+    QVERIFY(!Offered(*box));
+    QCOMPARE(ReadRecords(), FileOf(Rows({{"Bob", 480}})));
+}
+
+QTEST_MAIN(TestTopTenBox)
+#include "test_top_ten_box.moc"
