@@ -60,6 +60,9 @@ private slots:
     void lastScoreIsTheShownCountAlsoAt600();
     void theResultReachesTheFile();
     void closeDuringTheSequenceWaitsForItsEnd();
+    void aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses();
+    void helpWorksDuringTheSequence();
+    void repaintDuringTheBurstRedrawsOnlyTheState();
     void noOtherMoveCallsVictory();
 };
 
@@ -268,6 +271,80 @@ void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
     QVERIFY(answer.Seen);
     QCOMPARE(closed.count(), 1);
     QVERIFY(!f.Form->isVisible());
+}
+
+void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
+{
+    TGameFixture f;
+    f.Form->show();
+    bool aboutClosed = false;
+    int flashTicksWhileOpen = 0;
+    int burstTicksBeforeClose = 0;
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick == 2) {
+            // Opened from within a tick, as a menu command would be.
+            QTimer::singleShot(0, f.Form.get(), [&] {
+                QTimer::singleShot(400, [&] {
+                    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+                    aboutClosed = true;
+                });
+                f.Form->AboutClick();
+            });
+        }
+        if (QApplication::activeModalWidget()) ++flashTicksWhileOpen;
+    });
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+            [&] { burstTicksBeforeClose += !aboutClosed; });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    QTimer::singleShot(600, [&] { answer.Arm(); });
+    f.Move(29, 28);
+    QVERIFY(aboutClosed);
+    QVERIFY(flashTicksWhileOpen >= 8);
+    QCOMPARE(burstTicksBeforeClose, 0);
+    QVERIFY(answer.Seen);
+}
+
+void TestVictory::helpWorksDuringTheSequence()
+{
+    TGameFixture f;
+    f.Form->show();
+    bool helpEnabled = false;
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick == 1) {
+            helpEnabled = f.Form->Help->menuAction()->isEnabled() && f.Form->Rules->isEnabled() &&
+                          !f.Form->Game->menuAction()->isEnabled();
+            f.Form->RulesClick();
+        }
+    });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QVERIFY(helpEnabled);
+    bool viewerShown = false;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        viewerShown |= w->objectName() == QStringLiteral("HelpViewer") && w->isVisible();
+    QVERIFY(viewerShown);
+}
+
+void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
+{
+    TGameFixture f;
+    f.Form->show();
+    bool onlyGreen = true;
+    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick != 3) return;
+        f.Form->FormPaint();
+        const QImage& image = f.Form->Canvas.Image();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) onlyGreen &= image.pixel(x, y) == ToRgb(clGreen);
+    });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QVERIFY(onlyGreen);
 }
 
 void TestVictory::noOtherMoveCallsVictory()
