@@ -1,7 +1,10 @@
 #include "Pictures.h"
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
-static void RegisterArt() { Q_INIT_RESOURCE(pipstack_art); }
+static void RegisterArt()
+{
+    Q_INIT_RESOURCE(pipstack_art);
+}
 
 void InitAssets()
 {

@@ -12,7 +12,8 @@ QImage Threshold(const QImage& Mask)
     QImage grey = Mask.convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < grey.height(); ++y) {
         uchar* line = grey.scanLine(y);
-        for (int x = 0; x < grey.width(); ++x) line[x] = line[x] < 128 ? 0 : 255;
+        for (int x = 0; x < grey.width(); ++x)
+            line[x] = line[x] < 128 ? 0 : 255;
     }
     return grey;
 }
@@ -51,4 +52,7 @@ const QImage& TImageList::Picture(int Index) const
     return Pictures.at(static_cast<std::size_t>(Index));
 }
 
-const QImage& TImageList::Mask(int Index) const { return Masks.at(static_cast<std::size_t>(Index)); }
+const QImage& TImageList::Mask(int Index) const
+{
+    return Masks.at(static_cast<std::size_t>(Index));
+}

@@ -10,7 +10,7 @@
 // Format_Grayscale8 (0 where the picture paints, 255 where it leaves the
 // canvas alone), the formats DrawMasked takes without converting.
 class TImageList {
-public:
+  public:
     // Cuts two strips of pictures side by side, index 0 at the left; the mask
     // strip is black where a picture paints.
     TImageList(QSize Size, const QImage& Strip, const QImage& MaskStrip);
@@ -24,7 +24,7 @@ public:
     const QImage& Picture(int Index) const;
     const QImage& Mask(int Index) const;
 
-private:
+  private:
     QSize ItemSize;
     std::vector<QImage> Pictures;
     std::vector<QImage> Masks;

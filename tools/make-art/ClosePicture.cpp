@@ -72,6 +72,7 @@ QImage DrawClosePicture()
     const int top = (Height - letters.height()) / 2;
     for (int y = 0; y < letters.height(); ++y)
         for (int x = 0; x < letters.width(); ++x)
-            if (letters.pixel(x, y) == ToRgb(clBlack)) picture.setPixel(left + x, top + y, ToRgb(clBlack));
+            if (letters.pixel(x, y) == ToRgb(clBlack))
+                picture.setPixel(left + x, top + y, ToRgb(clBlack));
     return picture;
 }

@@ -1,5 +1,8 @@
 #include "PixelArt.h"
 
+#include <algorithm>
+#include <cmath>
+
 TRegion::TRegion(int Width, int Height)
     : W(Width), H(Height), Pixels(static_cast<std::size_t>(Width * Height), false)
 {
@@ -37,7 +40,10 @@ TRegion TRegion::Interior() const
     });
 }
 
-TRegion TRegion::Edge() const { return Without(Interior()); }
+TRegion TRegion::Edge() const
+{
+    return Without(Interior());
+}
 
 TRegion TRegion::Without(const TRegion& Other) const
 {
@@ -53,7 +59,8 @@ void Paint(QImage& Image, const TInside& Inside, QRgb Colour)
 
 void Paint(QImage& Image, const TRegion& Region, QRgb Colour)
 {
-    Paint(Image, [&](int x, int y) { return Region.Contains(x, y); }, Colour);
+    Paint(
+        Image, [&](int x, int y) { return Region.Contains(x, y); }, Colour);
 }
 
 void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill)
@@ -88,4 +95,39 @@ QPointF OnQuad(const QPointF& A, const QPointF& B, const QPointF& C, const QPoin
     const QPointF top = A + (B - A) * U;
     const QPointF bottom = D + (C - D) * U;
     return top + (bottom - top) * V;
+}
+
+void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour)
+{
+    const QPointF step = B - A;
+    const int steps = static_cast<int>(std::ceil(std::max(std::abs(step.x()), std::abs(step.y()))));
+    for (int i = 0; i <= steps; ++i) {
+        const QPointF p = steps == 0 ? A : A + step * (static_cast<double>(i) / steps);
+        const int x = static_cast<int>(std::floor(p.x()));
+        const int y = static_cast<int>(std::floor(p.y()));
+        if (Image.rect().contains(x, y)) Image.setPixel(x, y, Colour);
+    }
+}
+
+std::vector<QPointF> ConvexHull(std::vector<QPointF> Points)
+{
+    std::sort(Points.begin(), Points.end(), [](const QPointF& a, const QPointF& b) {
+        return a.x() < b.x() || (a.x() == b.x() && a.y() < b.y());
+    });
+    auto turn = [](const QPointF& o, const QPointF& a, const QPointF& b) {
+        return (a.x() - o.x()) * (b.y() - o.y()) - (a.y() - o.y()) * (b.x() - o.x());
+    };
+    // Monotone chain: the lower then the upper side.
+    std::vector<QPointF> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const QPointF& p : Points) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(Points.begin(), Points.end());
+    }
+    return hull;
 }

@@ -17,7 +17,7 @@ using TInside = std::function<bool(int X, int Y)>;
 // A pixel-exact region of an image's size, for shapes that are cut and
 // combined before they are coloured.
 class TRegion {
-public:
+  public:
     TRegion(int Width, int Height);
     static TRegion Of(int Width, int Height, const TInside& Inside);
 
@@ -33,7 +33,7 @@ public:
     TRegion Edge() const;
     TRegion Without(const TRegion& Other) const;
 
-private:
+  private:
     int W;
     int H;
     std::vector<bool> Pixels;
@@ -50,3 +50,8 @@ TInside ConvexPolygon(std::vector<QPointF> Corners);
 // The point at (U, V), both 0..1, of the quadrilateral A B C D (in order round it).
 QPointF OnQuad(const QPointF& A, const QPointF& B, const QPointF& C, const QPointF& D, double U,
                double V);
+
+// Every pixel on the way from A to B, both ends included.
+void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour);
+// The smallest convex polygon holding all the points, its corners in order.
+std::vector<QPointF> ConvexHull(std::vector<QPointF> Points);

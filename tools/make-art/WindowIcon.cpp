@@ -28,7 +28,8 @@ bool InTile(int X, int Y)
 void PaintSix(QImage& Icon, int HalfTop)
 {
     for (int row = 0; row < 3; ++row)
-        for (int x : {TileLeft + 2, TileRight - 2}) Icon.setPixel(x, HalfTop + 1 + 2 * row, ToRgb(clBlack));
+        for (int x : {TileLeft + 2, TileRight - 2})
+            Icon.setPixel(x, HalfTop + 1 + 2 * row, ToRgb(clBlack));
 }
 
 } // namespace
@@ -38,7 +39,8 @@ QImage DrawWindowIcon()
     QImage icon(Size, Size, QImage::Format_ARGB32);
     icon.fill(Transparent);
     Paint(icon, InTile, ToRgb(clWhite));
-    for (int x = TileLeft; x <= TileRight; ++x) icon.setPixel(x, MiddleRow, ToRgb(clBlack));
+    for (int x = TileLeft; x <= TileRight; ++x)
+        icon.setPixel(x, MiddleRow, ToRgb(clBlack));
     PaintSix(icon, TileTop);
     PaintSix(icon, MiddleRow + 1);
     return icon;

@@ -1,0 +1,89 @@
+#include "Pictures.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+int RunMakeArt(const QStringList& Arguments)
+{
+    QProcess tool;
+    tool.start(QStringLiteral(PIPSTACK_MAKE_ART), Arguments);
+    if (!tool.waitForFinished(120000)) return -1;
+    return tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1;
+}
+
+QImage Decoded(const QString& Path)
+{
+    return QImage(Path).convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace
+
+class TestMakeArt : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase();
+    void drawingAgainGivesTheCommittedPictures_data();
+    void drawingAgainGivesTheCommittedPictures();
+    void refusesToRunWithoutAnOutputFolder();
+    void failsWhenTheOutputFolderCannotBeMade();
+
+  private:
+    QTemporaryDir Output;
+};
+
+void TestMakeArt::initTestCase()
+{
+    QVERIFY(Output.isValid());
+    QCOMPARE(RunMakeArt({Output.path()}), 0);
+}
+
+void TestMakeArt::drawingAgainGivesTheCommittedPictures_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name :
+         {"close.png", "icon16.png", "program-icon.png", "burst.png", "burst-mask.png"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestMakeArt::drawingAgainGivesTheCommittedPictures()
+{
+    QFETCH(QString, name);
+    InitAssets();
+    const QImage committed = Decoded(QStringLiteral(":/assets/") + name);
+    const QImage drawn = Decoded(Output.filePath(name));
+    QVERIFY(!committed.isNull());
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn.size(), committed.size());
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (drawn.pixel(x, y) != committed.pixel(x, y))
+                QFAIL(qPrintable(
+                    QStringLiteral("(%1, %2) is #%3, committed #%4; run the make-art target")
+                        .arg(x)
+                        .arg(y)
+                        .arg(drawn.pixel(x, y), 8, 16, QLatin1Char('0'))
+                        .arg(committed.pixel(x, y), 8, 16, QLatin1Char('0'))));
+}
+
+void TestMakeArt::refusesToRunWithoutAnOutputFolder()
+{
+    QCOMPARE(RunMakeArt({}), 2);
+}
+
+void TestMakeArt::failsWhenTheOutputFolderCannotBeMade()
+{
+    // A folder inside a plain file cannot be made, not even by root.
+    QTemporaryDir scratch;
+    QFile file(scratch.filePath(QStringLiteral("plain")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QCOMPARE(RunMakeArt({scratch.filePath(QStringLiteral("plain/art"))}), 1);
+    QVERIFY(!QFile::exists(scratch.filePath(QStringLiteral("plain/art/close.png"))));
+}
+
+QTEST_MAIN(TestMakeArt)
+#include "test_make_art.moc"
