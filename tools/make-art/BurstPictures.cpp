@@ -15,8 +15,10 @@ constexpr int PictureWidth = 130;
 constexpr int PictureHeight = 100;
 constexpr int PictureCount = 6;
 
-// Each picture shows three blasts in a row, 21 pixels apart; the middle of the
-// pixel (46, 48) is the middle of the first.
+// Each picture shows three blasts in a row, 21 pixels apart, on the axis
+// y = 48.5. Fireballs and embers are centred on the middle of the pixel
+// (46, 48); sparks and starbursts, whose white cores are 2 x 2 pixels, on that
+// pixel's lower right corner.
 constexpr int BlastCount = 3;
 constexpr int BlastPitch = 21;
 constexpr int FirstBlastColumn = 46;
@@ -58,17 +60,20 @@ struct TBlastPlace {
     QRect Box;
 };
 
+TOffset OffsetFrom(const TBlastPlace& Place, int Blast, int X, int Y)
+{
+    return {X + 0.5 - (Place.MiddleX + Blast * BlastPitch), Y + 0.5 - Place.MiddleY};
+}
+
 std::vector<THeat> DrawBlasts(const TBlastPlace& Place, const TBlastArt& Art)
 {
     std::vector<THeat> heat(PictureWidth * PictureHeight, THeat::None);
     for (int blast = 0; blast < BlastCount; ++blast) {
-        const int shift = blast * BlastPitch;
-        const QRect box = Place.Box.translated(shift, 0);
+        const QRect box = Place.Box.translated(blast * BlastPitch, 0);
         for (int y = box.top(); y <= box.bottom(); ++y)
             for (int x = box.left(); x <= box.right(); ++x) {
-                const TOffset offset{x + 0.5 - (Place.MiddleX + shift), y + 0.5 - Place.MiddleY};
                 THeat& pixel = heat[static_cast<std::size_t>(y * PictureWidth + x)];
-                pixel = std::max(pixel, Art(offset));
+                pixel = std::max(pixel, Art(OffsetFrom(Place, blast, x, y)));
             }
     }
     return heat;
@@ -109,7 +114,7 @@ TAlongRay AlongRay(TOffset Offset, double Angle)
     return {Offset.X * c + Offset.Y * s, std::abs(Offset.Y * c - Offset.X * s)};
 }
 
-// A flickering edge: the distance varies with the angle, never the same twice round.
+// A flickering edge: up to about 1.5 pixels in or out, changing irregularly with the angle.
 double Ragged(double Angle, double Phase)
 {
     return 0.7 * std::sin(5 * Angle + Phase) + 0.5 * std::sin(9 * Angle + 2 * Phase) +
@@ -168,18 +173,20 @@ THeat FireballRay(TOffset Offset)
     return THeat::None;
 }
 
-// Picture 2 before its rim: white-hot heart, yellow body, red outer body, rays.
+// Picture 2 before its rim: white-hot heart about 6 pixels across, yellow body,
+// red outer body, rays.
 THeat Fireball(TOffset Offset)
 {
     const double r = Offset.Radius();
-    if (r * r <= 10) return THeat::White;
+    if (r <= 3.2) return THeat::White;
     if (r <= FireballHeart) return THeat::Yellow;
     return std::max(FireballRay(Offset), InFireballBody(Offset) ? THeat::Red : THeat::None);
 }
 
-const TBlastPlace SparkPlace{47.0, 49.0, QRect(42, 44, 10, 10)};
-const TBlastPlace StarburstPlace{47.0, 49.0, QRect(35, 37, 24, 23)};
-const TBlastPlace FireballPlace{46.5, 48.5, QRect(31, 33, 31, 31)};
+// The starbursts' box is one row short of their rays at the foot.
+const TBlastPlace SparkPlace{FirstBlastColumn + 1.0, AxisRow + 1.0, QRect(42, 44, 10, 10)};
+const TBlastPlace StarburstPlace{FirstBlastColumn + 1.0, AxisRow + 1.0, QRect(35, 37, 24, 23)};
+const TBlastPlace FireballPlace{FirstBlastColumn + 0.5, AxisRow + 0.5, QRect(31, 33, 31, 31)};
 
 int BlastColumn(int Blast)
 {
@@ -191,15 +198,14 @@ int BodiesOver(int X, int Y)
 {
     int bodies = 0;
     for (int blast = 0; blast < BlastCount; ++blast)
-        if (InFireballBody({X - BlastColumn(blast) + 0.0, Y - AxisRow + 0.0})) ++bodies;
+        if (InFireballBody(OffsetFrom(FireballPlace, blast, X, Y))) ++bodies;
     return bodies;
 }
 
 bool OnFireballRay(int X, int Y)
 {
     for (int blast = 0; blast < BlastCount; ++blast)
-        if (FireballRay({X - BlastColumn(blast) + 0.0, Y - AxisRow + 0.0}) != THeat::None)
-            return true;
+        if (FireballRay(OffsetFrom(FireballPlace, blast, X, Y)) != THeat::None) return true;
     return false;
 }
 

@@ -27,11 +27,6 @@ void TRegion::Add(int X, int Y)
     if (X >= 0 && Y >= 0 && X < W && Y < H) Pixels[static_cast<std::size_t>(Y * W + X)] = true;
 }
 
-void TRegion::Remove(int X, int Y)
-{
-    if (X >= 0 && Y >= 0 && X < W && Y < H) Pixels[static_cast<std::size_t>(Y * W + X)] = false;
-}
-
 TRegion TRegion::Interior() const
 {
     return Of(W, H, [this](int x, int y) {

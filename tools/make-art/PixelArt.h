@@ -21,11 +21,8 @@ class TRegion {
     TRegion(int Width, int Height);
     static TRegion Of(int Width, int Height, const TInside& Inside);
 
-    int Width() const { return W; }
-    int Height() const { return H; }
     bool Contains(int X, int Y) const;
     void Add(int X, int Y);
-    void Remove(int X, int Y);
 
     // The pixels whose four neighbours all belong too.
     TRegion Interior() const;

@@ -3,6 +3,7 @@
 
 #include <Colors.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
