@@ -147,6 +147,10 @@ void TMainForm::HoldMaximisedPlace()
 
 void TMainForm::FormPaint()
 {
+    // The cells and the frame paint with a one-pixel pen; a repaint during the
+    // flash must not draw them with its wide one.
+    const int penWidth = Canvas.Pen.Width;
+    Canvas.Pen.Width = 1;
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
@@ -154,6 +158,7 @@ void TMainForm::FormPaint()
     Board.DrawAll();
     ShowSteps();
     PaintLabels();
+    Canvas.Pen.Width = penWidth;
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()

@@ -63,6 +63,7 @@ private slots:
     void aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses();
     void helpWorksDuringTheSequence();
     void repaintDuringTheBurstRedrawsOnlyTheState();
+    void repaintDuringTheFlashDrawsCellsWithAThinPen();
     void noOtherMoveCallsVictory();
 };
 
@@ -345,6 +346,33 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
     answer.Arm();
     f.Move(29, 28);
     QVERIFY(onlyGreen);
+}
+
+void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
+{
+    TGameFixture f;
+    f.Form->show();
+    QImage repainted;
+    int widthAfterRepaint = 0;
+    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->Tick != 3) return;
+        f.Form->FormPaint();
+        repainted = f.Form->Canvas.Image().copy();
+        widthAfterRepaint = f.Form->Canvas.Pen.Width;
+    });
+    f.Play(OneMoveFromSolved());
+    TRecordsAnswer answer;
+    answer.Arm();
+    f.Move(29, 28);
+    QCOMPARE(widthAfterRepaint, 5);
+    // The solved board as a plain repaint draws it.
+    TCanvas expected(QSize(650, 440), clGreen);
+    TBoard board;
+    board.Init(&expected);
+    board.Reset();
+    board.ShowAll();
+    for (int y = 0; y < 290; ++y)
+        for (int x = 0; x < 650; ++x) QCOMPARE(repainted.pixel(x, y), expected.Pixel(x, y));
 }
 
 void TestVictory::noOtherMoveCallsVictory()
