@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "Layout.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,9 +12,9 @@
 
 namespace {
 
-int FreeDisplayNumber()
+int FreeDisplayNumber(int From)
 {
-    for (int n = 90; n < 400; ++n) {
+    for (int n = From; n < From + 300; ++n) {
         if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
             !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
             return n;
@@ -21,12 +22,19 @@ int FreeDisplayNumber()
     return -1;
 }
 
-bool WaitForFile(const QString& Path, int TimeoutMs)
+// The server is ours once its lock file names our process and its socket is
+// there; a server that lost the race for the number exits instead.
+bool WaitForOwnServer(const QProcess& Server, int Number, int TimeoutMs)
 {
+    const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(Number);
+    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < TimeoutMs) {
-        if (QFile::exists(Path)) return true;
+    while (timer.elapsed() < TimeoutMs && Server.state() == QProcess::Running) {
+        QFile file(lock);
+        if (file.open(QIODevice::ReadOnly) &&
+            file.readAll().trimmed().toLongLong() == Server.processId() && QFile::exists(socket))
+            return true;
         QThread::msleep(20);
     }
     return false;
@@ -38,10 +46,13 @@ QString PipstackProgram() { return QStringLiteral(PIPSTACK_BINARY); }
 
 TDesktop::TDesktop()
 {
-    // Two test programs may look for a display at once: retry on a lost race.
-    for (int attempt = 0; attempt < 5 && !ServerStarted; ++attempt) {
-        const int n = FreeDisplayNumber();
+    // Test programs run side by side: start from a number of our own and try
+    // the next free one when another server takes it first.
+    int from = 90 + static_cast<int>(QCoreApplication::applicationPid() % 200);
+    for (int attempt = 0; attempt < 10 && !ServerStarted; ++attempt) {
+        const int n = FreeDisplayNumber(from);
         if (n < 0) return;
+        from = n + 1;
         DisplayName = QStringLiteral(":%1").arg(n);
         Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Server.start(QStringLiteral("Xvfb"), {DisplayName, QStringLiteral("-screen"),
@@ -49,8 +60,7 @@ TDesktop::TDesktop()
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                               QStringLiteral("-br")});
         if (!Server.waitForStarted(5000)) return;
-        ServerStarted = WaitForFile(QStringLiteral("/tmp/.X11-unix/X%1").arg(n), 10000) &&
-                        Server.state() == QProcess::Running;
+        ServerStarted = WaitForOwnServer(Server, n, 10000);
         if (!ServerStarted) {
             Server.kill();
             Server.waitForFinished(2000);
@@ -149,6 +159,54 @@ void TDesktop::Key(const QString& KeyName) const { Run({QStringLiteral("key"), K
 void TDesktop::Type(const QString& Text) const
 {
     Run({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), Text});
+}
+
+QString TDesktop::Query(const QStringList& XdotoolArgs) const
+{
+    QProcess xdotool;
+    xdotool.setProcessEnvironment(Environment());
+    xdotool.start(QStringLiteral("xdotool"), XdotoolArgs);
+    if (!xdotool.waitForFinished(10000) || xdotool.exitCode() != 0) return {};
+    return QString::fromUtf8(xdotool.readAllStandardOutput());
+}
+
+QList<TWindowId> TDesktop::FindWindows(const QString& NamePattern, bool OnlyVisible) const
+{
+    QStringList args{QStringLiteral("search")};
+    if (OnlyVisible) args << QStringLiteral("--onlyvisible");
+    args << QStringLiteral("--name") << NamePattern;
+    QList<TWindowId> windows;
+    for (const QString& line : Query(args).split('\n', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const TWindowId id = line.trimmed().toULongLong(&ok);
+        if (ok) windows << id;
+    }
+    return windows;
+}
+
+QString TDesktop::WindowName(TWindowId Window) const
+{
+    QString name = Query({QStringLiteral("getwindowname"), QString::number(Window)});
+    if (name.endsWith('\n')) name.chop(1);
+    return name;
+}
+
+QRect TDesktop::WindowGeometry(TWindowId Window) const
+{
+    int values[4] = {0, 0, -1, -1};
+    static const char* const keys[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
+    const QString shell =
+        Query({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(Window)});
+    for (const QString& line : shell.split('\n', Qt::SkipEmptyParts))
+        for (int k = 0; k < 4; ++k)
+            if (line.startsWith(QLatin1String(keys[k])))
+                values[k] = line.mid(int(qstrlen(keys[k]))).toInt();
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+TWindowId TDesktop::FocusedWindow() const
+{
+    return Query({QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
 }
 
 TGameWindow FindGameWindow(const QImage& Screen)

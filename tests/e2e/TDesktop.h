@@ -2,7 +2,9 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -11,10 +13,16 @@
 #include <array>
 #include <memory>
 
+// An X window's id as xdotool prints it.
+using TWindowId = quint64;
+
 // A real X server of our own (Xvfb on a free display number) with the real
 // game in it, driven by real input through xdotool and read from screenshots.
 class TDesktop {
 public:
+    static constexpr int ScreenWidth = 1024;
+    static constexpr int ScreenHeight = 768;
+
     TDesktop();
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
@@ -38,6 +46,18 @@ public:
     void Click(QPoint ScreenPoint) const;
     void Key(const QString& KeyName) const;
     void Type(const QString& Text) const;
+
+    // xdotool's standard output; empty when it fails or finds nothing.
+    QString Query(const QStringList& XdotoolArgs) const;
+    // The windows whose name matches NamePattern (an extended, case-sensitive
+    // regular expression), only the mapped ones unless told otherwise.
+    QList<TWindowId> FindWindows(const QString& NamePattern, bool OnlyVisible = true) const;
+    QString WindowName(TWindowId Window) const;
+    // Where the window stands on the screen and its size; without a window
+    // manager there is no frame, so this is its client area.
+    QRect WindowGeometry(TWindowId Window) const;
+    // The window holding the keyboard focus; 0 when none could be read.
+    TWindowId FocusedWindow() const;
 
     QProcessEnvironment Environment() const;
 

@@ -1,0 +1,246 @@
+#include "TDesktop.h"
+
+#include "Colors.h"
+#include "Layout.h"
+#include "TMainForm.h"
+#include "TSolver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+// A whole game as a player plays it: the real game in its own X server, a
+// fresh deal read from the screen, the solver's moves made with real clicks
+// and keys, the victory on screen, a name in the records and a new deal.
+
+namespace {
+
+TDesktop* Desktop = nullptr;
+
+// This test's own connection to the game's X server grabs the screen fast
+// enough to catch the quarter-second flash and burst.
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TimeoutMs) {
+        if (Condition(Grab())) return true;
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+bool IsSet(const std::array<int, 32>& Cells)
+{
+    std::vector<int> values(Cells.begin() + 1, Cells.end());
+    std::sort(values.begin(), values.end());
+    const TCells home = HomeCells();
+    std::vector<int> expected(home.begin() + 1, home.end());
+    std::sort(expected.begin(), expected.end());
+    return values == expected;
+}
+
+} // namespace
+
+class E2eWholeGame : public QObject {
+    Q_OBJECT
+private slots:
+    void aDealIsWonThroughRealInputAndRecorded();
+
+private:
+    // The step display as the game draws it for Steps, cut from its canvas.
+    QImage ExpectedSteps(int Steps);
+    QImage ShownSteps(const QImage& Screen) const;
+    void PlayByMouse(const TMove& Move, std::array<int, 32>& Cells);
+    void PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells);
+    void WalkCursorTo(int Cell);
+
+    std::unique_ptr<TMainForm> Model;
+    TGameWindow Window;
+    int Cursor = 1;
+};
+
+QImage E2eWholeGame::ExpectedSteps(int Steps)
+{
+    if (!Model) Model = std::make_unique<TMainForm>();
+    Model->Steps = Steps;
+    Model->ShowSteps();
+    return Model->Canvas.Image().copy(5, 290, 120, 30);
+}
+
+QImage E2eWholeGame::ShownSteps(const QImage& Screen) const
+{
+    return Screen.copy(Window.ClientOrigin.x() + 5, Window.ClientOrigin.y() + 290, 120, 30);
+}
+
+void E2eWholeGame::PlayByMouse(const TMove& Move, std::array<int, 32>& Cells)
+{
+    const TPlace from = HomePlace(Move.Source);
+    const TPlace to = HomePlace(Move.Target);
+    Desktop->Click(Window.ClientOrigin + QPoint(from.X + 10, from.Y + 10));
+    QVERIFY(WaitForScreen([&](const QImage& s) {
+        return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
+    }));
+    Desktop->Click(Window.ClientOrigin + QPoint(to.X + 10, to.Y + 10));
+    std::swap(Cells[Move.Source], Cells[Move.Target]);
+}
+
+void E2eWholeGame::WalkCursorTo(int Cell)
+{
+    // The shorter way round, as a player would.
+    const int forward = (Cell - Cursor + CellCount) % CellCount;
+    const bool right = forward <= CellCount / 2;
+    const int presses = right ? forward : CellCount - forward;
+    for (int i = 0; i < presses; ++i) Desktop->Key(right ? QStringLiteral("Right") : QStringLiteral("Left"));
+    Cursor = Cell;
+}
+
+void E2eWholeGame::PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells)
+{
+    WalkCursorTo(Move.Source);
+    Desktop->Key(QStringLiteral("Return"));
+    const TPlace from = HomePlace(Move.Source);
+    QVERIFY(WaitForScreen([&](const QImage& s) {
+        return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
+    }));
+    WalkCursorTo(Move.Target);
+    Desktop->Key(QStringLiteral("Return"));
+    std::swap(Cells[Move.Source], Cells[Move.Target]);
+}
+
+void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
+{
+    QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
+    QVERIFY(Desktop->StartGame(PipstackProgram()));
+    QVERIFY(WaitForScreen([&](const QImage& s) {
+        Window = FindGameWindow(s);
+        return Window.Valid() && ReadCells(s, Window) == HomeCells();
+    }));
+    QCOMPARE(ShownSteps(Grab()), ExpectedSteps(0));
+    Desktop->Run({QStringLiteral("mousemove"), QString::number(Window.ClientOrigin.x() + 300),
+                  QString::number(Window.ClientOrigin.y() + 385)});
+
+    // Deal until the solver wins one quickly; nothing in the game is seeded.
+    std::array<int, 32> cells{};
+    TSolution solution;
+    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
+        const std::array<int, 32> before = ReadCells(Grab(), Window);
+        Desktop->Key(QStringLiteral("F2"));
+        QVERIFY(WaitForScreen([&](const QImage& s) {
+            cells = ReadCells(s, Window);
+            return cells != before && IsSet(cells);
+        }));
+        TCells position{};
+        std::copy(cells.begin(), cells.end(), position.begin());
+        TBudget budget;
+        budget.Time = std::chrono::milliseconds(2000);
+        budget.SeekShortest = false;
+        solution = Solve(position, budget);
+    }
+    QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
+    QVERIFY(!solution.Moves.empty());
+    Cursor = 1;
+
+    const int count = static_cast<int>(solution.Moves.size());
+    // A stretch in the middle with the keyboard alone, the rest with the mouse;
+    // the last move with a real click.
+    const int keysFrom = count / 3;
+    const int keysTo = std::min(count - 1, keysFrom + 4);
+    for (int i = 0; i < count - 1; ++i) {
+        const TMove& move = solution.Moves[i];
+        if (i >= keysFrom && i < keysTo)
+            PlayByKeyboard(move, cells);
+        else
+            PlayByMouse(move, cells);
+        if (QTest::currentTestFailed()) return;
+        const QImage expected = ExpectedSteps(i + 1);
+        QVERIFY2(WaitForScreen([&](const QImage& s) {
+                     return ReadCells(s, Window) == cells && ShownSteps(s) == expected;
+                 }),
+                 qPrintable(QStringLiteral("move %1: %2 to %3").arg(i + 1).arg(move.Source).arg(move.Target)));
+    }
+
+    // The winning move, and the flash and burst as they happen.
+    const TMove& last = solution.Moves.back();
+    const TPlace from = HomePlace(last.Source);
+    const TPlace to = HomePlace(last.Target);
+    Desktop->Click(Window.ClientOrigin + QPoint(from.X + 10, from.Y + 10));
+    QVERIFY(WaitForScreen([&](const QImage& s) {
+        return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
+    }));
+    Desktop->Click(Window.ClientOrigin + QPoint(to.X + 10, to.Y + 10));
+    bool flashSeen = false;
+    bool burstSeen = false;
+    const QList<QRgb> flashColours = {ToRgb(clRed), ToRgb(clYellow), ToRgb(clLime),
+                                      ToRgb(clFuchsia), ToRgb(clAqua)};
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < 10000 && Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty()) {
+        const QImage s = Grab();
+        // The outline's top side runs along the client area's first rows.
+        flashSeen |= flashColours.contains(ClientPixel(s, Window, 300, 1));
+        // Fire where the cells stood: yellow, red or maroon inside cell 1's burst area.
+        for (int y = 33 - 22; y < 64 - 22 && !burstSeen; y += 2)
+            for (int x = 31 - 22; x < 104 - 22; x += 2) {
+                const QRgb p = ClientPixel(s, Window, HomePlace(10).X + x, HomePlace(10).Y + y);
+                burstSeen |= p == ToRgb(clYellow) || p == ToRgb(clMaroon);
+            }
+    }
+    QVERIFY2(flashSeen, "no flash colour seen on the outline");
+    QVERIFY2(burstSeen, "no burst seen at the cells");
+
+    const QList<TWindowId> records = Desktop->FindWindows(QStringLiteral("^Records$"));
+    QCOMPARE(records.size(), 1);
+    const QRect box = Desktop->WindowGeometry(records.first());
+    // The name box stands at rank 1 with its prompt selected: typing replaces it.
+    Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
+    Desktop->Type(QStringLiteral("Grace"));
+    Desktop->Key(QStringLiteral("Return"));
+    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
+    const QByteArray expectedStart = "Grace\r\n" + QByteArray::number(count) + "\r\n";
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
+        },
+        10000));
+    // Close with the Close picture.
+    Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
+    QVERIFY(QTest::qWaitFor([&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); },
+                            10000));
+    // A new deal is on the board with the count back at 0.
+    const QImage zero = ExpectedSteps(0);
+    QVERIFY(WaitForScreen([&](const QImage& s) {
+        const std::array<int, 32> now = ReadCells(s, Window);
+        return IsSet(now) && now != HomeCells() && ShownSteps(s) == zero;
+    }));
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    QVERIFY(bytes.startsWith(expectedStart));
+    QCOMPARE(bytes.count("\r\n"), 20);
+}
+
+int main(int argc, char* argv[])
+{
+    // The X server first: this test's own Qt connects to it.
+    TDesktop desktop;
+    Desktop = &desktop;
+    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    E2eWholeGame test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "e2e_whole_game.moc"
