@@ -1,0 +1,232 @@
+#include "TDesktop.h"
+
+#include "Colors.h"
+#include "Layout.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+constexpr int StepTimeoutMs = 10000;
+
+// The About box's link labels, at their places in its client area.
+const QPoint MailOrigin(143, 104);
+const QPoint HomePageOrigin(116, 124);
+constexpr int LinkHeight = 12;
+
+// Stands for the desktop's opener: each call becomes a line of the log, every
+// argument in brackets, so that a split or added argument shows.
+bool WriteRecorder(const QString& Folder, const QString& Log)
+{
+    QFile script(QDir(Folder).filePath(QStringLiteral("xdg-open")));
+    if (!script.open(QIODevice::WriteOnly)) return false;
+    script.write("#!/bin/sh\n"
+                 "line=\n"
+                 "for a in \"$@\"; do line=\"$line[$a]\"; done\n"
+                 "printf '%s\\n' \"$line\" >> '" +
+                 Log.toUtf8() + "'\n");
+    script.close();
+    return script.setPermissions(script.permissions() | QFileDevice::ExeOwner |
+                                 QFileDevice::ExeGroup | QFileDevice::ExeOther);
+}
+
+QStringList RecordedCalls(const QString& Log)
+{
+    QFile file(Log);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+// The screen rectangle of the navy pixels in Band: a link's text and underline.
+QRect NavyText(const QImage& Screen, const QRect& Band)
+{
+    QRect found;
+    for (int y = Band.top(); y <= Band.bottom(); ++y)
+        for (int x = Band.left(); x <= Band.right(); ++x)
+            if (Screen.pixel(x, y) == ToRgb(clNavy)) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
+// The game started and drawn, holding the keyboard focus as it does on opening.
+TWindowId StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {})
+{
+    if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return 0;
+    if (!Desktop.WaitFor(
+            [&](const QImage& s) {
+                Window = FindGameWindow(s);
+                return Window.Valid() && ReadCells(s, Window) == HomeCells();
+            },
+            StepTimeoutMs))
+        return 0;
+    TWindowId main = 0;
+    const bool focused = QTest::qWaitFor(
+        [&] {
+            const QList<TWindowId> found = Desktop.FindWindows(QStringLiteral("^Pipstack$"));
+            main = found.size() == 1 ? found.first() : 0;
+            return main != 0 && Desktop.FocusedWindow() == main;
+        },
+        StepTimeoutMs);
+    return focused ? main : 0;
+}
+
+// No window manager brings a window forward when it is clicked, but the
+// toolkit asks for the focus itself: a click on the empty end of the menu bar
+// gives the keyboard back to the game without touching the board.
+bool ClickIntoGame(const TDesktop& Desktop, TWindowId Main, const TGameWindow& Window)
+{
+    const QRect frame = Desktop.WindowGeometry(Main);
+    Desktop.Click(QPoint(frame.right() - 20, frame.top() + Window.ClientOrigin.y() / 2));
+    return QTest::qWaitFor([&] { return Desktop.FocusedWindow() == Main; }, StepTimeoutMs);
+}
+
+QString HelpWindowsNow(const TDesktop& Desktop)
+{
+    QStringList names;
+    for (TWindowId w : Desktop.FindWindows(QStringLiteral("^Pipstack Help"), false))
+        names << QStringLiteral("%1 \"%2\"").arg(w).arg(Desktop.WindowName(w));
+    if (names.isEmpty()) names << QStringLiteral("no help window");
+    return names.join(QStringLiteral(", ")) +
+           QStringLiteral("; keyboard focus on %1").arg(Desktop.FocusedWindow());
+}
+
+// The viewer's title, as the toolkit may end it with the application's name.
+bool IsHelpTitle(const QString& Name, const QString& Heading)
+{
+    const QString title = QStringLiteral("Pipstack Help - ") + Heading;
+    return Name == title || Name == title + QStringLiteral(" \u2014 Pipstack");
+}
+
+} // namespace
+
+class E2eHelpAndAbout : public QObject {
+    Q_OBJECT
+  private slots:
+    void aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox();
+    void eachHelpCommandMovesTheOneViewerToItsTopic();
+};
+
+void E2eHelpAndAbout::aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString log = bin.filePath(QStringLiteral("opened.log"));
+    QVERIFY(WriteRecorder(bin.path(), log));
+    const QString path = bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH");
+    TGameWindow window;
+    const TWindowId main = StartAtHome(desktop, window, {QStringLiteral("PATH=") + path});
+    QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
+
+    desktop.Key(QStringLiteral("alt+h"));
+    desktop.Key(QStringLiteral("a"));
+    TWindowId box = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QList<TWindowId> found = desktop.FindWindows(QStringLiteral("^About$"));
+                     box = found.size() == 1 ? found.first() : 0;
+                     return box != 0;
+                 },
+                 StepTimeoutMs),
+             "Alt+H, A showed no window named About");
+    const QRect client = desktop.WindowGeometry(box);
+    QCOMPARE(client.size(), QSize(329, 192));
+    QCOMPARE(client.topLeft(),
+             QPoint((TDesktop::ScreenWidth - 329) / 2, (TDesktop::ScreenHeight - 192) / 2));
+
+    // Each link is found where it is drawn, its text starting at its label's left.
+    const QRect mailBand(client.topLeft() + MailOrigin,
+                         QSize(client.right() - MailOrigin.x() - client.left(), LinkHeight));
+    const QRect homeBand(client.topLeft() + HomePageOrigin,
+                         QSize(client.right() - HomePageOrigin.x() - client.left(), LinkHeight));
+    QRect mail, homePage;
+    QVERIFY2(desktop.WaitFor(
+                 [&](const QImage& s) {
+                     mail = NavyText(s, mailBand);
+                     homePage = NavyText(s, homeBand);
+                     return !mail.isEmpty() && !homePage.isEmpty();
+                 },
+                 StepTimeoutMs),
+             "the About box shows no navy link text where its labels stand");
+    QCOMPARE(mail.left(), mailBand.left());
+    QCOMPARE(homePage.left(), homeBand.left());
+
+    desktop.Click(mail.center());
+    QVERIFY2(QTest::qWaitFor([&] { return !RecordedCalls(log).isEmpty(); }, StepTimeoutMs),
+             "a click on the mail link reached no xdg-open");
+    desktop.Click(homePage.center());
+    QVERIFY2(QTest::qWaitFor([&] { return RecordedCalls(log).size() >= 2; }, StepTimeoutMs),
+             "a click on the home page link reached no xdg-open");
+    const QStringList expected{
+        QStringLiteral("[mailto:%1]").arg(QStringLiteral(PIPSTACK_SUPPORT_MAIL)),
+        QStringLiteral("[%1]").arg(QStringLiteral(PIPSTACK_HOME_PAGE))};
+    QCOMPARE(RecordedCalls(log), expected);
+
+    // F1 in the box asks for no help. The box goes away only after the F1 has
+    // been handled, so a viewer it asked for would exist by then.
+    desktop.Key(QStringLiteral("F1"));
+    desktop.Key(QStringLiteral("Return"));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return desktop.FindWindows(QStringLiteral("^About$"), false).isEmpty(); },
+                 StepTimeoutMs),
+             "Enter did not close the About box");
+    QVERIFY2(desktop.FindWindows(QStringLiteral("^Pipstack Help"), false).isEmpty(),
+             qPrintable(QStringLiteral("F1 in the About box opened ") + HelpWindowsNow(desktop)));
+    QCOMPARE(RecordedCalls(log), expected);
+    QVERIFY(desktop.GameRunning());
+}
+
+void E2eHelpAndAbout::eachHelpCommandMovesTheOneViewerToItsTopic()
+{
+    struct TStep {
+        QStringList Keys;
+        QString Heading;
+    };
+    // Consecutive topics differ, so each new title shows that its request arrived.
+    const TStep steps[] = {
+        {{QStringLiteral("F1")}, QStringLiteral("The main window")},
+        {{QStringLiteral("alt+h"), QStringLiteral("i")}, QStringLiteral("Contents")},
+        {{QStringLiteral("alt+h"), QStringLiteral("h")}, QStringLiteral("How to play")},
+        {{QStringLiteral("alt+h"), QStringLiteral("r")}, QStringLiteral("Rules")},
+        {{QStringLiteral("alt+h"), QStringLiteral("c")}, QStringLiteral("Commands")},
+        {{QStringLiteral("F1")}, QStringLiteral("The main window")},
+    };
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TGameWindow window;
+    const TWindowId main = StartAtHome(desktop, window);
+    QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
+
+    TWindowId viewer = 0;
+    bool first = true;
+    for (const TStep& step : steps) {
+        const QString what =
+            step.Keys.join(QLatin1Char(' ')) + QStringLiteral(" for ") + step.Heading;
+        // The viewer took the focus when it came to the front.
+        if (!first) QVERIFY2(ClickIntoGame(desktop, main, window), qPrintable(what));
+        first = false;
+        for (const QString& key : step.Keys)
+            desktop.Key(key);
+        TWindowId shown = 0;
+        const bool arrived = QTest::qWaitFor(
+            [&] {
+                const QList<TWindowId> all =
+                    desktop.FindWindows(QStringLiteral("^Pipstack Help"), false);
+                shown = all.size() == 1 ? all.first() : 0;
+                return shown != 0 && IsHelpTitle(desktop.WindowName(shown), step.Heading) &&
+                       desktop.FocusedWindow() == shown;
+            },
+            StepTimeoutMs);
+        QVERIFY2(arrived, qPrintable(what + QStringLiteral(": ") + HelpWindowsNow(desktop)));
+        QCOMPARE(desktop.FindWindows(QStringLiteral("^Pipstack Help - ") + step.Heading),
+                 QList<TWindowId>{shown});
+        if (viewer == 0) viewer = shown;
+        QVERIFY2(shown == viewer, qPrintable(what + QStringLiteral(": a second viewer")));
+    }
+    QVERIFY(desktop.GameRunning());
+}
+
+QTEST_GUILESS_MAIN(E2eHelpAndAbout)
+#include "e2e_help_and_about.moc"
