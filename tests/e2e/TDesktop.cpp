@@ -55,8 +55,9 @@ TDesktop::TDesktop()
         from = n + 1;
         DisplayName = QStringLiteral(":%1").arg(n);
         Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const QString screen = QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight);
         Server.start(QStringLiteral("Xvfb"), {DisplayName, QStringLiteral("-screen"),
-                                              QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                                              QStringLiteral("0"), screen,
                                               QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                               QStringLiteral("-br")});
         if (!Server.waitForStarted(5000)) return;
@@ -195,8 +196,8 @@ QRect TDesktop::WindowGeometry(TWindowId Window) const
 {
     int values[4] = {0, 0, -1, -1};
     static const char* const keys[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-    const QString shell =
-        Query({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(Window)});
+    const QString shell = Query({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                 QString::number(Window)});
     for (const QString& line : shell.split('\n', Qt::SkipEmptyParts))
         for (int k = 0; k < 4; ++k)
             if (line.startsWith(QLatin1String(keys[k])))
