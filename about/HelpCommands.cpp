@@ -11,7 +11,8 @@ QString& HelpFile() {
 
 void Ask(QWidget* Owner, THelpCommand Command, int Data) {
     HelpFile() = QString::fromLatin1(HelpFileName);
-    SetInstalledHelpFolder(QStringLiteral(PIPSTACK_HELP_DIR));
+    SetInstalledHelpFolders(
+        {QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR), QStringLiteral(PIPSTACK_HELP_DIR)});
     WinHelp(Owner, HelpFile(), Command, Data);
 }
 

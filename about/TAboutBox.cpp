@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "Pictures.h"
 #include "ShellOpen.h"
+#include "ShowModal.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TLinkLabel.h"
@@ -147,5 +148,5 @@ void ShowAbout(QWidget* Owner) {
     const auto Box = std::make_unique<TAboutBox>(Owner);
     // Only the owner waits for the box, so an open help window stays usable.
     Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
-    Box->exec();
+    ShowModal(*Box, Owner);
 }

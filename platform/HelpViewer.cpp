@@ -23,9 +23,9 @@ QStringList& ChosenFolders() {
     return Folders;
 }
 
-QString& InstalledFolder() {
-    static QString Folder;
-    return Folder;
+QStringList& InstalledFolders() {
+    static QStringList Folders;
+    return Folders;
 }
 
 QString AnchorOf(THelpCommand Command, int Data) {
@@ -61,14 +61,18 @@ void SetHelpSearchFolders(const QStringList& Folders) {
 
 QStringList HelpSearchFolders() {
     if (!ChosenFolders().isEmpty()) return ChosenFolders();
-    QStringList Folders{QCoreApplication::applicationDirPath()};
-    if (!InstalledFolder().isEmpty()) Folders << InstalledFolder();
+    const QDir executable(QCoreApplication::applicationDirPath());
+    QStringList Folders{executable.path()};
+    for (const QString& Folder : InstalledFolders()) {
+        const QString Path = QDir::cleanPath(executable.absoluteFilePath(Folder));
+        if (!Folders.contains(Path)) Folders << Path;
+    }
     Folders << QDir::currentPath();
     return Folders;
 }
 
-void SetInstalledHelpFolder(const QString& Folder) {
-    InstalledFolder() = Folder;
+void SetInstalledHelpFolders(const QStringList& Folders) {
+    InstalledFolders() = Folders;
 }
 
 THelpViewer* THelpViewer::Current() {

@@ -16,11 +16,12 @@ void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int 
 
 // A help file named without a folder is looked for in these folders, the first
 // that holds it wins. Until set (or when set to an empty list) they are: the
-// executable's folder, the installed help folder, the current directory.
+// executable's folder, the installed help folders, the current directory.
 void SetHelpSearchFolders(const QStringList& Folders);
 QStringList HelpSearchFolders();
-// The installed help folder of the default search; the program supplies it.
-void SetInstalledHelpFolder(const QString& Folder);
+// The installed help folders of the default search; the program supplies them.
+// A relative folder counts from the executable's, so a relocated install finds its help.
+void SetInstalledHelpFolders(const QStringList& Folders);
 
 // The viewer window; at most one exists.
 class THelpViewer : public QWidget {

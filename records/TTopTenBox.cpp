@@ -4,6 +4,7 @@
 #include "GameResult.h"
 #include "Pictures.h"
 #include "PlayerName.h"
+#include "ShowModal.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -245,5 +246,5 @@ void ShowRecords(QWidget* Owner)
 {
     // Destroyed when the showing ends, however it ends.
     const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
-    box->exec();
+    ShowModal(*box, Owner);
 }

@@ -314,8 +314,11 @@ void TestHelp::firstFolderHoldingTheFileWins() {
 void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder() {
     SetHelpSearchFolders({});
     HelpContents(nullptr); // supplies the installed folder
-    const QStringList Expected{QCoreApplication::applicationDirPath(),
-                               QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
+    const QDir Executable(QCoreApplication::applicationDirPath());
+    const QStringList Expected{
+        Executable.path(),
+        QDir::cleanPath(Executable.absoluteFilePath(QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR))),
+        QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
     QCOMPARE(HelpSearchFolders(), Expected);
 
     // The current folder is the one of the moment of the request.
