@@ -1,0 +1,111 @@
+#include "TDetourGraph.h"
+
+#include "HomeTable.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+bool AtMostOne(std::uint32_t Mask)
+{
+    return (Mask & (Mask - 1)) == 0;
+}
+
+} // namespace
+
+TDetourGraph::TDetourGraph(const TCells& Cells)
+{
+    const THomeTable& homes = THomeTable::Get();
+    for (int c = 1; c <= CellCount; ++c) {
+        if (Cells[c] < 0) continue;
+        const int home = homes.Cell[Cells[c]];
+        if (home == c) continue;
+        ++Count;
+        const TMask self = TMask{1} << (c - 1);
+        Graph.Alive |= self;
+        const auto edge = [&](int Cell) {
+            Graph.Out[c - 1] |= TMask{1} << (Cell - 1);
+            Graph.In[Cell - 1] |= self;
+        };
+        if (Cells[home] >= 0) edge(home);
+        const int above = homes.Above[home];
+        if (above != 0 && Cells[above] >= 0 && homes.Sum[Cells[above]] != homes.Sum[Cells[c]] + 1) {
+            edge(above);
+        }
+    }
+}
+
+int TDetourGraph::MinDetours() const
+{
+    return Solve(Graph);
+}
+
+// Exact, by the usual reductions and branching. A tile with no edge in or no
+// edge out lies on no cycle; a tile with an edge to itself must be cut; a tile
+// with one edge in (or out) need never be cut, since cutting its only
+// neighbour there meets the same cycles, so it is bypassed. What remains has
+// two edges in and two out everywhere and is small.
+int TDetourGraph::Solve(TGraph G)
+{
+    int cut = 0;
+    const auto remove = [&G](int V) { G.Alive &= ~(TMask{1} << V); };
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (TMask m = G.Alive; m != 0; m &= m - 1) {
+            const int v = std::countr_zero(m);
+            const TMask bit = TMask{1} << v;
+            if (!(G.Alive & bit)) continue;
+            const TMask out = G.Out[v] & G.Alive;
+            const TMask in = G.In[v] & G.Alive;
+            if (out & bit) {
+                ++cut;
+            } else if (out == 0 || in == 0) {
+            } else if (AtMostOne(in)) {
+                const int u = std::countr_zero(in);
+                G.Out[u] = (G.Out[u] & ~bit) | out;
+                for (TMask k = out; k != 0; k &= k - 1) {
+                    const int w = std::countr_zero(k);
+                    G.In[w] = (G.In[w] & ~bit) | in;
+                }
+            } else if (AtMostOne(out)) {
+                const int w = std::countr_zero(out);
+                G.In[w] = (G.In[w] & ~bit) | in;
+                for (TMask k = in; k != 0; k &= k - 1) {
+                    const int u = std::countr_zero(k);
+                    G.Out[u] = (G.Out[u] & ~bit) | out;
+                }
+            } else {
+                continue;
+            }
+            remove(v);
+            changed = true;
+        }
+    }
+    if (G.Alive == 0) return cut;
+
+    const int v = std::countr_zero(G.Alive);
+    const TMask bit = TMask{1} << v;
+    TGraph kept = G;
+    remove(v);
+    const int withCut = 1 + Solve(G);
+    // Keeping v: every path through it becomes an edge.
+    const TMask out = kept.Out[v] & kept.Alive;
+    const TMask in = kept.In[v] & kept.Alive;
+    for (TMask k = in; k != 0; k &= k - 1) {
+        const int u = std::countr_zero(k);
+        kept.Out[u] = (kept.Out[u] & ~bit) | out;
+    }
+    for (TMask k = out; k != 0; k &= k - 1) {
+        const int w = std::countr_zero(k);
+        kept.In[w] = (kept.In[w] & ~bit) | in;
+    }
+    kept.Alive &= ~bit;
+    return cut + std::min(withCut, Solve(kept));
+}
+
+int LowerBound(const TCells& Cells)
+{
+    const TDetourGraph graph(Cells);
+    return graph.Misplaced() + graph.MinDetours();
+}

@@ -1,0 +1,210 @@
+#include "TSearch.h"
+
+#include "MoveRule.h"
+#include "TDetourGraph.h"
+#include "TQuickBound.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+// How many expansions pass between two looks at the clock.
+constexpr unsigned ClockInterval = 512;
+
+// A slot's place in the table comes from its tag, so growing the table needs
+// no look at the nodes.
+std::uint32_t TagOf(std::uint64_t KeyHash)
+{
+    return static_cast<std::uint32_t>(KeyHash ^ (KeyHash >> 32));
+}
+
+} // namespace
+
+TSearch::TSearch(int GWeight, int HWeight, int Bound)
+    : GWeight(GWeight), HWeight(HWeight), Bound(Bound)
+{
+}
+
+std::size_t TSearch::Priority(const TNode& Node) const
+{
+    return static_cast<std::size_t>(GWeight * Node.G + HWeight * Node.H) * BoundSpan + Node.H;
+}
+
+void TSearch::Push(std::uint32_t Index)
+{
+    const std::size_t p = Priority(Nodes[Index]);
+    if (p >= Buckets.size()) Buckets.resize(p + 1);
+    Buckets[p].push_back(Index);
+    // A heavy HWeight lets a child rank ahead of its parent.
+    Lowest = std::min(Lowest, p);
+}
+
+std::uint32_t TSearch::Pop()
+{
+    for (; Lowest < Buckets.size(); ++Lowest) {
+        std::vector<std::uint32_t>& bucket = Buckets[Lowest];
+        while (!bucket.empty()) {
+            const std::uint32_t index = bucket.back();
+            bucket.pop_back();
+            // A node pushed again with fewer moves leaves a stale entry behind.
+            const TNode& node = Nodes[index];
+            if (!node.Closed && Priority(node) == Lowest) return index;
+        }
+    }
+    return NoNode;
+}
+
+std::uint32_t TSearch::Find(const TPackedPosition& Key, std::uint64_t KeyHash,
+                            std::size_t& Slot) const
+{
+    const std::uint32_t tag = TagOf(KeyHash);
+    const std::size_t mask = Table.size() - 1;
+    for (Slot = tag & mask; Table[Slot].Entry != 0; Slot = (Slot + 1) & mask) {
+        if (Table[Slot].Tag != tag) continue;
+        const std::uint32_t index = Table[Slot].Entry - 1;
+        const TPackedPosition& known = Nodes[index].Key;
+        if (known.Words[0] == Key.Words[0] && known.Words[1] == Key.Words[1] &&
+            known.Words[2] == Key.Words[2]) {
+            return index;
+        }
+    }
+    return NoNode;
+}
+
+void TSearch::Enter(std::size_t Slot, std::uint32_t Index, std::uint64_t KeyHash)
+{
+    Table[Slot] = {Index + 1, TagOf(KeyHash)};
+    if (Nodes.size() * 2 <= Table.size()) return;
+    std::vector<TSlot> old = std::move(Table);
+    Table.assign(old.size() * 2, TSlot{});
+    const std::size_t mask = Table.size() - 1;
+    for (const TSlot& entry : old) {
+        if (entry.Entry == 0) continue;
+        std::size_t slot = entry.Tag & mask;
+        while (Table[slot].Entry != 0)
+            slot = (slot + 1) & mask;
+        Table[slot] = entry;
+    }
+}
+
+TSearch::TOutcome TSearch::Run(const TCells& Start, std::uint64_t StateLimit,
+                               std::chrono::steady_clock::time_point Deadline)
+{
+    Nodes.clear();
+    Nodes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(StateLimit, 1u << 20)));
+    Table.assign(1u << 16, TSlot{});
+    Buckets.clear();
+    Lowest = 0;
+    Goal = NoNode;
+
+    TNode root;
+    root.Key = Pack(Start);
+    root.H = static_cast<std::uint8_t>(LowerBound(Start));
+    root.Rated = true;
+    std::size_t slot = 0;
+    Find(root.Key, Hash(root.Key), slot);
+    Nodes.push_back(root);
+    Enter(slot, 0, Hash(root.Key));
+    if (root.H == 0) {
+        Goal = 0;
+        return TOutcome::Found;
+    }
+    Push(0);
+
+    unsigned untilClock = ClockInterval;
+    for (;;) {
+        if (--untilClock == 0) {
+            untilClock = ClockInterval;
+            if (std::chrono::steady_clock::now() >= Deadline) return TOutcome::OutOfTime;
+        }
+        const std::uint32_t current = Pop();
+        if (current == NoNode) return TOutcome::Exhausted;
+        const TPackedPosition parent = Nodes[current].Key;
+        const TCells cells = Unpack(parent);
+        if (!Nodes[current].Rated) {
+            // Rated by the quick bound so far: the full one may rank it later.
+            TNode& node = Nodes[current];
+            node.Rated = true;
+            const int h = LowerBound(cells);
+            if (h > node.H) {
+                node.H = static_cast<std::uint8_t>(h);
+                if (Bound <= 0 || node.G + h < Bound) Push(current);
+                continue;
+            }
+        }
+        Nodes[current].Closed = true;
+        const int g = Nodes[current].G + 1;
+        const TQuickBound quick(cells);
+
+        // The children first, so that their table slots load side by side.
+        struct TChild {
+            TPackedPosition Key;
+            std::uint64_t Hash;
+            int H, Source, Target;
+        };
+        std::array<TChild, (CellCount - TileCount) * TileCount> children;
+        std::size_t count = 0;
+        for (int target = 1; target <= CellCount; ++target) {
+            if (cells[target] >= 0) continue;
+            for (int source = 1; source <= CellCount; ++source) {
+                if (cells[source] < 0) continue;
+                // Taking back the move that led here gives the parent, done already.
+                if (source == Nodes[current].Target && target == Nodes[current].Source) continue;
+                // The bound is cheaper than the rule, and near Bound it rules out most moves.
+                const int h = quick.AfterMove(source, target);
+                if (Bound > 0 && g + h >= Bound) continue;
+                if (!MoveLegal(cells, source, target)) continue;
+                TChild& child = children[count++];
+                child.Key = AfterMove(parent, source, target);
+                child.Hash = Hash(child.Key);
+                child.H = h;
+                child.Source = source;
+                child.Target = target;
+                __builtin_prefetch(&Table[TagOf(child.Hash) & (Table.size() - 1)]);
+            }
+        }
+
+        for (std::size_t i = 0; i < count; ++i) {
+            const TChild& child = children[i];
+            std::uint32_t index = Find(child.Key, child.Hash, slot);
+            if (index != NoNode) {
+                TNode& known = Nodes[index];
+                if (known.Closed || known.G <= g) continue;
+                known.G = static_cast<std::uint16_t>(g);
+            } else {
+                if (Nodes.size() >= StateLimit) return TOutcome::OutOfStates;
+                index = static_cast<std::uint32_t>(Nodes.size());
+                TNode node;
+                node.Key = child.Key;
+                node.G = static_cast<std::uint16_t>(g);
+                node.H = static_cast<std::uint8_t>(child.H);
+                Nodes.push_back(node);
+                Enter(slot, index, child.Hash);
+            }
+            TNode& node = Nodes[index];
+            node.Parent = current;
+            node.Source = static_cast<std::uint8_t>(child.Source);
+            node.Target = static_cast<std::uint8_t>(child.Target);
+            // Under equal weights the parent ranked lowest and the bound is
+            // consistent, so no solution is shorter than a solved child: the
+            // test need not wait until the child leaves the open list.
+            if (child.H == 0) {
+                Goal = index;
+                return TOutcome::Found;
+            }
+            Push(index);
+        }
+    }
+}
+
+std::vector<TMove> TSearch::Path() const
+{
+    std::vector<TMove> moves;
+    for (std::uint32_t i = Goal; i != NoNode && Nodes[i].Parent != NoNode; i = Nodes[i].Parent) {
+        moves.push_back({Nodes[i].Source, Nodes[i].Target});
+    }
+    std::reverse(moves.begin(), moves.end());
+    return moves;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "TPackedPosition.h"
+#include "TSolver.h"
+
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+// Best-first search over packed positions with a transposition table. A
+// position's priority is GWeight * moves made + HWeight * bound, lowest first,
+// and among equals the one with the smaller bound, the nearer to done. With
+// equal weights this is A*, which with a consistent bound finds shortest
+// solutions; a heavier HWeight trades length for speed. A Bound above zero
+// drops every position that cannot lead to a solution of fewer than Bound moves.
+//
+// A new position is rated by TQuickBound, and by LowerBound only when it comes
+// first; if that bound is higher it goes back to wait its turn. Most positions
+// never come first, so most are spared the costlier bound. The order stays
+// admissible: a position is expanded only when its full, consistent bound
+// ranks it lowest, so A* still expands each with the fewest moves to it.
+class TSearch {
+  public:
+    enum class TOutcome { Found, Exhausted, OutOfStates, OutOfTime };
+
+    TSearch(int GWeight, int HWeight, int Bound);
+
+    TOutcome Run(const TCells& Start, std::uint64_t StateLimit,
+                 std::chrono::steady_clock::time_point Deadline);
+
+    // The moves from the start to the solved position found by Run.
+    std::vector<TMove> Path() const;
+
+    std::uint64_t States() const { return Nodes.size(); }
+
+  private:
+    static constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
+    // Buckets per step of the weighted priority, one for each value of the bound.
+    static constexpr int BoundSpan = 64;
+
+    struct TNode {
+        TPackedPosition Key;
+        std::uint32_t Parent = NoNode;
+        std::uint16_t G = 0;
+        std::uint8_t H = 0;
+        // H is LowerBound's rather than the quick bound's.
+        bool Rated = false;
+        bool Closed = false;
+        std::uint8_t Source = 0;
+        std::uint8_t Target = 0;
+    };
+
+    std::size_t Priority(const TNode& Node) const;
+    void Push(std::uint32_t Index);
+    std::uint32_t Pop();
+    // The node holding Key, or NoNode; Slot receives where it is or would go.
+    std::uint32_t Find(const TPackedPosition& Key, std::uint64_t KeyHash, std::size_t& Slot) const;
+    // Records node Index in the free Slot that Find gave, growing the table
+    // when it gets half full.
+    void Enter(std::size_t Slot, std::uint32_t Index, std::uint64_t KeyHash);
+
+    int GWeight;
+    int HWeight;
+    int Bound;
+    std::vector<TNode> Nodes;
+    // Open addressing; the tag, 32 bits of the hash, spares most look-ups of
+    // the node itself.
+    struct TSlot {
+        std::uint32_t Entry = 0; // node index + 1; 0 marks a free slot
+        std::uint32_t Tag = 0;
+    };
+    std::vector<TSlot> Table;
+    std::vector<std::vector<std::uint32_t>> Buckets;
+    std::size_t Lowest = 0;
+    std::uint32_t Goal = NoNode;
+};

@@ -1,0 +1,347 @@
+#include "SolverFixtures.h"
+
+#include "Deal.h"
+#include "TDetourGraph.h"
+#include "TPackedPosition.h"
+#include "TQuickBound.h"
+#include "TSolver.h"
+
+#include <QTest>
+
+#include <algorithm>
+
+Q_DECLARE_METATYPE(TCells)
+
+namespace {
+
+// Deterministic: the state budget ends a search long before the time budget.
+TBudget StateBudget(std::uint64_t States)
+{
+    TBudget budget;
+    budget.States = States;
+    budget.Time = std::chrono::minutes(10);
+    return budget;
+}
+
+TCells DealOfSeed(std::uint32_t Seed)
+{
+    TCells cells = HomeCells();
+    std::mt19937 generator(Seed);
+    ShuffleCells(cells, generator);
+    return cells;
+}
+
+// Plays Moves from Cells, each under the game's own rule, and tells whether
+// every move was legal and the board ended solved.
+bool PlaysToSolved(TCells Cells, const std::vector<TMove>& Moves)
+{
+    for (const TMove& m : Moves) {
+        if (!MoveLegal(Cells, m.Source, m.Target)) return false;
+        std::swap(Cells[m.Source], Cells[m.Target]);
+    }
+    return IsSolved(Cells);
+}
+
+TCells RandomPosition(std::mt19937& Generator)
+{
+    std::vector<int> values = ValuesFromCells(HomeCells());
+    std::shuffle(values.begin(), values.end(), Generator);
+    return CellsFromValues(values);
+}
+
+} // namespace
+
+class TestSolver : public QObject {
+    Q_OBJECT
+  private slots:
+    void solvedPositionNeedsNoMove();
+    void dealSolutionsAreLegalAndEndSolved_data();
+    void dealSolutionsAreLegalAndEndSolved();
+    void oneMoveFromSolvedGivesThatMoveProvenShortest_data();
+    void oneMoveFromSolvedGivesThatMoveProvenShortest();
+    void positionWithoutLegalMoveIsProvenUnsolvable();
+    void stuckTileMakesTheReachablePositionsUnsolvable();
+    void provenShortestLengthEqualsBreadthFirstLength_data();
+    void provenShortestLengthEqualsBreadthFirstLength();
+    void boundFallsShortOnSomeDealTails();
+    void stateBudgetRunningOutIsUndecided();
+    void firstSolutionOnlyWhenShortestIsNotSought();
+    void shortestIsNotClaimedWhenTheBudgetEndsTheProof();
+    void quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound();
+    void fullBoundDropsByAtMostOnePerLegalMove();
+    void packedPositionsRoundTripAndFollowAMove();
+    void positionError_data();
+    void positionError();
+};
+
+void TestSolver::solvedPositionNeedsNoMove()
+{
+    const TSolution s = Solve(HomeCells(), StateBudget(10));
+    QCOMPARE(s.Verdict, TVerdict::Solved);
+    QVERIFY(s.Moves.empty());
+    QVERIFY(s.ProvenShortest);
+}
+
+void TestSolver::dealSolutionsAreLegalAndEndSolved_data()
+{
+    QTest::addColumn<std::uint32_t>("seed");
+    for (std::uint32_t seed : {1u, 2u, 5u, 9u, 16u, 19u, 1000u}) {
+        QTest::newRow(qPrintable(QString("seed %1").arg(seed))) << seed;
+    }
+}
+
+void TestSolver::dealSolutionsAreLegalAndEndSolved()
+{
+    QFETCH(std::uint32_t, seed);
+    const TCells deal = DealOfSeed(seed);
+    const TSolution s = Solve(deal, StateBudget(400'000));
+    QCOMPARE(s.Verdict, TVerdict::Solved);
+    QVERIFY(PlaysToSolved(deal, s.Moves));
+    // Every tile away from home moves at least once.
+    int away = 0;
+    for (int c = 1; c <= CellCount; ++c)
+        away += deal[c] >= 0 && HomeCellOf(deal[c]) != c;
+    QVERIFY(static_cast<int>(s.Moves.size()) >= away);
+    QVERIFY(s.States > 0 && s.States <= 400'000);
+}
+
+void TestSolver::oneMoveFromSolvedGivesThatMoveProvenShortest_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("target");
+    QTest::newRow("0|0 back from cell 29") << Arrange({{28, EmptyCell}, {29, 0}}) << 29 << 28;
+    QTest::newRow("6|6 from cell 31 into the top row")
+        << Arrange({{1, EmptyCell}, {31, 66}}) << 31 << 1;
+    QTest::newRow("5|5 below 6|5") << Arrange({{8, EmptyCell}, {30, 55}}) << 30 << 8;
+    QTest::newRow("3|2 below 4|2") << Arrange({{20, EmptyCell}, {29, 32}}) << 29 << 20;
+}
+
+void TestSolver::oneMoveFromSolvedGivesThatMoveProvenShortest()
+{
+    QFETCH(TCells, cells);
+    QFETCH(int, source);
+    QFETCH(int, target);
+    const TSolution s = Solve(cells, StateBudget(100'000));
+    QCOMPARE(s.Verdict, TVerdict::Solved);
+    QCOMPARE(s.Moves, (std::vector<TMove>{{source, target}}));
+    QVERIFY(s.ProvenShortest);
+}
+
+void TestSolver::positionWithoutLegalMoveIsProvenUnsolvable()
+{
+    // 0|0 above the empty cell 28 takes no tile below it, and with 1|0 in cell
+    // 29 neither reserve cell 30 nor 31 takes anything.
+    const TCells cells = Arrange({{27, 0}, {28, EmptyCell}, {29, 10}});
+    QVERIFY(LegalMoves(cells).empty());
+    QVERIFY(!IsSolved(cells));
+    const TSolution s = Solve(cells, StateBudget(100'000));
+    QCOMPARE(s.Verdict, TVerdict::Unsolvable);
+    QVERIFY(s.Moves.empty());
+    QCOMPARE(s.States, std::uint64_t{1});
+}
+
+void TestSolver::stuckTileMakesTheReachablePositionsUnsolvable()
+{
+    // 5|5 in 6|5's top cell can go only below 6|5 or to its own home below
+    // itself, so it never leaves, and 6|5 never gets home; the reserve tiles
+    // still move about.
+    const TCells cells = Arrange({{2, 55}, {8, EmptyCell}, {31, 65}});
+    const TBreadthFirst plain = BreadthFirst(cells, 100'000);
+    QVERIFY(plain.Exhausted);
+    QVERIFY(plain.Reached > 10);
+    const TSolution s = Solve(cells, StateBudget(100'000));
+    QCOMPARE(s.Verdict, TVerdict::Unsolvable);
+    QCOMPARE(s.States, static_cast<std::uint64_t>(plain.Reached));
+}
+
+void TestSolver::provenShortestLengthEqualsBreadthFirstLength_data()
+{
+    QTest::addColumn<TCells>("cells");
+    // Walked back from home: here the bound is mostly exact.
+    for (int steps = 3; steps <= 9; steps += 2) {
+        for (std::uint32_t seed = 1; seed <= 3; ++seed) {
+            std::mt19937 generator(seed * 7919 + static_cast<std::uint32_t>(steps));
+            QTest::newRow(
+                qPrintable(QString("%1 steps back from home, seed %2").arg(steps).arg(seed)))
+                << WalkBackFromHome(generator, steps);
+        }
+    }
+    // The last moves of whole deals, where the bound falls short of the
+    // distance and the search must rule out the shorter lengths.
+    struct TTail {
+        std::uint32_t Seed;
+        int Moves;
+    };
+    for (const TTail& tail : {TTail{2, 16}, TTail{4, 16}, TTail{5, 14}, TTail{10, 16}}) {
+        TCells cells = DealOfSeed(tail.Seed);
+        const std::vector<TMove> moves = Solve(cells, StateBudget(2'000'000)).Moves;
+        for (std::size_t i = 0; i + tail.Moves < moves.size(); ++i) {
+            cells = Moved(cells, moves[i].Source, moves[i].Target);
+        }
+        QTest::newRow(
+            qPrintable(QString("last %1 moves of deal %2").arg(tail.Moves).arg(tail.Seed)))
+            << cells;
+    }
+}
+
+void TestSolver::provenShortestLengthEqualsBreadthFirstLength()
+{
+    QFETCH(TCells, cells);
+    const TBreadthFirst plain = BreadthFirst(cells, 2'000'000);
+    QVERIFY(plain.Distance.has_value());
+
+    const TSolution s = Solve(cells, StateBudget(1'000'000));
+    QCOMPARE(s.Verdict, TVerdict::Solved);
+    QVERIFY(s.ProvenShortest);
+    QCOMPARE(static_cast<int>(s.Moves.size()), *plain.Distance);
+    QVERIFY(PlaysToSolved(cells, s.Moves));
+    QVERIFY(LowerBound(cells) <= *plain.Distance);
+}
+
+void TestSolver::boundFallsShortOnSomeDealTails()
+{
+    // Keeps the tails above honest: at least one needs the search to prove it.
+    bool loose = false;
+    for (const std::uint32_t seed : {2u, 4u, 5u, 10u}) {
+        TCells cells = DealOfSeed(seed);
+        const TSolution s = Solve(cells, StateBudget(2'000'000));
+        QVERIFY(s.ProvenShortest);
+        for (std::size_t i = 0; i < s.Moves.size(); ++i) {
+            const int left = static_cast<int>(s.Moves.size() - i);
+            QVERIFY(LowerBound(cells) <= left);
+            loose = loose || (left <= 16 && LowerBound(cells) < left);
+            cells = Moved(cells, s.Moves[i].Source, s.Moves[i].Target);
+        }
+    }
+    QVERIFY(loose);
+}
+
+void TestSolver::stateBudgetRunningOutIsUndecided()
+{
+    const TSolution s = Solve(DealOfSeed(1), StateBudget(50));
+    QCOMPARE(s.Verdict, TVerdict::Undecided);
+    QVERIFY(!s.OutOfTime);
+    QVERIFY(s.Moves.empty());
+    QCOMPARE(s.States, std::uint64_t{50});
+}
+
+void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
+{
+    // Deal 1's first solution is longer than its shortest one.
+    const TCells deal = DealOfSeed(1);
+    TBudget first = StateBudget(400'000);
+    first.SeekShortest = false;
+    const TSolution quick = Solve(deal, first);
+    const TSolution best = Solve(deal, StateBudget(400'000));
+    QCOMPARE(quick.Verdict, TVerdict::Solved);
+    QVERIFY(!quick.ProvenShortest);
+    QVERIFY(PlaysToSolved(deal, quick.Moves));
+    QCOMPARE(best.Verdict, TVerdict::Solved);
+    QVERIFY(best.ProvenShortest);
+    QVERIFY(PlaysToSolved(deal, best.Moves));
+    QVERIFY(best.Moves.size() < quick.Moves.size());
+}
+
+void TestSolver::shortestIsNotClaimedWhenTheBudgetEndsTheProof()
+{
+    const TCells deal = DealOfSeed(1);
+    TBudget first = StateBudget(400'000);
+    first.SeekShortest = false;
+    const TSolution quick = Solve(deal, first);
+    // Enough for the first solution, far too little to prove a shortest one.
+    const TSolution s = Solve(deal, StateBudget(quick.States + 1000));
+    QCOMPARE(s.Verdict, TVerdict::Solved);
+    QVERIFY(!s.ProvenShortest);
+    QCOMPARE(s.Moves, quick.Moves);
+    QCOMPARE(s.States, quick.States + 1000);
+}
+
+void TestSolver::quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound()
+{
+    std::mt19937 generator(11);
+    for (int round = 0; round < 300; ++round) {
+        const TCells cells = round % 2 ? RandomPosition(generator) : DealOfSeed(round);
+        const TQuickBound quick(cells);
+        QVERIFY(quick.Value() <= LowerBound(cells));
+        for (int t = 1; t <= CellCount; ++t) {
+            if (cells[t] >= 0) continue;
+            for (int s = 1; s <= CellCount; ++s) {
+                if (cells[s] < 0) continue;
+                QCOMPARE(quick.AfterMove(s, t), TQuickBound(Moved(cells, s, t)).Value());
+            }
+        }
+    }
+}
+
+void TestSolver::fullBoundDropsByAtMostOnePerLegalMove()
+{
+    std::mt19937 generator(12);
+    for (int round = 0; round < 2000; ++round) {
+        const TCells cells = RandomPosition(generator);
+        const int bound = LowerBound(cells);
+        for (const TStep& m : LegalMoves(cells)) {
+            QVERIFY(LowerBound(Moved(cells, m.Source, m.Target)) >= bound - 1);
+        }
+    }
+}
+
+void TestSolver::packedPositionsRoundTripAndFollowAMove()
+{
+    std::mt19937 generator(13);
+    for (int round = 0; round < 500; ++round) {
+        const TCells cells = RandomPosition(generator);
+        const TPackedPosition packed = Pack(cells);
+        QCOMPARE(Unpack(packed), cells);
+        for (int t = 1; t <= CellCount; ++t) {
+            if (cells[t] >= 0) continue;
+            const int s = std::uniform_int_distribution<int>(1, CellCount)(generator);
+            if (cells[s] < 0) continue;
+            QVERIFY(AfterMove(packed, s, t) == Pack(Moved(cells, s, t)));
+        }
+    }
+    QVERIFY(!(Pack(DealOfSeed(1)) == Pack(DealOfSeed(2))));
+}
+
+void TestSolver::positionError_data()
+{
+    QTest::addColumn<std::vector<int>>("values");
+    QTest::addColumn<QString>("message");
+    const std::vector<int> home = ValuesFromCells(HomeCells());
+    std::vector<int> shorter = home;
+    shorter.pop_back();
+    std::vector<int> longer = home;
+    longer.push_back(EmptyCell);
+    const auto with = [&](int Cell, int Value) {
+        std::vector<int> v = home;
+        v[Cell - 1] = Value;
+        return v;
+    };
+    QTest::newRow("home") << home << QString();
+    QTest::newRow("30 values") << shorter << "expected 31 values (cells 1..31), got 30";
+    QTest::newRow("32 values") << longer << "expected 31 values (cells 1..31), got 32";
+    QTest::newRow("no values") << std::vector<int>{} << "got 0";
+    QTest::newRow("4|5 is written 54") << with(9, 45) << "cell 9 holds 45, which is no tile";
+    QTest::newRow("7 pips") << with(1, 67) << "cell 1 holds 67, which is no tile";
+    QTest::newRow("-2") << with(30, -2) << "cell 30 holds -2, which is no tile";
+    QTest::newRow("tile twice") << with(29, 64) << "tile 6|4 (64) appears twice, in cells 3 and 29";
+    QTest::newRow("four empty cells")
+        << with(5, EmptyCell) << "4 empty cells, expected exactly 3 (missing: 6|2 (62))";
+}
+
+void TestSolver::positionError()
+{
+    QFETCH(std::vector<int>, values);
+    QFETCH(QString, message);
+    const std::optional<std::string> error = PositionError(values);
+    if (message.isEmpty()) {
+        QVERIFY(!error);
+        QCOMPARE(CellsFromValues(values), HomeCells());
+    } else {
+        QVERIFY(error);
+        QVERIFY2(QString::fromStdString(*error).contains(message), error->c_str());
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSolver)
+#include "test_solver.moc"

@@ -1,0 +1,96 @@
+#include "TOptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+const char* const Usage =
+    "usage: pipstack-solve [options] < positions\n"
+    "       pipstack-solve --seed S [options]\n"
+    "       pipstack-solve --deals N --seed S [options]\n"
+    "\n"
+    "Reads one position per line: the values of cells 1..31, tiles written 10a+b\n"
+    "(6|4 is 64, 0|0 is 0) and -1 for an empty cell. For each position prints the\n"
+    "moves, one \"source target\" per line, then one summary line that starts with\n"
+    "\"solved:\", \"unsolvable:\" or \"undecided:\".\n"
+    "\n"
+    "  --seed S       solve the deal that std::mt19937 seeded with S makes\n"
+    "  --deals N      solve the deals of seeds S, S+1, ..., S+N-1 (S defaults to 1)\n"
+    "                 and print the statistics only\n"
+    "  --time SEC     time budget per position in seconds (default 1)\n"
+    "  --states N     state budget per position (default 4000000)\n"
+    "  --first        stop at the first solution found, shortest or not\n"
+    "  --print-deal   with --seed: print the deal as an input line and stop\n"
+    "  --verbose      with --deals: print the summary line of every deal\n"
+    "  --help         print this text\n";
+
+namespace {
+
+template <class T> bool ParseNumber(const std::string& Text, T& Value)
+{
+    const char* end = Text.data() + Text.size();
+    const auto [ptr, ec] = std::from_chars(Text.data(), end, Value);
+    return ec == std::errc() && ptr == end && !Text.empty();
+}
+
+} // namespace
+
+std::optional<std::string> ParseOptions(const std::vector<std::string>& Arguments,
+                                        TOptions& Options)
+{
+    for (std::size_t i = 0; i < Arguments.size(); ++i) {
+        const std::string& a = Arguments[i];
+        const auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= Arguments.size()) return std::nullopt;
+            return Arguments[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            Options.Help = true;
+        } else if (a == "--first") {
+            Options.First = true;
+        } else if (a == "--print-deal") {
+            Options.PrintDeal = true;
+        } else if (a == "--verbose") {
+            Options.Verbose = true;
+        } else if (a == "--seed" || a == "--deals" || a == "--states") {
+            const std::optional<std::string> text = value();
+            std::uint64_t n = 0;
+            if (!text || !ParseNumber(*text, n)) return a + " needs a whole number";
+            if (a == "--states") {
+                if (n == 0) return "--states needs at least 1";
+                Options.States = n;
+            } else {
+                if (n > 0xFFFFFFFFull) return a + " takes at most 4294967295";
+                (a == "--seed" ? Options.Seed : Options.Deals) = static_cast<std::uint32_t>(n);
+            }
+        } else if (a == "--time") {
+            const std::optional<std::string> text = value();
+            double seconds = 0;
+            if (!text || !ParseNumber(*text, seconds) || !std::isfinite(seconds) || seconds <= 0 ||
+                seconds > 1e6) {
+                return "--time needs a number of seconds above 0";
+            }
+            Options.Time = std::chrono::milliseconds(std::max(1ll, std::llround(seconds * 1000)));
+        } else {
+            return "unknown option " + a;
+        }
+    }
+    if (Options.PrintDeal && !Options.Seed) return "--print-deal needs --seed";
+    if (Options.PrintDeal && Options.Deals) return "--print-deal and --deals exclude each other";
+    if (Options.Deals && *Options.Deals == 0) return "--deals needs at least 1";
+    return std::nullopt;
+}
+
+std::optional<std::string> ParseValues(const std::string& Line, std::vector<int>& Values)
+{
+    Values.clear();
+    std::istringstream words(Line);
+    std::string word;
+    while (words >> word) {
+        int v = 0;
+        if (!ParseNumber(word, v)) return "\"" + word + "\" is not an integer";
+        Values.push_back(v);
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct TOptions {
+    std::optional<std::uint32_t> Seed;
+    std::optional<std::uint32_t> Deals;
+    std::chrono::milliseconds Time{1000};
+    std::uint64_t States = 4'000'000;
+    bool First = false;
+    bool PrintDeal = false;
+    bool Verbose = false;
+    bool Help = false;
+};
+
+extern const char* const Usage;
+
+// The options of Arguments (program name excluded), or what is wrong with them.
+std::optional<std::string> ParseOptions(const std::vector<std::string>& Arguments,
+                                        TOptions& Options);
+
+// The integers of one input line, or what is wrong with a word of it.
+std::optional<std::string> ParseValues(const std::string& Line, std::vector<int>& Values);
