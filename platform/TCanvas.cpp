@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -28,6 +32,40 @@ QStringList FamiliesFor(const QString& Name)
     return {Name};
 }
 
+// The runs of pixels where a mask lets the picture through (below 128),
+// row by row: pictures are drawn through the same few masks over and over.
+struct TMaskRuns {
+    qint64 Key = 0;
+    std::vector<std::size_t> RowStart; // runs of row y: RowStart[y] .. RowStart[y + 1] - 1
+    std::vector<std::pair<int, int>> Runs; // first x, one past the last x
+};
+
+const TMaskRuns& MaskRunsOf(const QImage& Mask)
+{
+    // A key names the image's pixels as they are; any change to them gives a new key.
+    thread_local std::deque<TMaskRuns> cache;
+    for (const TMaskRuns& runs : cache)
+        if (runs.Key == Mask.cacheKey()) return runs;
+    if (cache.size() == 32) cache.pop_front();
+    TMaskRuns& runs = cache.emplace_back();
+    runs.Key = Mask.cacheKey();
+    for (int y = 0; y < Mask.height(); ++y) {
+        runs.RowStart.push_back(runs.Runs.size());
+        const uchar* row = Mask.constScanLine(y);
+        for (int x = 0; x < Mask.width();) {
+            if (row[x] >= 128) {
+                ++x;
+                continue;
+            }
+            const int first = x;
+            while (x < Mask.width() && row[x] < 128) ++x;
+            runs.Runs.push_back({first, x});
+        }
+    }
+    runs.RowStart.push_back(runs.Runs.size());
+    return runs;
+}
+
 } // namespace
 
 QFont ToQFont(const TFont& Font)
@@ -48,20 +86,32 @@ TCanvas::TCanvas(QSize Size, TColor Background) : Picture(Size, QImage::Format_R
     Picture.fill(ToRgb(Background));
 }
 
-void TCanvas::Plot(int X, int Y, QRgb Colour)
+TCanvas::TPixels TCanvas::Pixels()
 {
-    if (X >= 0 && Y >= 0 && X < Picture.width() && Y < Picture.height())
-        reinterpret_cast<QRgb*>(Picture.scanLine(Y))[X] = Colour;
+    return {reinterpret_cast<QRgb*>(Picture.bits()), Picture.bytesPerLine() / 4, Picture.width(),
+            Picture.height()};
 }
 
-void TCanvas::PlotBrush(int X, int Y)
+void TCanvas::FillBrush(const TPixels& P, int L, int T, int R, int B) const
 {
-    switch (Brush.Style) {
-    case TBrushStyle::Solid: Plot(X, Y, ToRgb(Brush.Color)); break;
-    case TBrushStyle::DiagCross:
-        if (OnHatch(X, Y)) Plot(X, Y, ToRgb(Brush.Color));
-        break;
-    case TBrushStyle::Clear: break;
+    const int x0 = std::max(L, 0);
+    const int x1 = std::min(R, P.Width);
+    const int y0 = std::max(T, 0);
+    const int y1 = std::min(B, P.Height);
+    if (x0 >= x1 || y0 >= y1 || Brush.Style == TBrushStyle::Clear) return;
+    const QRgb colour = ToRgb(Brush.Color);
+    if (Brush.Style == TBrushStyle::Solid) {
+        // One row by hand, the others copied from it: copying runs far faster.
+        QRgb* first = P.Bits + y0 * P.Stride + x0;
+        std::fill(first, first + (x1 - x0), colour);
+        const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
+        for (int y = y0 + 1; y < y1; ++y) std::memcpy(P.Bits + y * P.Stride + x0, first, bytes);
+        return;
+    }
+    for (int y = y0; y < y1; ++y) {
+        QRgb* row = P.Bits + y * P.Stride;
+        for (int x = x0; x < x1; ++x)
+            if (OnHatch(x, y)) row[x] = colour;
     }
 }
 
@@ -72,24 +122,23 @@ void TCanvas::Touch(const QRect& Area)
 
 void TCanvas::FillRect(int L, int T, int R, int B)
 {
-    for (int y = T; y < B; ++y)
-        for (int x = L; x < R; ++x) PlotBrush(x, y);
+    FillBrush(Pixels(), L, T, R, B);
     Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
 }
 
 void TCanvas::Rectangle(int L, int T, int R, int B)
 {
     if (R - L < 1 || B - T < 1) return;
-    for (int y = T + 1; y < B - 1; ++y)
-        for (int x = L + 1; x < R - 1; ++x) PlotBrush(x, y);
+    const TPixels p = Pixels();
+    FillBrush(p, L + 1, T + 1, R - 1, B - 1);
     const QRgb pen = ToRgb(Pen.Color);
     for (int x = L; x < R; ++x) {
-        Plot(x, T, pen);
-        Plot(x, B - 1, pen);
+        p.Plot(x, T, pen);
+        p.Plot(x, B - 1, pen);
     }
     for (int y = T; y < B; ++y) {
-        Plot(L, y, pen);
-        Plot(R - 1, y, pen);
+        p.Plot(L, y, pen);
+        p.Plot(R - 1, y, pen);
     }
     Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
 }
@@ -107,16 +156,19 @@ void TCanvas::Ellipse(int L, int T, int R, int B)
         const long dy = 2L * y + 1 - (T + B);
         return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
     };
+    const TPixels p = Pixels();
     const QRgb pen = ToRgb(Pen.Color);
+    const QRgb brush = ToRgb(Brush.Color);
     for (int y = T; y < B; ++y) {
         for (int x = L; x < R; ++x) {
             if (!inside(x, y)) continue;
             const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
                               !inside(x, y + 1);
             if (edge)
-                Plot(x, y, pen);
-            else
-                PlotBrush(x, y);
+                p.Plot(x, y, pen);
+            else if (Brush.Style == TBrushStyle::Solid ||
+                     (Brush.Style == TBrushStyle::DiagCross && OnHatch(x, y)))
+                p.Plot(x, y, brush);
         }
     }
     Touch(QRect(QPoint(L, T), QPoint(R - 1, B - 1)));
@@ -134,6 +186,7 @@ void TCanvas::LineTo(int X, int Y)
     const int y0 = CurrentY;
     if (Pen.Width <= 1) {
         // Bresenham, stopping one pixel short of the end point.
+        const TPixels p = Pixels();
         const QRgb pen = ToRgb(Pen.Color);
         const int dx = std::abs(X - x0);
         const int dy = -std::abs(Y - y0);
@@ -143,7 +196,7 @@ void TCanvas::LineTo(int X, int Y)
         int x = x0;
         int y = y0;
         while (x != X || y != Y) {
-            Plot(x, y, pen);
+            p.Plot(x, y, pen);
             const int e2 = 2 * err;
             if (e2 >= dy) {
                 err += dy;
@@ -201,16 +254,20 @@ void TCanvas::DrawMasked(int X, int Y, const QImage& Image, const QImage& Mask)
     // Both conversions are free when the caller keeps its pictures in these formats.
     const QImage picture = Image.convertToFormat(QImage::Format_RGB32);
     const QImage mask = Mask.convertToFormat(QImage::Format_Grayscale8);
+    const TMaskRuns& runs = MaskRunsOf(mask);
     const int x0 = std::max(0, -X);
     const int y0 = std::max(0, -Y);
-    const int x1 = std::min(picture.width(), Picture.width() - X);
-    const int y1 = std::min(picture.height(), Picture.height() - Y);
+    const int x1 = std::min({picture.width(), mask.width(), Picture.width() - X});
+    const int y1 = std::min({picture.height(), mask.height(), Picture.height() - Y});
+    const TPixels p = Pixels();
     for (int y = y0; y < y1; ++y) {
         const QRgb* from = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        const uchar* through = mask.constScanLine(y);
-        QRgb* to = reinterpret_cast<QRgb*>(Picture.scanLine(Y + y)) + X;
-        for (int x = x0; x < x1; ++x) {
-            if (through[x] < 128) to[x] = from[x];
+        QRgb* row = p.Bits + (Y + y) * p.Stride;
+        for (std::size_t r = runs.RowStart[y]; r < runs.RowStart[y + 1]; ++r) {
+            const int a = std::max(runs.Runs[r].first, x0);
+            const int b = std::min(runs.Runs[r].second, x1);
+            if (a < b)
+                std::memcpy(row + X + a, from + a, static_cast<std::size_t>(b - a) * sizeof(QRgb));
         }
     }
     Touch(QRect(X, Y, picture.width(), picture.height()));

@@ -65,8 +65,21 @@ public:
     std::function<void(const QRect&)> Changed;
 
 private:
-    void Plot(int X, int Y, QRgb Colour);
-    void PlotBrush(int X, int Y);
+    // Direct access to the pixels for one drawing operation; taken afresh by
+    // each, since the image may have been shared since the last one.
+    struct TPixels {
+        QRgb* Bits;
+        qsizetype Stride; // in pixels
+        int Width;
+        int Height;
+        void Plot(int X, int Y, QRgb Colour) const
+        {
+            if (X >= 0 && Y >= 0 && X < Width && Y < Height) Bits[Y * Stride + X] = Colour;
+        }
+    };
+    TPixels Pixels();
+    // Fills L <= x < R, T <= y < B, clipped to the image, with the brush.
+    void FillBrush(const TPixels& P, int L, int T, int R, int B) const;
     void Touch(const QRect& Area);
 
     QImage Picture;
