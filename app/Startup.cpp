@@ -1,0 +1,59 @@
+#include "Startup.h"
+
+#include "HelpCommands.h"
+#include "Pictures.h"
+#include "TAboutBox.h"
+#include "TFormView.h"
+#include "TMainForm.h"
+#include "TTopTenBox.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+class TFirstPaintWatch : public QObject {
+public:
+    explicit TFirstPaintWatch(std::function<void()> Hook) : Hook(std::move(Hook)) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint && Hook) {
+            // Once this paint has been flushed to the window.
+            QTimer::singleShot(0, std::exchange(Hook, {}));
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> Hook;
+};
+
+} // namespace
+
+int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pipstack"));
+    QApplication::setWindowIcon(WindowIcon());
+    // Closing the main window ends the program, even with the help viewer open.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TMainForm mainForm;
+    QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
+    TAboutBox aboutBox(&mainForm);
+    // Its creation loads the records, so a missing file is written at start-up.
+    TTopTenBox topTenBox(&mainForm);
+    TopTenBox = &topTenBox;
+
+    TFirstPaintWatch watch(std::move(OnFirstPaint));
+    mainForm.View->installEventFilter(&watch);
+    mainForm.ShowMaximisedAtStart();
+    const int result = QApplication::exec();
+    HelpQuitIfUsed();
+    return result;
+}
