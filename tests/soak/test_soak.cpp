@@ -1,0 +1,603 @@
+// The real main window takes a long seeded stream of random input: clicks in
+// and around the client area, game keys through the handler and as real key
+// events, menu commands, and now and then a board one move from solved that
+// is won. Beside it runs a model of the game built from the rules alone;
+// after every event the window must agree with the model, and its picture
+// must be what a fresh repaint of the same state draws.
+//
+// PIPSTACK_SOAK_SEED and PIPSTACK_SOAK_EVENTS replay or lengthen a run.
+#include "GameFixture.h"
+
+#include "MoveRule.h"
+#include "Pointer.h"
+#include "TFormView.h"
+#include "TTopTenBox.h"
+#include "VirtualKeys.h"
+
+#include <QApplication>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int StepLimit = 600;
+
+// The game as the rules describe it, kept from the events alone.
+struct TModel {
+    TCells Values = HomeCells();
+    TCells Deal{};
+    bool Playing = false;
+    bool FirstClick = true;
+    int Source = 0;
+    int Steps = 0;
+    bool UndoEnabled = false;
+    int UndoSource = 0;
+    int UndoTarget = 0;
+    bool AgainEnabled = false;
+    int CursorIndex = 1;
+    int Accepted = 0;
+    // Set when the last move solved the board: the victory sequence ran.
+    bool Won = false;
+    int WonWith = 0;
+
+    static int CellAt(int X, int Y)
+    {
+        for (int i = 1; i <= CellCount; ++i) {
+            const TPlace p = HomePlace(i);
+            if (InRange(X, p.X - 2, p.X + 82) && InRange(Y, p.Y - 2, p.Y + 42)) return i;
+        }
+        return -1;
+    }
+
+    static bool Solved(const TCells& Cells)
+    {
+        for (int i = 1; i < FirstReserveCell; ++i)
+            if (Cells[i] != HomeValue(i)) return false;
+        return true;
+    }
+
+    void StartGame()
+    {
+        Steps = 0;
+        Playing = true;
+        FirstClick = true;
+        UndoEnabled = false;
+    }
+
+    // A new deal, which only the window knows: taken from it once dealt.
+    void NewDeal(const TCells& Dealt)
+    {
+        Values = Dealt;
+        Deal = Dealt;
+        AgainEnabled = true;
+        StartGame();
+    }
+
+    void Again()
+    {
+        Values = Deal;
+        StartGame();
+    }
+
+    void Undo()
+    {
+        std::swap(Values[UndoTarget], Values[UndoSource]);
+        --Steps;
+        UndoEnabled = false;
+    }
+
+    void Press(Qt::MouseButton Button, int X, int Y)
+    {
+        if (!Playing || Button != Qt::LeftButton) return;
+        const int index = CellAt(X, Y);
+        if (index == -1) return;
+        if (FirstClick) {
+            if (Values[index] < 0) return;
+            Source = index;
+            FirstClick = false;
+            return;
+        }
+        FirstClick = true;
+        if (Values[index] > -1) return;
+        if (!PlacementAllowed(Values, Source, index)) return;
+        std::swap(Values[Source], Values[index]);
+        UndoSource = Source;
+        UndoTarget = index;
+        Steps = std::min(Steps + 1, StepLimit);
+        UndoEnabled = true;
+        ++Accepted;
+        if (Solved(Values)) {
+            Won = true;
+            WonWith = Steps;
+        }
+    }
+
+    void Key(int VirtualKey)
+    {
+        switch (VirtualKey) {
+        case VK_BACK:
+            if (UndoEnabled) Undo();
+            break;
+        case VK_RETURN:
+        case VK_SPACE:
+            Press(Qt::LeftButton, HomePlace(CursorIndex).X, HomePlace(CursorIndex).Y);
+            break;
+        case VK_LEFT: CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1; break;
+        case VK_RIGHT: CursorIndex = CursorIndex > CellCount - 1 ? 1 : CursorIndex + 1; break;
+        default: break;
+        }
+    }
+};
+
+struct TRealKey {
+    Qt::Key Key;
+    int VirtualKey;
+};
+
+// Real key presses and the virtual keys the game must see for them; F1 is
+// left out, since it opens the help viewer.
+constexpr TRealKey RealKeys[] = {
+    {Qt::Key_Backspace, VK_BACK},
+    {Qt::Key_Return, VK_RETURN},
+    {Qt::Key_Enter, VK_RETURN},
+    {Qt::Key_Space, VK_SPACE},
+    {Qt::Key_Left, VK_LEFT},
+    {Qt::Key_Right, VK_RIGHT},
+    {Qt::Key_Up, VK_UP},
+    {Qt::Key_Down, VK_DOWN},
+    {Qt::Key_Tab, VK_TAB},
+    {Qt::Key_Escape, VK_ESCAPE},
+    {Qt::Key_A, 'A'},
+    {Qt::Key_5, '5'},
+    {Qt::Key_F3, VK_F1 + 2},
+    {Qt::Key_Home, VK_NONE},
+};
+
+constexpr int GameKeys[] = {VK_BACK, VK_RETURN, VK_SPACE,  VK_LEFT, VK_RIGHT, VK_UP,
+                            VK_DOWN, VK_TAB,    VK_ESCAPE, VK_F1,   'A',      VK_NONE};
+
+// Answers every records dialog that comes up: sometimes with a name, then closes it.
+class TDialogAnswerer : public QObject {
+  public:
+    explicit TDialogAnswerer(std::mt19937& Random) : Random(Random)
+    {
+        Poll.setInterval(5);
+        connect(&Poll, &QTimer::timeout, this, [this] { Answer(); });
+        Poll.start();
+    }
+    int Answered = 0;
+    int Named = 0;
+
+  private:
+    void Answer()
+    {
+        auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        if (box->Name->isVisible() && Random() % 2 == 0) {
+            box->Name->setText(QStringLiteral("Soak %1").arg(Answered));
+            QTest::keyClick(box->Name, Qt::Key_Return);
+            ++Named;
+        }
+        ++Answered;
+        box->CloseButtonClick();
+    }
+
+    std::mt19937& Random;
+    QTimer Poll;
+};
+
+class TSoak {
+  public:
+    TSoak(TGameFixture& Fixture, std::uint32_t ASeed)
+        : F(Fixture), Form(*Fixture.Form), Seed(ASeed), Random(ASeed)
+    {
+    }
+
+    QString Failure;
+    int Victories = 0;
+    int Event = 0;
+    int AcceptedMoves() const { return Model.Accepted; }
+
+    void Run(int Events)
+    {
+        // Its own generator, since when it runs depends on the timers.
+        std::mt19937 answers(Seed);
+        TDialogAnswerer answerer(answers);
+        Check();
+        for (Event = 1; Event <= Events && Failure.isEmpty(); ++Event) {
+            if (Event % 4000 == 0)
+                WinNearlySolvedBoard();
+            else
+                RandomEvent();
+            if (Event % 64 == 0) QCoreApplication::processEvents();
+            Check();
+        }
+        if (Failure.isEmpty() && answerer.Answered != Victories + RecordsShown)
+            Fail(QStringLiteral("%1 records dialogs answered, %2 expected")
+                     .arg(answerer.Answered)
+                     .arg(Victories + RecordsShown));
+    }
+
+  private:
+    int Below(int N) { return static_cast<int>(Random() % static_cast<std::uint32_t>(N)); }
+    bool OneIn(int N) { return Below(N) == 0; }
+
+    void Note(const QString& What)
+    {
+        History.push_back(QStringLiteral("#%1 %2").arg(Event).arg(What));
+        if (History.size() > 25) History.pop_front();
+    }
+
+    void Fail(const QString& What)
+    {
+        if (!Failure.isEmpty()) return;
+        Failure = QStringLiteral("event %1: %2\nlast events:\n").arg(Event).arg(What);
+        for (const QString& line : History)
+            Failure += line + QLatin1Char('\n');
+    }
+
+    // A point near a cell most of the time, else anywhere in and around the client area.
+    QPoint RandomPoint()
+    {
+        if (Below(10) < 7) {
+            const TPlace p = HomePlace(1 + Below(CellCount));
+            return {p.X - 6 + Below(95), p.Y - 6 + Below(55)};
+        }
+        return {-30 + Below(710), -30 + Below(500)};
+    }
+
+    // A point in the hit box of a cell where a click can make progress: a tile
+    // that has a legal move, or with a tile picked, an empty cell (most often
+    // one the rule allows).
+    QPoint GuidedPoint()
+    {
+        std::vector<int> cells;
+        const TCells& v = Model.Values;
+        for (int c = 1; c <= CellCount; ++c) {
+            if (Model.FirstClick) {
+                for (int t = 1; t <= CellCount && (cells.empty() || cells.back() != c); ++t)
+                    if (MoveLegal(v, c, t)) cells.push_back(c);
+            } else if (v[c] < 0 && (OneIn(4) || PlacementAllowed(v, Model.Source, c))) {
+                cells.push_back(c);
+            }
+        }
+        if (cells.empty()) return RandomPoint();
+        const TPlace p =
+            HomePlace(cells[static_cast<std::size_t>(Below(static_cast<int>(cells.size())))]);
+        return {p.X - 2 + Below(85), p.Y - 2 + Below(45)};
+    }
+
+    QPoint InsideTheView(QPoint At) const
+    {
+        return {std::clamp(At.x(), 0, Form.View->width() - 1),
+                std::clamp(At.y(), 0, Form.View->height() - 1)};
+    }
+
+    Qt::MouseButton RandomButton()
+    {
+        const int n = Below(20);
+        return n < 17 ? Qt::LeftButton : n < 19 ? Qt::RightButton : Qt::MiddleButton;
+    }
+
+    void Press(Qt::MouseButton Button, QPoint At) { Model.Press(Button, At.x(), At.y()); }
+
+    void RandomEvent()
+    {
+        const int kind = Below(100);
+        if (kind < 25) {
+            const Qt::MouseButton button = RandomButton();
+            const QPoint at = OneIn(2) ? GuidedPoint() : RandomPoint();
+            Note(QStringLiteral("FormMouseDown %1 at %2,%3")
+                     .arg(int(button))
+                     .arg(at.x())
+                     .arg(at.y()));
+            Press(button, at);
+            Form.FormMouseDown(button, {}, at.x(), at.y());
+            Won();
+        } else if (kind < 40) {
+            const Qt::MouseButton button = RandomButton();
+            const QPoint at = OneIn(2) ? GuidedPoint() : RandomPoint();
+            Note(QStringLiteral("click %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
+            Press(button, at);
+            QTest::mouseClick(Form.View, button, {}, at);
+            Won();
+        } else if (kind < 42) {
+            // Through the window system's path, which adds a double-click event
+            // to the second press; each press counts once.
+            const QPoint at = InsideTheView(RandomPoint());
+            Note(QStringLiteral("double click at %1,%2").arg(at.x()).arg(at.y()));
+            Press(Qt::LeftButton, at);
+            if (!Model.Won) Press(Qt::LeftButton, at);
+            QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {},
+                               Form.View->mapTo(&Form, at));
+            Won();
+        } else if (kind < 64) {
+            const int key = OneIn(60) ? int(VK_F2) : GameKeys[Below(std::size(GameKeys))];
+            Note(QStringLiteral("FormKeyDown %1").arg(key));
+            Key(key, [&] { Form.FormKeyDown(key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
+        } else if (kind < 88) {
+            const TRealKey key =
+                OneIn(60) ? TRealKey{Qt::Key_F2, VK_F2} : RealKeys[Below(std::size(RealKeys))];
+            const Qt::KeyboardModifiers shift = OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier;
+            Note(QStringLiteral("key event %1").arg(key.Key, 0, 16));
+            Key(key.VirtualKey, [&] { QTest::keyClick(Form.View, key.Key, shift); });
+        } else if (kind < 96) {
+            MenuCommand();
+        } else if (kind < 98 && OneIn(20)) {
+            SetStepsNearTheLimit();
+        } else if (kind < 99 && OneIn(30)) {
+            Resize();
+        } else if (OneIn(30)) {
+            Note(QStringLiteral("Records..."));
+            ++RecordsShown;
+            Form.TopTen->trigger();
+        }
+    }
+
+    template <class TDo> void Key(int VirtualKey, TDo&& Do)
+    {
+        if (VirtualKey == VK_F2) {
+            Do();
+            Model.NewDeal(Form.Board.Values());
+            return;
+        }
+        Model.Key(VirtualKey);
+        Do();
+        Won();
+    }
+
+    void MenuCommand()
+    {
+        // Triggered also while disabled: a disabled command must do nothing.
+        const int which = Below(40);
+        if (which < 2) {
+            Note(QStringLiteral("New"));
+            Form.NewGame->trigger();
+            Model.NewDeal(Form.Board.Values());
+        } else if (which < 12) {
+            Note(QStringLiteral("Again"));
+            if (Model.AgainEnabled) Model.Again();
+            Form.Again->trigger();
+        } else {
+            Note(QStringLiteral("Undo"));
+            if (Model.UndoEnabled) Model.Undo();
+            Form.Undo->trigger();
+        }
+    }
+
+    void SetStepsNearTheLimit()
+    {
+        if (!Model.Playing) return;
+        const int steps = StepLimit - Below(4);
+        Note(QStringLiteral("Steps := %1").arg(steps));
+        Form.Steps = steps;
+        Form.ShowSteps();
+        Model.Steps = steps;
+    }
+
+    void Resize()
+    {
+        const QSize outer(TMainForm::MinOuterSize.width() + Below(301),
+                          TMainForm::MinOuterSize.height() + Below(201));
+        Note(QStringLiteral("resize to %1 x %2").arg(outer.width()).arg(outer.height()));
+        F.ResizeOuter(outer);
+        QCoreApplication::processEvents();
+    }
+
+    // After a winning move the window has run the victory sequence and dealt anew.
+    void Won()
+    {
+        if (!Model.Won) return;
+        Model.Won = false;
+        ++Victories;
+        if (LastScore != Model.WonWith)
+            Fail(QStringLiteral("LastScore %1, the winning move made it %2")
+                     .arg(LastScore)
+                     .arg(Model.WonWith));
+        Model.NewDeal(Form.Board.Values());
+    }
+
+    // A board one move (or a few) from solved, started through Again, then the
+    // moves back home made through one of the ways the player has.
+    void WinNearlySolvedBoard()
+    {
+        TCells cells = HomeCells();
+        std::vector<std::pair<int, int>> way;
+        const int depth = 1 + Below(3);
+        for (int d = 0; d < depth; ++d) {
+            std::vector<std::pair<int, int>> moves;
+            for (int s = 1; s <= CellCount; ++s)
+                for (int t = 1; t <= CellCount; ++t) {
+                    if (!MoveLegal(cells, s, t)) continue;
+                    TCells after = cells;
+                    std::swap(after[s], after[t]);
+                    if (MoveLegal(after, t, s) && !TModel::Solved(after)) moves.push_back({s, t});
+                }
+            if (moves.empty()) break;
+            const auto [s, t] =
+                moves[static_cast<std::size_t>(Below(static_cast<int>(moves.size())))];
+            std::swap(cells[s], cells[t]);
+            way.push_back({t, s});
+        }
+        std::reverse(way.begin(), way.end());
+        Note(QStringLiteral("deal %1 moves from solved").arg(way.size()));
+        for (int i = 1; i <= CellCount; ++i)
+            Form.Board.Deal[i] = cells[i];
+        Model.Deal = cells;
+        Model.Again();
+        Form.AgainClick();
+        if (OneIn(3)) SetStepsNearTheLimit();
+        Check();
+        const bool probe = OneIn(2);
+        QMetaObject::Connection flash, burst;
+        if (probe) {
+            flash =
+                QObject::connect(&Form.FlashTimer, &QTimer::timeout, &Form, [this] { Probe(); });
+            burst =
+                QObject::connect(&Form.BurstTimer, &QTimer::timeout, &Form, [this] { Probe(); });
+        }
+        const int victoriesBefore = Victories;
+        const int how = Below(3);
+        for (const auto& [from, to] : way) {
+            for (int cell : {from, to}) {
+                const TPlace p = HomePlace(cell);
+                const QPoint at(p.X + Below(80), p.Y + Below(40));
+                if (how == 0) {
+                    Note(QStringLiteral("winning FormMouseDown on cell %1").arg(cell));
+                    Press(Qt::LeftButton, at);
+                    Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+                } else if (how == 1) {
+                    Note(QStringLiteral("winning click on cell %1").arg(cell));
+                    Press(Qt::LeftButton, at);
+                    QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
+                } else {
+                    WalkTheCursorTo(cell);
+                    Note(QStringLiteral("winning Enter on cell %1").arg(cell));
+                    Key(VK_RETURN, [&] { QTest::keyClick(Form.View, Qt::Key_Return); });
+                }
+                Won();
+            }
+        }
+        if (probe) {
+            QObject::disconnect(flash);
+            QObject::disconnect(burst);
+        }
+        if (Victories != victoriesBefore + 1) Fail(QStringLiteral("the winning moves won no game"));
+    }
+
+    void WalkTheCursorTo(int Cell)
+    {
+        while (Model.CursorIndex != Cell) {
+            const int key = Below(2) ? VK_RIGHT : VK_LEFT;
+            Model.Key(key);
+            Form.FormKeyDown(key, {});
+        }
+    }
+
+    // Input while the flash or the burst runs changes nothing.
+    void Probe()
+    {
+        const TCells before = Form.Board.Values();
+        const int steps = Form.Steps;
+        const int cursor = Form.CursorIndex;
+        const QPoint at = RandomPoint();
+        Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+        QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
+        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
+            Form.FormKeyDown(key, {});
+        if (Form.Board.Values() != before || Form.Steps != steps || Form.CursorIndex != cursor ||
+            Form.Playing)
+            Fail(QStringLiteral("input during the victory sequence changed the game"));
+    }
+
+    void Check()
+    {
+        if (!Failure.isEmpty()) return;
+        const TCells values = Form.Board.Values();
+        std::array<int, 67> seen{};
+        int empty = 0;
+        for (int i = 1; i <= CellCount; ++i) {
+            const int v = values[i];
+            if (v == EmptyCell)
+                ++empty;
+            else if (v >= 0 && v <= 66 && v / 10 >= v % 10 && v / 10 <= 6)
+                ++seen[static_cast<std::size_t>(v)];
+            else
+                return Fail(QStringLiteral("cell %1 holds %2").arg(i).arg(v));
+        }
+        if (empty != 3 || std::count(seen.begin(), seen.end(), 1) != TileCount)
+            return Fail(QStringLiteral("the cells hold no full set with three empty cells"));
+        if (!InRange(Form.Steps, 0, StepLimit))
+            return Fail(QStringLiteral("Steps is %1").arg(Form.Steps));
+        if (Form.Undo->isEnabled() != Model.UndoEnabled)
+            return Fail(QStringLiteral("Undo enabled is %1").arg(Form.Undo->isEnabled()));
+        if (values != Model.Values) return Fail(QStringLiteral("the board differs from the model"));
+        if (Form.Steps != Model.Steps)
+            return Fail(
+                QStringLiteral("Steps %1, the model counts %2").arg(Form.Steps).arg(Model.Steps));
+        if (Form.Playing != Model.Playing || Form.FirstClick != Model.FirstClick ||
+            (!Model.FirstClick && Form.Source != Model.Source))
+            return Fail(QStringLiteral("the pick differs from the model"));
+        if (Form.Frame.IsVisible() == Form.FirstClick)
+            return Fail(QStringLiteral("the frame shows while no tile is picked, or the reverse"));
+        if (Form.Again->isEnabled() != Model.AgainEnabled)
+            return Fail(QStringLiteral("Again enabled is %1").arg(Form.Again->isEnabled()));
+        if (Form.CursorIndex != Model.CursorIndex)
+            return Fail(QStringLiteral("the cursor is on %1, the model has %2")
+                            .arg(Form.CursorIndex)
+                            .arg(Model.CursorIndex));
+        if (Form.InVictory() || !Form.Game->menuAction()->isEnabled() || GameWon)
+            return Fail(QStringLiteral("the victory sequence has not ended"));
+        CheckPicture();
+    }
+
+    // What the canvas shows must be what a fresh repaint of the same state draws.
+    void CheckPicture()
+    {
+        Before = Form.Canvas.Image().copy();
+        Form.FormPaint();
+        const QImage& after = Form.Canvas.Image();
+        const qsizetype row = after.bytesPerLine();
+        if (std::memcmp(Before.constBits(), after.constBits(),
+                        static_cast<std::size_t>(row * after.height())) == 0)
+            return;
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (Before.pixel(x, y) != after.pixel(x, y))
+                    return Fail(QStringLiteral("pixel %1,%2 is %3, a repaint draws %4")
+                                    .arg(x)
+                                    .arg(y)
+                                    .arg(Before.pixel(x, y), 6, 16)
+                                    .arg(after.pixel(x, y), 6, 16));
+    }
+
+    TGameFixture& F;
+    TMainForm& Form;
+    std::uint32_t Seed;
+    std::mt19937 Random;
+    TModel Model;
+    std::deque<QString> History;
+    QImage Before;
+    int RecordsShown = 0;
+};
+
+std::uint32_t FromEnvironment(const char* Name, std::uint32_t Default)
+{
+    bool ok = false;
+    const std::uint32_t value = qEnvironmentVariable(Name).toUInt(&ok);
+    return ok ? value : Default;
+}
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+  private slots:
+    void randomInputKeepsTheGameAsTheRulesSay();
+};
+
+void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
+{
+    const std::uint32_t seed = FromEnvironment("PIPSTACK_SOAK_SEED", 20240609);
+    const int events = static_cast<int>(FromEnvironment("PIPSTACK_SOAK_EVENTS", 100000));
+    SetCursorPosHook([](QPoint) {});
+    TGameFixture f;
+    f.Form->show();
+    QCoreApplication::processEvents();
+    TSoak soak(f, seed);
+    soak.Run(events);
+    qInfo("seed %u: %d events, %d accepted moves, %d victories", seed, soak.Event - 1,
+          soak.AcceptedMoves(), soak.Victories);
+    QVERIFY2(soak.Failure.isEmpty(),
+             qPrintable(QStringLiteral("seed %1, ").arg(seed) + soak.Failure));
+    QVERIFY(soak.Victories >= events / 4000);
+    SetCursorPosHook({});
+}
+
+QTEST_MAIN(TestSoak)
+#include "test_soak.moc"
