@@ -56,13 +56,16 @@ TOutcome ReadByTheRules(std::string_view Bytes)
         }
         const std::size_t cr = text.find('\r', pos);
         const std::size_t lineEnd = cr == std::string_view::npos ? text.size() : cr;
-        player.Name = std::string(text.substr(pos, std::min(lineEnd - pos, TPlayerList::NameLimit)));
+        player.Name =
+            std::string(text.substr(pos, std::min(lineEnd - pos, TPlayerList::NameLimit)));
         skipLine();
-        while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= ' ') ++pos;
+        while (pos < text.size() && static_cast<unsigned char>(text[pos]) <= ' ')
+            ++pos;
         if (pos < text.size()) {
             std::size_t end = pos;
-            while (end < text.size() && end - pos < TTextReader::MaxNumberWord &&
-                   static_cast<unsigned char>(text[end]) > ' ')
+            while (end < text.size() &&
+                   end -
+                       pos<TTextReader::MaxNumberWord&& static_cast<unsigned char>(text[end])> ' ')
                 ++end;
             const std::string_view word = text.substr(pos, end - pos);
             pos = end;

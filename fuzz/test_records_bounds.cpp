@@ -39,7 +39,7 @@ Q_DECLARE_METATYPE(TPlayer)
 
 class TestRecordsBounds : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void gigabyteLinesAreReadInBoundedMemory_data();
     void gigabyteLinesAreReadInBoundedMemory();
 };
@@ -55,8 +55,7 @@ void TestRecordsBounds::gigabyteLinesAreReadInBoundedMemory_data()
         << QByteArray() << QByteArray("\r\n42\r\nVera\r\n5\r\n")
         << TPlayer{std::string(TPlayerList::NameLimit, '\0'), 42} << vera;
     QTest::newRow("gigabytes of blanks before a score are skipped")
-        << QByteArray("Bob\r\n") << QByteArray("17\r\nVera\r\n5\r\n") << TPlayer{"Bob", 17}
-        << vera;
+        << QByteArray("Bob\r\n") << QByteArray("17\r\nVera\r\n5\r\n") << TPlayer{"Bob", 17} << vera;
     QTest::newRow("gigabytes after a score word are skipped with its line")
         << QByteArray("Bob\r\n17 ") << QByteArray("\r\nVera\r\n5\r\n") << TPlayer{"Bob", 17}
         << vera;
@@ -80,7 +79,8 @@ void TestRecordsBounds::gigabyteLinesAreReadInBoundedMemory()
     QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
     QVERIFY(list.Player(1) == first);
     QVERIFY(list.Player(2) == second);
-    for (int k = 3; k <= TPlayerList::PlayerCount; ++k) QVERIFY(list.Player(k) == DefaultPlayer);
+    for (int k = 3; k <= TPlayerList::PlayerCount; ++k)
+        QVERIFY(list.Player(k) == DefaultPlayer);
 }
 
 QTEST_GUILESS_MAIN(TestRecordsBounds)
