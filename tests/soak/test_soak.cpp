@@ -539,7 +539,11 @@ class TSoak {
     // What the canvas shows must be what a fresh repaint of the same state draws.
     void CheckPicture()
     {
-        Before = Form.Canvas.Image().copy();
+        // Into the same buffer every time: a fresh megabyte per event costs more than the check.
+        const QImage& now = Form.Canvas.Image();
+        if (Before.size() != now.size() || Before.format() != now.format())
+            Before = QImage(now.size(), now.format());
+        std::memcpy(Before.bits(), now.constBits(), static_cast<std::size_t>(now.sizeInBytes()));
         Form.FormPaint();
         const QImage& after = Form.Canvas.Image();
         const qsizetype row = after.bytesPerLine();
