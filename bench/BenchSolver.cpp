@@ -27,9 +27,10 @@ double Percentile(std::vector<double> Sorted, int Percent)
     return Sorted[std::max<std::size_t>(rank, 1) - 1];
 }
 
-// Solves the deals of seeds 1..Range(0) once per iteration with the default
-// budget (one second, four million states), shortest sought when Range(1) is
-// 1; the counters give the spread over the deals, which a mean would hide.
+// Solves the deals of seeds 1..Range(0) once with the default budget (one
+// second, four million states), a shortest solution sought when Range(1) is 1.
+// The counters give the spread of the time per deal, which a mean would hide,
+// and the shares of the verdicts.
 void SolveDeals(benchmark::State& State)
 {
     const auto count = static_cast<std::uint32_t>(State.range(0));
@@ -59,15 +60,6 @@ BENCHMARK(SolveDeals)
     ->ArgNames({"deals", "shortest"})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-
-// One deal at a time, for the time per deal as Google Benchmark reports it.
-void SolveOneDeal(benchmark::State& State)
-{
-    std::uint32_t seed = 0;
-    for (auto _ : State)
-        benchmark::DoNotOptimize(Solve(DealOfSeed(++seed % 200 + 1)));
-}
-BENCHMARK(SolveOneDeal)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 std::vector<TCells> SomeDeals()
 {

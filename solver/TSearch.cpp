@@ -1,6 +1,8 @@
 #include "TSearch.h"
 
+#include "Kinds.h"
 #include "MoveRule.h"
+#include "Position.h"
 #include "TDetourGraph.h"
 #include "TQuickBound.h"
 
@@ -22,8 +24,8 @@ std::uint32_t TagOf(std::uint64_t KeyHash)
 
 } // namespace
 
-TSearch::TSearch(int GWeight, int HWeight, int Bound)
-    : GWeight(GWeight), HWeight(HWeight), Bound(Bound)
+TSearch::TSearch(int GWeight, int HWeight, int Bound, TSpace Space)
+    : GWeight(GWeight), HWeight(HWeight), Bound(Bound), Space(Space)
 {
 }
 
@@ -89,19 +91,19 @@ void TSearch::Enter(std::size_t Slot, std::uint32_t Index, std::uint64_t KeyHash
     }
 }
 
-TSearch::TOutcome TSearch::Run(const TCells& Start, std::uint64_t StateLimit,
-                               std::chrono::steady_clock::time_point Deadline)
+void TSearch::Start(const TCells& Cells)
 {
     Nodes.clear();
-    Nodes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(StateLimit, 1u << 20)));
     Table.assign(1u << 16, TSlot{});
     Buckets.clear();
     Lowest = 0;
     Goal = NoNode;
 
+    TCells cells = Cells;
+    if (Space == TSpace::Kinds) SortKinds(cells);
     TNode root;
-    root.Key = Pack(Start);
-    root.H = static_cast<std::uint8_t>(LowerBound(Start));
+    root.Key = Pack(cells);
+    root.H = static_cast<std::uint8_t>(LowerBound(cells));
     root.Rated = true;
     std::size_t slot = 0;
     Find(root.Key, Hash(root.Key), slot);
@@ -109,11 +111,55 @@ TSearch::TOutcome TSearch::Run(const TCells& Start, std::uint64_t StateLimit,
     Enter(slot, 0, Hash(root.Key));
     if (root.H == 0) {
         Goal = 0;
-        return TOutcome::Found;
+        return;
     }
     Push(0);
+}
 
+std::size_t TSearch::Expand(std::uint32_t Current, const TCells& Cells, TChild* Children) const
+{
+    const TNode& node = Nodes[Current];
+    const int g = node.G + 1;
+    const TQuickBound quick(Cells);
+    std::size_t count = 0;
+    for (int target = 1; target <= CellCount; ++target) {
+        if (Cells[target] >= 0) continue;
+        for (int source = 1; source <= CellCount; ++source) {
+            if (Cells[source] < 0) continue;
+            // Taking back the move that led here gives the parent, done already.
+            if (source == node.Target && target == node.Source) continue;
+            // The bound is cheaper than the rule, and near Bound it rules out most moves.
+            int h = quick.AfterMove(source, target);
+            if (Bound > 0 && g + h >= Bound) continue;
+            if (!MoveLegal(Cells, source, target)) continue;
+            TChild& child = Children[count++];
+            if (Space == TSpace::Kinds) {
+                TCells moved = Cells;
+                std::swap(moved[source], moved[target]);
+                SortKind(moved, moved[target]);
+                child.Key = Pack(moved);
+                // The quick bound of the unsorted child still ranks it well
+                // enough, but only the sorted one tells whether it is solved.
+                h = IsSolved(moved) ? 0 : std::max(h, 1);
+            } else {
+                child.Key = AfterMove(node.Key, source, target);
+            }
+            child.Hash = Hash(child.Key);
+            child.H = h;
+            child.Source = source;
+            child.Target = target;
+            __builtin_prefetch(&Table[TagOf(child.Hash) & (Table.size() - 1)]);
+        }
+    }
+    return count;
+}
+
+TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
+                               std::chrono::steady_clock::time_point Deadline)
+{
+    if (Goal != NoNode) return TOutcome::Found;
     unsigned untilClock = ClockInterval;
+    std::array<TChild, (CellCount - TileCount) * TileCount> children;
     for (;;) {
         if (--untilClock == 0) {
             untilClock = ClockInterval;
@@ -121,8 +167,7 @@ TSearch::TOutcome TSearch::Run(const TCells& Start, std::uint64_t StateLimit,
         }
         const std::uint32_t current = Pop();
         if (current == NoNode) return TOutcome::Exhausted;
-        const TPackedPosition parent = Nodes[current].Key;
-        const TCells cells = Unpack(parent);
+        const TCells cells = Unpack(Nodes[current].Key);
         if (!Nodes[current].Rated) {
             // Rated by the quick bound so far: the full one may rank it later.
             TNode& node = Nodes[current];
@@ -136,45 +181,23 @@ TSearch::TOutcome TSearch::Run(const TCells& Start, std::uint64_t StateLimit,
         }
         Nodes[current].Closed = true;
         const int g = Nodes[current].G + 1;
-        const TQuickBound quick(cells);
-
-        // The children first, so that their table slots load side by side.
-        struct TChild {
-            TPackedPosition Key;
-            std::uint64_t Hash;
-            int H, Source, Target;
-        };
-        std::array<TChild, (CellCount - TileCount) * TileCount> children;
-        std::size_t count = 0;
-        for (int target = 1; target <= CellCount; ++target) {
-            if (cells[target] >= 0) continue;
-            for (int source = 1; source <= CellCount; ++source) {
-                if (cells[source] < 0) continue;
-                // Taking back the move that led here gives the parent, done already.
-                if (source == Nodes[current].Target && target == Nodes[current].Source) continue;
-                // The bound is cheaper than the rule, and near Bound it rules out most moves.
-                const int h = quick.AfterMove(source, target);
-                if (Bound > 0 && g + h >= Bound) continue;
-                if (!MoveLegal(cells, source, target)) continue;
-                TChild& child = children[count++];
-                child.Key = AfterMove(parent, source, target);
-                child.Hash = Hash(child.Key);
-                child.H = h;
-                child.Source = source;
-                child.Target = target;
-                __builtin_prefetch(&Table[TagOf(child.Hash) & (Table.size() - 1)]);
-            }
-        }
+        const std::size_t count = Expand(current, cells, children.data());
 
         for (std::size_t i = 0; i < count; ++i) {
             const TChild& child = children[i];
+            std::size_t slot = 0;
             std::uint32_t index = Find(child.Key, child.Hash, slot);
             if (index != NoNode) {
                 TNode& known = Nodes[index];
                 if (known.Closed || known.G <= g) continue;
                 known.G = static_cast<std::uint16_t>(g);
             } else {
-                if (Nodes.size() >= StateLimit) return TOutcome::OutOfStates;
+                if (Nodes.size() >= StateLimit) {
+                    // Open again, so that a later Run expands it in full.
+                    Nodes[current].Closed = false;
+                    Push(current);
+                    return TOutcome::OutOfStates;
+                }
                 index = static_cast<std::uint32_t>(Nodes.size());
                 TNode node;
                 node.Key = child.Key;

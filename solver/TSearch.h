@@ -19,14 +19,22 @@
 // never come first, so most are spared the costlier bound. The order stays
 // admissible: a position is expanded only when its full, consistent bound
 // ranks it lowest, so A* still expands each with the fewest moves to it.
+//
+// Over kinds (see Kinds.h) the search visits one position for each kind
+// arrangement: it tells whether any solved arrangement can be reached at all,
+// and its moves mean nothing.
 class TSearch {
   public:
     enum class TOutcome { Found, Exhausted, OutOfStates, OutOfTime };
+    enum class TSpace { Positions, Kinds };
 
-    TSearch(int GWeight, int HWeight, int Bound);
+    TSearch(int GWeight, int HWeight, int Bound, TSpace Space = TSpace::Positions);
 
-    TOutcome Run(const TCells& Start, std::uint64_t StateLimit,
-                 std::chrono::steady_clock::time_point Deadline);
+    void Start(const TCells& Cells);
+
+    // Searches on from where the last Run stopped, until a solved position
+    // turns up, none is left, States positions are stored or Deadline passes.
+    TOutcome Run(std::uint64_t StateLimit, std::chrono::steady_clock::time_point Deadline);
 
     // The moves from the start to the solved position found by Run.
     std::vector<TMove> Path() const;
@@ -50,6 +58,19 @@ class TSearch {
         std::uint8_t Target = 0;
     };
 
+    // Open addressing; the tag, 32 bits of the hash, spares most look-ups of
+    // the node itself.
+    struct TSlot {
+        std::uint32_t Entry = 0; // node index + 1; 0 marks a free slot
+        std::uint32_t Tag = 0;
+    };
+
+    struct TChild {
+        TPackedPosition Key;
+        std::uint64_t Hash;
+        int H, Source, Target;
+    };
+
     std::size_t Priority(const TNode& Node) const;
     void Push(std::uint32_t Index);
     std::uint32_t Pop();
@@ -58,17 +79,14 @@ class TSearch {
     // Records node Index in the free Slot that Find gave, growing the table
     // when it gets half full.
     void Enter(std::size_t Slot, std::uint32_t Index, std::uint64_t KeyHash);
+    // The legal children of node Current that Bound leaves, in Children.
+    std::size_t Expand(std::uint32_t Current, const TCells& Cells, TChild* Children) const;
 
     int GWeight;
     int HWeight;
     int Bound;
+    TSpace Space;
     std::vector<TNode> Nodes;
-    // Open addressing; the tag, 32 bits of the hash, spares most look-ups of
-    // the node itself.
-    struct TSlot {
-        std::uint32_t Entry = 0; // node index + 1; 0 marks a free slot
-        std::uint32_t Tag = 0;
-    };
     std::vector<TSlot> Table;
     std::vector<std::vector<std::uint32_t>> Buckets;
     std::size_t Lowest = 0;

@@ -3,7 +3,12 @@
 #include "TDetourGraph.h"
 #include "TSearch.h"
 
+#include <algorithm>
+
 namespace {
+
+using TClock = std::chrono::steady_clock;
+using TOutcome = TSearch::TOutcome;
 
 // The first solution comes from a search that weighs the bound 3:2 against
 // the moves made: heavier weights run into long dead ends on this board, A*
@@ -11,39 +16,72 @@ namespace {
 constexpr int QuickGWeight = 2;
 constexpr int QuickHWeight = 3;
 
+// Solvable deals come to a first solution within 300 000 states and 0.4 s at
+// the 99th percentile. When half the budget has gone, or more than several
+// times that, a search over kinds takes its turn: if it exhausts the
+// arrangements of kinds, the position is unsolvable; if it solves them, the
+// position may well be solvable and the search for a solution goes on.
+constexpr std::uint64_t FirstStates = 2'000'000;
+constexpr std::chrono::milliseconds FirstTime{2000};
+
+struct TFirst {
+    TOutcome Outcome;
+    std::uint64_t States;
+};
+
+TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
+                     TClock::time_point Start)
+{
+    const TClock::time_point deadline = Start + Budget.Time;
+    Quick.Start(Cells);
+    const TOutcome outcome = Quick.Run(std::clamp<std::uint64_t>(Budget.States / 2, 1, FirstStates),
+                                       Start + std::min(Budget.Time / 2, FirstTime));
+    if (outcome != TOutcome::OutOfStates && outcome != TOutcome::OutOfTime) {
+        return {outcome, Quick.States()};
+    }
+    std::uint64_t kindStates = 0;
+    {
+        TSearch kinds(QuickGWeight, QuickHWeight, 0, TSearch::TSpace::Kinds);
+        kinds.Start(Cells);
+        const TOutcome proof = kinds.Run(Budget.States - Quick.States(), deadline);
+        kindStates = kinds.States();
+        // Nothing was pruned: every arrangement of kinds within reach was seen.
+        if (proof != TOutcome::Found) return {proof, kindStates + Quick.States()};
+    }
+    const TOutcome resumed = Quick.Run(Budget.States - kindStates, deadline);
+    return {resumed, kindStates + Quick.States()};
+}
+
 } // namespace
 
 TSolution Solve(const TCells& Cells, const TBudget& Budget)
 {
-    using TClock = std::chrono::steady_clock;
     const TClock::time_point start = TClock::now();
-    const TClock::time_point deadline = start + Budget.Time;
     const auto elapsed = [&] {
         return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
     };
-
     TSolution solution;
     {
         TSearch quick(QuickGWeight, QuickHWeight, 0);
-        const TSearch::TOutcome outcome = quick.Run(Cells, Budget.States, deadline);
-        solution.States = quick.States();
-        switch (outcome) {
-        case TSearch::TOutcome::Found: break;
-        case TSearch::TOutcome::Exhausted:
-            // Nothing was pruned, so every reachable position was visited.
-            solution.Verdict = TVerdict::Unsolvable;
-            solution.Elapsed = elapsed();
-            return solution;
-        case TSearch::TOutcome::OutOfStates:
-        case TSearch::TOutcome::OutOfTime:
+        const TFirst first = FirstSolution(quick, Cells, Budget, start);
+        solution.States = first.States;
+        switch (first.Outcome) {
+        case TOutcome::Found:
+            solution.Verdict = TVerdict::Solved;
+            solution.Moves = quick.Path();
+            solution.FirstFound = elapsed();
+            break;
+        case TOutcome::Exhausted: solution.Verdict = TVerdict::Unsolvable; break;
+        case TOutcome::OutOfStates:
+        case TOutcome::OutOfTime:
             solution.Verdict = TVerdict::Undecided;
-            solution.OutOfTime = outcome == TSearch::TOutcome::OutOfTime;
-            solution.Elapsed = elapsed();
-            return solution;
+            solution.OutOfTime = first.Outcome == TOutcome::OutOfTime;
+            break;
         }
-        solution.Verdict = TVerdict::Solved;
-        solution.Moves = quick.Path();
-        solution.FirstFound = elapsed();
+    }
+    if (solution.Verdict != TVerdict::Solved) {
+        solution.Elapsed = elapsed();
+        return solution;
     }
 
     const int length = static_cast<int>(solution.Moves.size());
@@ -52,12 +90,11 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
         // A* below the length in hand: it either finds a shorter solution, which
         // is then a shortest one, or runs dry, which proves the one in hand.
         TSearch exact(1, 1, length);
-        const TSearch::TOutcome outcome =
-            exact.Run(Cells, Budget.States - solution.States, deadline);
+        exact.Start(Cells);
+        const TOutcome outcome = exact.Run(Budget.States - solution.States, start + Budget.Time);
         solution.States += exact.States();
-        if (outcome == TSearch::TOutcome::Found) solution.Moves = exact.Path();
-        solution.ProvenShortest =
-            outcome == TSearch::TOutcome::Found || outcome == TSearch::TOutcome::Exhausted;
+        if (outcome == TOutcome::Found) solution.Moves = exact.Path();
+        solution.ProvenShortest = outcome == TOutcome::Found || outcome == TOutcome::Exhausted;
     }
     solution.Elapsed = elapsed();
     return solution;

@@ -1,9 +1,11 @@
 #include "SolverFixtures.h"
 
 #include "Deal.h"
+#include "Kinds.h"
 #include "TDetourGraph.h"
 #include "TPackedPosition.h"
 #include "TQuickBound.h"
+#include "TSearch.h"
 #include "TSolver.h"
 
 #include <QTest>
@@ -64,6 +66,11 @@ class TestSolver : public QObject {
     void provenShortestLengthEqualsBreadthFirstLength_data();
     void provenShortestLengthEqualsBreadthFirstLength();
     void boundFallsShortOnSomeDealTails();
+    void ruleTellsNoTileApartFromAnotherOfItsKind();
+    void sortingKeepsEveryCellsKindAndForgetsExchangesWithinKinds();
+    void searchOverKindsAgreesWithBreadthFirst_data();
+    void searchOverKindsAgreesWithBreadthFirst();
+    void deadDealIsProvenUnsolvableOverKinds();
     void stateBudgetRunningOutIsUndecided();
     void firstSolutionOnlyWhenShortestIsNotSought();
     void shortestIsNotClaimedWhenTheBudgetEndsTheProof();
@@ -215,6 +222,119 @@ void TestSolver::boundFallsShortOnSomeDealTails()
         }
     }
     QVERIFY(loose);
+}
+
+namespace {
+
+// Cells with the tiles of each kind exchanged among themselves at random.
+TCells ShuffledWithinKinds(TCells Cells, std::mt19937& Generator)
+{
+    std::map<int, std::vector<int>> cellsOfKind;
+    for (int c = 1; c <= CellCount; ++c) {
+        if (Cells[c] >= 0) cellsOfKind[KindOf(Cells[c])].push_back(c);
+    }
+    for (const auto& [kind, cells] : cellsOfKind) {
+        std::vector<int> tiles;
+        for (const int c : cells) tiles.push_back(Cells[c]);
+        std::shuffle(tiles.begin(), tiles.end(), Generator);
+        for (std::size_t i = 0; i < cells.size(); ++i) Cells[cells[i]] = tiles[i];
+    }
+    return Cells;
+}
+
+TSearch::TOutcome SearchKinds(const TCells& Cells, std::uint64_t States)
+{
+    TSearch search(2, 3, 0, TSearch::TSpace::Kinds);
+    search.Start(Cells);
+    return search.Run(States, std::chrono::steady_clock::now() + std::chrono::minutes(10));
+}
+
+} // namespace
+
+void TestSolver::ruleTellsNoTileApartFromAnotherOfItsKind()
+{
+    // What proofs over kinds rest on, asked of the rule itself.
+    std::mt19937 generator(21);
+    int exchanged = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const TCells cells = RandomPosition(generator);
+        const TCells other = ShuffledWithinKinds(cells, generator);
+        exchanged += other != cells;
+        for (int t = 1; t <= CellCount; ++t) {
+            for (int s = 1; s <= CellCount; ++s) {
+                QCOMPARE(MoveLegal(other, s, t), MoveLegal(cells, s, t));
+            }
+        }
+    }
+    QVERIFY(exchanged > 2000);
+}
+
+void TestSolver::sortingKeepsEveryCellsKindAndForgetsExchangesWithinKinds()
+{
+    std::mt19937 generator(22);
+    for (int round = 0; round < 500; ++round) {
+        const TCells cells = RandomPosition(generator);
+        TCells sorted = cells;
+        SortKinds(sorted);
+        for (int c = 1; c <= CellCount; ++c) {
+            QCOMPARE(sorted[c] < 0, cells[c] < 0);
+            if (cells[c] >= 0) QCOMPARE(KindOf(sorted[c]), KindOf(cells[c]));
+        }
+        TCells other = ShuffledWithinKinds(cells, generator);
+        SortKinds(other);
+        QCOMPARE(other, sorted);
+    }
+    TCells home = HomeCells();
+    SortKinds(home);
+    QCOMPARE(home, HomeCells());
+    // 5|1, 4|2 and 3|3 share pip sum 6 and are alike to the rule.
+    TCells swapped = Arrange({{12, 33}, {19, 51}});
+    SortKinds(swapped);
+    QCOMPARE(swapped, HomeCells());
+}
+
+void TestSolver::searchOverKindsAgreesWithBreadthFirst_data()
+{
+    QTest::addColumn<TCells>("cells");
+    // Unsolvable, with a few dozen positions in reach.
+    QTest::newRow("5|5 stuck in 6|5's cell") << Arrange({{2, 55}, {8, EmptyCell}, {31, 65}});
+    QTest::newRow("6|2 and 5|5 in the reserve")
+        << Arrange({{1, EmptyCell}, {5, 55}, {8, 62}, {11, EmptyCell}, {24, EmptyCell},
+                    {29, 52}, {30, 21}, {31, 66}});
+    QTest::newRow("2|2 in 6|3's cell")
+        << Arrange({{4, 22}, {10, EmptyCell}, {23, 63}, {29, EmptyCell}, {30, EmptyCell},
+                    {31, 53}});
+    QTest::newRow("4|2 and 4|4 exchanged")
+        << Arrange({{14, 42}, {16, 44}, {20, EmptyCell}, {28, EmptyCell}, {29, EmptyCell},
+                    {30, 32}, {31, 0}});
+    QTest::newRow("no legal move") << Arrange({{27, 0}, {28, EmptyCell}, {29, 10}});
+    // Solvable.
+    std::mt19937 generator(23);
+    for (int steps = 4; steps <= 8; steps += 2) {
+        QTest::newRow(qPrintable(QString("%1 steps back from home").arg(steps)))
+            << WalkBackFromHome(generator, steps);
+    }
+}
+
+void TestSolver::searchOverKindsAgreesWithBreadthFirst()
+{
+    QFETCH(TCells, cells);
+    const TBreadthFirst plain = BreadthFirst(cells, 100'000);
+    QVERIFY(plain.Exhausted || plain.Distance);
+    const TSearch::TOutcome kinds = SearchKinds(cells, 100'000);
+    QCOMPARE(kinds == TSearch::TOutcome::Found, plain.Distance.has_value());
+    QCOMPARE(kinds == TSearch::TOutcome::Exhausted, plain.Exhausted);
+}
+
+void TestSolver::deadDealIsProvenUnsolvableOverKinds()
+{
+    // The search over positions gets half the states and finds nothing; the
+    // search over kinds then sees all 416 577 arrangements within reach.
+    const TSolution s = Solve(DealOfSeed(198), StateBudget(1'200'000));
+    QCOMPARE(s.Verdict, TVerdict::Unsolvable);
+    QVERIFY(s.Moves.empty());
+    QCOMPARE(s.States, std::uint64_t{600'000 + 416'577});
+    QCOMPARE(SearchKinds(DealOfSeed(198), 1'000'000), TSearch::TOutcome::Exhausted);
 }
 
 void TestSolver::stateBudgetRunningOutIsUndecided()
