@@ -44,6 +44,18 @@ bool WaitForOwnServer(const QProcess& Server, int Number, int TimeoutMs)
 
 QString PipstackProgram() { return QStringLiteral(PIPSTACK_BINARY); }
 
+bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment,
+                 int TimeoutMs)
+{
+    if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return false;
+    return Desktop.WaitFor(
+        [&](const QImage& s) {
+            Window = FindGameWindow(s);
+            return Window.Valid() && ReadCells(s, Window) == HomeCells();
+        },
+        TimeoutMs);
+}
+
 TDesktop::TDesktop()
 {
     // Test programs run side by side: start from a number of our own and try

@@ -88,6 +88,11 @@ std::array<int, 32> ReadCells(const QImage& Screen, const TGameWindow& Window);
 
 QString PipstackProgram();
 
+// Starts the game and waits for the solved layout it opens with; Window then
+// locates its client area.
+bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
+                 int TimeoutMs = 10000);
+
 template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
 {
     QElapsedTimer timer;

@@ -24,12 +24,8 @@ void E2eFirstMove::f2DealsAndAClickedMoveIsDrawnAndCounted()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    QVERIFY(desktop.StartGame(PipstackProgram()));
     TGameWindow window;
-    QVERIFY(desktop.WaitFor([&](const QImage& s) {
-        window = FindGameWindow(s);
-        return window.Valid() && ReadCells(s, window) == HomeCells();
-    }));
+    QVERIFY(StartAtHome(desktop, window));
     const QImage before = StepArea(desktop.Screenshot(), window);
     const QPoint origin = window.ClientOrigin;
     desktop.Run({QStringLiteral("mousemove"), QString::number(origin.x() + 300),

@@ -50,16 +50,11 @@ QRect NavyText(const QImage& Screen, const QRect& Band)
 }
 
 // The game started and drawn, holding the keyboard focus as it does on opening.
-TWindowId StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {})
+// The game at home, holding the keyboard focus.
+TWindowId StartFocusedAtHome(TDesktop& Desktop, TGameWindow& Window,
+                             const QStringList& Environment = {})
 {
-    if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return 0;
-    if (!Desktop.WaitFor(
-            [&](const QImage& s) {
-                Window = FindGameWindow(s);
-                return Window.Valid() && ReadCells(s, Window) == HomeCells();
-            },
-            StepTimeoutMs))
-        return 0;
+    if (!StartAtHome(Desktop, Window, Environment, StepTimeoutMs)) return 0;
     TWindowId main = 0;
     const bool focused = QTest::qWaitFor(
         [&] {
@@ -117,7 +112,7 @@ void E2eHelpAndAbout::aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTh
     QVERIFY(WriteRecorder(bin.path(), log));
     const QString path = bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH");
     TGameWindow window;
-    const TWindowId main = StartAtHome(desktop, window, {QStringLiteral("PATH=") + path});
+    const TWindowId main = StartFocusedAtHome(desktop, window, {QStringLiteral("PATH=") + path});
     QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
 
     desktop.Key(QStringLiteral("alt+h"));
@@ -196,7 +191,7 @@ void E2eHelpAndAbout::eachHelpCommandMovesTheOneViewerToItsTopic()
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
     TGameWindow window;
-    const TWindowId main = StartAtHome(desktop, window);
+    const TWindowId main = StartFocusedAtHome(desktop, window);
     QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
 
     TWindowId viewer = 0;

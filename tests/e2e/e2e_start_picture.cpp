@@ -17,12 +17,8 @@ void E2eStartPicture::theSolvedLayoutOpensMaximisedAtTheTopLeft()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    QVERIFY(desktop.StartGame(PipstackProgram()));
     TGameWindow window;
-    QVERIFY(desktop.WaitFor([&](const QImage& s) {
-        window = FindGameWindow(s);
-        return window.Valid() && ReadCells(s, window) == HomeCells();
-    }));
+    QVERIFY(StartAtHome(desktop, window));
     const QImage screen = desktop.Screenshot();
     // Below the menu bar at the top-left of the screen, 650 x 440 in all.
     QVERIFY(window.ClientOrigin.y() > 10 && window.ClientOrigin.y() < 60);

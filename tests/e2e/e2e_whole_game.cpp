@@ -121,11 +121,7 @@ void E2eWholeGame::PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells)
 void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
 {
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-    QVERIFY(Desktop->StartGame(PipstackProgram()));
-    QVERIFY(WaitForScreen([&](const QImage& s) {
-        Window = FindGameWindow(s);
-        return Window.Valid() && ReadCells(s, Window) == HomeCells();
-    }));
+    QVERIFY(StartAtHome(*Desktop, Window));
     QCOMPARE(ShownSteps(Grab()), ExpectedSteps(0));
     Desktop->Run({QStringLiteral("mousemove"), QString::number(Window.ClientOrigin.x() + 300),
                   QString::number(Window.ClientOrigin.y() + 385)});
@@ -171,14 +167,8 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     }
 
     // The winning move, and the flash and burst as they happen.
-    const TMove& last = solution.Moves.back();
-    const TPlace from = HomePlace(last.Source);
-    const TPlace to = HomePlace(last.Target);
-    Desktop->Click(Window.ClientOrigin + QPoint(from.X + 10, from.Y + 10));
-    QVERIFY(WaitForScreen([&](const QImage& s) {
-        return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
-    }));
-    Desktop->Click(Window.ClientOrigin + QPoint(to.X + 10, to.Y + 10));
+    PlayByMouse(solution.Moves.back(), cells);
+    QVERIFY(!QTest::currentTestFailed());
     bool flashSeen = false;
     bool burstSeen = false;
     const QList<QRgb> flashColours = {ToRgb(clRed), ToRgb(clYellow), ToRgb(clLime),

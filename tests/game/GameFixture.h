@@ -66,5 +66,17 @@ inline TCells Arranged(std::initializer_list<std::pair<int, int>> Edits)
     return cells;
 }
 
+// The solved board as the board itself draws it on green, for comparison
+// with the window's picture.
+inline QImage HomePicture()
+{
+    TCanvas canvas(QSize(650, 440), clGreen);
+    TBoard board;
+    board.Init(&canvas);
+    board.Reset();
+    board.ShowAll();
+    return canvas.Image();
+}
+
 // One move from solved: 0|0 waits in reserve cell 29 for its home, cell 28.
 inline TCells OneMoveFromSolved() { return Arranged({{28, EmptyCell}, {29, 0}}); }

@@ -100,15 +100,11 @@ void TestMainWindow::repaintRebuildsThePictureFromState()
     m.FormPaint();
     QCOMPARE(m.Canvas.Image(), first);
     // The picture is the board's own drawing on green.
-    TCanvas expected(QSize(650, 440), clGreen);
-    TBoard board;
-    board.Init(&expected);
-    board.Reset();
-    board.ShowAll();
+    const QImage expected = HomePicture();
     for (int y = 0; y < 290; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.Pixel(x, y));
+        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
     for (int y = 318; y < 440; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.Pixel(x, y));
+        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
 }
 
 void TestMainWindow::stepLabelsShowLimeOverABlackShadow()

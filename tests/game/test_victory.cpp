@@ -366,13 +366,9 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     f.Move(29, 28);
     QCOMPARE(widthAfterRepaint, 5);
     // The solved board as a plain repaint draws it.
-    TCanvas expected(QSize(650, 440), clGreen);
-    TBoard board;
-    board.Init(&expected);
-    board.Reset();
-    board.ShowAll();
+    const QImage expected = HomePicture();
     for (int y = 0; y < 290; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(repainted.pixel(x, y), expected.Pixel(x, y));
+        for (int x = 0; x < 650; ++x) QCOMPARE(repainted.pixel(x, y), expected.pixel(x, y));
 }
 
 void TestVictory::noOtherMoveCallsVictory()
