@@ -13,7 +13,7 @@
 namespace {
 
 // How many expansions pass between two looks at the clock.
-constexpr unsigned ClockInterval = 512;
+constexpr unsigned ClockInterval = 128;
 
 // A slot's place in the table comes from its tag, so growing the table needs
 // no look at the nodes.

@@ -16,13 +16,15 @@ using TOutcome = TSearch::TOutcome;
 constexpr int QuickGWeight = 2;
 constexpr int QuickHWeight = 3;
 
-// Solvable deals come to a first solution within 300 000 states and 0.4 s at
-// the 99th percentile. When half the budget has gone, or more than several
-// times that, a search over kinds takes its turn: if it exhausts the
-// arrangements of kinds, the position is unsolvable; if it solves them, the
-// position may well be solvable and the search for a solution goes on.
-constexpr std::uint64_t FirstStates = 2'000'000;
-constexpr std::chrono::milliseconds FirstTime{2000};
+// The search for a solution runs alone for the first million states and the
+// first second, or half the time budget when that is longer: solvable deals
+// come to a first solution within 300 000 states and 0.4 s at the 99th
+// percentile, the slowest seen within 800 000. What budget is left then goes
+// to a search over kinds: if it exhausts the arrangements of kinds, the
+// position is unsolvable; if it solves them, the position may well be
+// solvable and the search for a solution goes on.
+constexpr std::uint64_t FirstStates = 1'000'000;
+constexpr std::chrono::milliseconds FirstTime{1000};
 
 struct TFirst {
     TOutcome Outcome;
@@ -34,9 +36,10 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
 {
     const TClock::time_point deadline = Start + Budget.Time;
     Quick.Start(Cells);
-    const TOutcome outcome = Quick.Run(std::clamp<std::uint64_t>(Budget.States / 2, 1, FirstStates),
-                                       Start + std::min(Budget.Time / 2, FirstTime));
-    if (outcome != TOutcome::OutOfStates && outcome != TOutcome::OutOfTime) {
+    const auto firstTime = std::min(Budget.Time, std::max(Budget.Time / 2, FirstTime));
+    const TOutcome outcome = Quick.Run(std::min(Budget.States, FirstStates), Start + firstTime);
+    const bool stalled = outcome == TOutcome::OutOfStates || outcome == TOutcome::OutOfTime;
+    if (!stalled || Quick.States() >= Budget.States || TClock::now() >= deadline) {
         return {outcome, Quick.States()};
     }
     std::uint64_t kindStates = 0;

@@ -328,12 +328,13 @@ void TestSolver::searchOverKindsAgreesWithBreadthFirst()
 
 void TestSolver::deadDealIsProvenUnsolvableOverKinds()
 {
-    // The search over positions gets half the states and finds nothing; the
-    // search over kinds then sees all 416 577 arrangements within reach.
-    const TSolution s = Solve(DealOfSeed(198), StateBudget(1'200'000));
+    // The search over positions gets its first million states and finds
+    // nothing; the search over kinds then sees all 416 577 arrangements within
+    // reach.
+    const TSolution s = Solve(DealOfSeed(198), StateBudget(1'500'000));
     QCOMPARE(s.Verdict, TVerdict::Unsolvable);
     QVERIFY(s.Moves.empty());
-    QCOMPARE(s.States, std::uint64_t{600'000 + 416'577});
+    QCOMPARE(s.States, std::uint64_t{1'000'000 + 416'577});
     QCOMPARE(SearchKinds(DealOfSeed(198), 1'000'000), TSearch::TOutcome::Exhausted);
 }
 
