@@ -45,10 +45,6 @@ const THome& Home()
 
 } // namespace
 
-bool InRange(int V, int Low, int High) { return Low <= V && V <= High; }
-
-int PipSum(int Value) { return Value / 10 + Value % 10; }
-
 TPlace HomePlace(int Cell) { return Home().Places[Cell]; }
 
 int HomeValue(int Cell) { return Home().Values[Cell]; }
