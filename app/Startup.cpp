@@ -16,10 +16,10 @@
 namespace {
 
 class TFirstPaintWatch : public QObject {
-public:
+  public:
     explicit TFirstPaintWatch(std::function<void()> Hook) : Hook(std::move(Hook)) {}
 
-protected:
+  protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
         if (Event->type() == QEvent::Paint && Hook) {
@@ -29,7 +29,7 @@ protected:
         return QObject::eventFilter(Watched, Event);
     }
 
-private:
+  private:
     std::function<void()> Hook;
 };
 
