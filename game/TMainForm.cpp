@@ -32,7 +32,7 @@ TFont StepFont(TColor Color)
 } // namespace
 
 TMainForm::TMainForm(QWidget* Parent)
-    : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen), BurstImage(TImageList::BurstImage())
+    : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());

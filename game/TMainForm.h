@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QMenu;
@@ -70,7 +71,8 @@ public:
 
     QTimer FlashTimer;
     QTimer BurstTimer;
-    TImageList BurstImage;
+    // The burst pictures, read at the first victory rather than at start-up.
+    const TImageList& BurstImage();
 
     TFormView* View = nullptr;
 
@@ -123,6 +125,7 @@ private:
     std::array<TLabel*, 4> Labels();
     void WaitWhileActive(const QTimer& Timer);
 
+    std::optional<TImageList> BurstPictures;
     TSizeLimits* SizeLimits = nullptr;
     int VictoryDepth = 0;
     bool CloseHeld = false;

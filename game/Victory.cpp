@@ -24,6 +24,8 @@ void TMainForm::Victory()
     SetLabelVisible(InfoNum, false);
     SetLabelVisible(InfoShadowNum, false);
     Undo->setEnabled(false);
+    // Read now, so that no burst tick waits for the pictures.
+    BurstImage();
     Tick = -1;
     Canvas.Pen.Width = 5;
     FlashTimer.start();
@@ -42,6 +44,12 @@ void TMainForm::Victory()
 void TMainForm::WaitWhileActive(const QTimer& Timer)
 {
     while (Timer.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+const TImageList& TMainForm::BurstImage()
+{
+    if (!BurstPictures) BurstPictures = TImageList::BurstImage();
+    return *BurstPictures;
 }
 
 void TMainForm::FlashTimerTimer()
@@ -74,6 +82,6 @@ void TMainForm::BurstTimerTimer()
         cell.Hide();
         BurstX = cell.GetX() - 22;
         BurstY = cell.GetY() - 22;
-        Canvas.DrawMasked(BurstX, BurstY, BurstImage.Picture(Tick), BurstImage.Mask(Tick));
+        Canvas.DrawMasked(BurstX, BurstY, BurstImage().Picture(Tick), BurstImage().Mask(Tick));
     }
 }

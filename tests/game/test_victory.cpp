@@ -136,7 +136,7 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
 {
     TGameFixture f;
     f.Form->show();
-    const TImageList& images = f.Form->BurstImage;
+    const TImageList& images = f.Form->BurstImage();
     QList<int> ticks;
     QString failure;
     connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
