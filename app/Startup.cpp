@@ -40,7 +40,7 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.pipstack"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
     QApplication::setWindowIcon(WindowIcon());
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
