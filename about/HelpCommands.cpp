@@ -4,12 +4,14 @@
 
 namespace {
 
-QString& HelpFile() {
+QString& HelpFile()
+{
     static QString Name;
     return Name;
 }
 
-void Ask(QWidget* Owner, THelpCommand Command, int Data) {
+void Ask(QWidget* Owner, THelpCommand Command, int Data)
+{
     HelpFile() = QString::fromLatin1(HelpFileName);
     SetInstalledHelpFolders(
         {QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR), QStringLiteral(PIPSTACK_HELP_DIR)});
@@ -18,18 +20,22 @@ void Ask(QWidget* Owner, THelpCommand Command, int Data) {
 
 } // namespace
 
-void HelpContents(QWidget* Owner) {
+void HelpContents(QWidget* Owner)
+{
     Ask(Owner, THelpCommand::Contents, 1);
 }
 
-void HelpTopic(QWidget* Owner, int Context) {
+void HelpTopic(QWidget* Owner, int Context)
+{
     Ask(Owner, THelpCommand::Context, Context);
 }
 
-void HelpQuitIfUsed() {
+void HelpQuitIfUsed()
+{
     if (!HelpFile().isEmpty()) WinHelp(nullptr, HelpFile(), THelpCommand::Quit, 0);
 }
 
-QString ApplicationHelpFile() {
+QString ApplicationHelpFile()
+{
     return HelpFile();
 }

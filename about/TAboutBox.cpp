@@ -21,7 +21,8 @@
 namespace {
 
 QFont FontOf(const char* Name, int Height, bool Bold = false, bool Italic = false,
-             bool Underline = false) {
+             bool Underline = false)
+{
     TFont Font;
     Font.Name = QString::fromLatin1(Name);
     Font.Height = Height;
@@ -33,7 +34,8 @@ QFont FontOf(const char* Name, int Height, bool Bold = false, bool Italic = fals
 
 // A label as tall as its font and as wide as its text, with its top-left at (X, Y).
 template <class TLabelKind>
-TLabelKind* MakeLabel(QWidget* Parent, int X, int Y, const QString& Text, const QFont& Font) {
+TLabelKind* MakeLabel(QWidget* Parent, int X, int Y, const QString& Text, const QFont& Font)
+{
     auto* Label = new TLabelKind(Text, Parent);
     Label->setFont(Font);
     Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -42,13 +44,15 @@ TLabelKind* MakeLabel(QWidget* Parent, int X, int Y, const QString& Text, const 
     return Label;
 }
 
-void SetTextColor(QWidget* Widget, TColor Color) {
+void SetTextColor(QWidget* Widget, TColor Color)
+{
     QPalette Palette = Widget->palette();
     Palette.setColor(QPalette::WindowText, ToQColor(Color));
     Widget->setPalette(Palette);
 }
 
-void MakeLink(TLinkLabel* Link) {
+void MakeLink(TLinkLabel* Link)
+{
     SetTextColor(Link, clNavy);
     Link->setCursor(Qt::PointingHandCursor);
 }
@@ -58,7 +62,8 @@ void MakeLink(TLinkLabel* Link) {
 TAboutBox::TAboutBox(QWidget* Owner)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint) {
+                         Qt::MSWindowsFixedSizeDialogHint)
+{
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientSize);
@@ -107,21 +112,25 @@ TAboutBox::TAboutBox(QWidget* Owner)
         Part->setObjectName(QString::fromLatin1(Name));
 }
 
-void TAboutBox::MailClick() {
+void TAboutBox::MailClick()
+{
     ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
 }
 
-void TAboutBox::HomePageClick() {
+void TAboutBox::HomePageClick()
+{
     ShellOpen(HomePageAddress);
 }
 
-void TAboutBox::setVisible(bool Visible) {
+void TAboutBox::setVisible(bool Visible)
+{
     // Placed before the window appears, so that the toolkit does not centre it on its owner.
     if (Visible && !isVisible()) CentreOnScreen();
     QDialog::setVisible(Visible);
 }
 
-void TAboutBox::CentreOnScreen() {
+void TAboutBox::CentreOnScreen()
+{
     const QWidget* Owner = parentWidget() ? parentWidget()->window() : nullptr;
     QScreen* Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
     if (!Screen) return;
@@ -135,7 +144,8 @@ void TAboutBox::CentreOnScreen() {
          Area.y() + (Area.height() - Outer.height()) / 2);
 }
 
-void TAboutBox::keyPressEvent(QKeyEvent* Event) {
+void TAboutBox::keyPressEvent(QKeyEvent* Event)
+{
     // The box has no cancel button, so Escape is no way out of it.
     if (Event->key() == Qt::Key_Escape) {
         Event->accept();
@@ -144,7 +154,8 @@ void TAboutBox::keyPressEvent(QKeyEvent* Event) {
     QDialog::keyPressEvent(Event);
 }
 
-void ShowAbout(QWidget* Owner) {
+void ShowAbout(QWidget* Owner)
+{
     const auto Box = std::make_unique<TAboutBox>(Owner);
     // Only the owner waits for the box, so an open help window stays usable.
     Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);

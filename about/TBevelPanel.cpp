@@ -7,7 +7,8 @@ namespace {
 // One bevel ring on the rectangle L..R, T..B (edges included): the top-left
 // colour along the left and top, the bottom-right colour along the right and
 // bottom, which also takes both corners where they meet.
-void Bevel(QPainter& Painter, int L, int T, int R, int B, TColor TopLeft, TColor BottomRight) {
+void Bevel(QPainter& Painter, int L, int T, int R, int B, TColor TopLeft, TColor BottomRight)
+{
     Painter.fillRect(L, T, 1, B - T, ToQColor(TopLeft));
     Painter.fillRect(L, T, R - L, 1, ToQColor(TopLeft));
     Painter.fillRect(R, T, 1, B - T + 1, ToQColor(BottomRight));
@@ -18,7 +19,8 @@ void Bevel(QPainter& Painter, int L, int T, int R, int B, TColor TopLeft, TColor
 
 TBevelPanel::TBevelPanel(QWidget* Parent, TColor Color) : QWidget(Parent), Color(Color) {}
 
-void TBevelPanel::paintEvent(QPaintEvent*) {
+void TBevelPanel::paintEvent(QPaintEvent*)
+{
     QPainter Painter(this);
     const int R = width() - 1;
     const int B = height() - 1;

@@ -2,13 +2,15 @@
 
 #include <QMouseEvent>
 
-void TLinkLabel::mousePressEvent(QMouseEvent* Event) {
+void TLinkLabel::mousePressEvent(QMouseEvent* Event)
+{
     Pressed = Event->button() == Qt::LeftButton;
     QLabel::mousePressEvent(Event);
 }
 
 // A click is a press and a release both on the label, as a button's is.
-void TLinkLabel::mouseReleaseEvent(QMouseEvent* Event) {
+void TLinkLabel::mouseReleaseEvent(QMouseEvent* Event)
+{
     const bool Click = Pressed && Event->button() == Qt::LeftButton &&
                        rect().contains(Event->position().toPoint());
     Pressed = false;

@@ -9,7 +9,8 @@
 // The reserve cells take no part.
 template <class TDrawCell> void DealCells(TCells& Cells, TDrawCell&& Draw)
 {
-    for (int n = 0; n < 1000; ++n) std::swap(Cells[1], Cells[Draw()]);
+    for (int n = 0; n < 1000; ++n)
+        std::swap(Cells[1], Cells[Draw()]);
 }
 
 // The deal with a uniform draw from the caller's generator, so that a tool can

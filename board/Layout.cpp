@@ -45,11 +45,20 @@ const THome& Home()
 
 } // namespace
 
-TPlace HomePlace(int Cell) { return Home().Places[Cell]; }
+TPlace HomePlace(int Cell)
+{
+    return Home().Places[Cell];
+}
 
-int HomeValue(int Cell) { return Home().Values[Cell]; }
+int HomeValue(int Cell)
+{
+    return Home().Values[Cell];
+}
 
-TCells HomeCells() { return Home().Values; }
+TCells HomeCells()
+{
+    return Home().Values;
+}
 
 int FindPlace(int X, int Y)
 {
@@ -59,4 +68,7 @@ int FindPlace(int X, int Y)
     return -1;
 }
 
-int CellAbove(int Cell) { return Home().Above[Cell]; }
+int CellAbove(int Cell)
+{
+    return Home().Above[Cell];
+}

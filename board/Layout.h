@@ -19,10 +19,16 @@ struct TPlace {
     int Y = 0;
 };
 
-constexpr bool InRange(int V, int Low, int High) { return Low <= V && V <= High; }
+constexpr bool InRange(int V, int Low, int High)
+{
+    return Low <= V && V <= High;
+}
 
 // Pips of the left half plus pips of the right half; -1 for an empty cell.
-constexpr int PipSum(int Value) { return Value / 10 + Value % 10; }
+constexpr int PipSum(int Value)
+{
+    return Value / 10 + Value % 10;
+}
 
 // Client position of cell 1..31 in the home layout.
 TPlace HomePlace(int Cell);

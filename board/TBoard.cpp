@@ -6,10 +6,10 @@
 #include <random>
 #include <utility>
 
-
 void TBoard::Init(TCanvas* ACanvas)
 {
-    for (int i = 1; i <= CellCount; ++i) Cells[i].Init(ACanvas);
+    for (int i = 1; i <= CellCount; ++i)
+        Cells[i].Init(ACanvas);
 }
 
 void TBoard::Reset()
@@ -42,7 +42,8 @@ void TBoard::Shuffle(const TDraw& Draw)
 
 void TBoard::RestoreDeal()
 {
-    for (int i = 1; i <= CellCount; ++i) Cells[i].Value = Deal[i];
+    for (int i = 1; i <= CellCount; ++i)
+        Cells[i].Value = Deal[i];
 }
 
 bool TBoard::Solved() const
@@ -71,12 +72,14 @@ int TBoard::FindCell(int AX, int AY) const
 
 void TBoard::ShowAll()
 {
-    for (int i = 1; i <= CellCount; ++i) Cells[i].Show();
+    for (int i = 1; i <= CellCount; ++i)
+        Cells[i].Show();
 }
 
 void TBoard::DrawAll()
 {
-    for (int i = 1; i <= CellCount; ++i) Cells[i].Draw();
+    for (int i = 1; i <= CellCount; ++i)
+        Cells[i].Draw();
 }
 
 void TBoard::Exchange(int A, int B)
@@ -89,6 +92,7 @@ void TBoard::Exchange(int A, int B)
 TCells TBoard::Values() const
 {
     TCells cells{};
-    for (int i = 1; i <= CellCount; ++i) cells[i] = Cells[i].Value;
+    for (int i = 1; i <= CellCount; ++i)
+        cells[i] = Cells[i].Value;
     return cells;
 }

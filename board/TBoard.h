@@ -8,7 +8,7 @@
 
 // The 31 cells at their fixed places and the deal the current game started from.
 class TBoard {
-public:
+  public:
     // Draws j in 1..28 for the deal; tests give their own, the game always reseeds.
     using TDraw = std::function<int()>;
 

@@ -34,7 +34,10 @@ std::span<const TOffset> PipLayout(int Count)
 
 } // namespace
 
-int TDomino::PipSum() const { return ::PipSum(Value); }
+int TDomino::PipSum() const
+{
+    return ::PipSum(Value);
+}
 
 bool TDomino::Contains(int PX, int PY) const
 {
@@ -87,7 +90,11 @@ void TDomino::DrawHalf(THalf Half)
 {
     const int count = Half == THalf::Left ? Value / 10 : Value % 10;
     const int originX = Half == THalf::Left ? X : X + 40;
-    for (const TOffset& pip : PipLayout(count)) DrawPip(originX + pip.DX, Y + pip.DY);
+    for (const TOffset& pip : PipLayout(count))
+        DrawPip(originX + pip.DX, Y + pip.DY);
 }
 
-void TDomino::DrawPip(int CX, int CY) { Canvas->Ellipse(CX - 5, CY - 5, CX + 5, CY + 5); }
+void TDomino::DrawPip(int CX, int CY)
+{
+    Canvas->Ellipse(CX - 5, CY - 5, CX + 5, CY + 5);
+}

@@ -4,7 +4,7 @@
 
 // A location that can be shown or hidden and paints itself through Draw.
 class TFigure : public TLocation {
-public:
+  public:
     virtual void Draw() = 0;
 
     void Show()
@@ -25,7 +25,7 @@ public:
     }
     bool IsVisible() const { return Visible; }
 
-protected:
+  protected:
     TFigure() = default;
     TFigure(const TFigure&) = default;
     TFigure& operator=(const TFigure&) = default;

@@ -4,7 +4,7 @@ class TCanvas;
 
 // A place on a canvas. The canvas is lent by the window, which outlives it.
 class TLocation {
-public:
+  public:
     void Init(TCanvas* ACanvas) { Canvas = ACanvas; }
     void Place(int NewX, int NewY)
     {
@@ -14,7 +14,7 @@ public:
     int GetX() const { return X; }
     int GetY() const { return Y; }
 
-protected:
+  protected:
     TCanvas* Canvas = nullptr;
     int X = 0;
     int Y = 0;

@@ -4,6 +4,6 @@
 
 // The red outline around the picked tile; hidden, it paints the same outline green.
 class TSelectFrame final : public TFigure {
-public:
+  public:
     void Draw() override;
 };

@@ -9,7 +9,10 @@ namespace {
 constexpr int StepLimit = 600;
 }
 
-void TMainForm::NewGameClick() { StartNewGame(); }
+void TMainForm::NewGameClick()
+{
+    StartNewGame();
+}
 
 void TMainForm::StartNewGame()
 {

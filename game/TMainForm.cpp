@@ -4,8 +4,8 @@
 #include "Pictures.h"
 #include "TAboutBox.h"
 #include "TFormView.h"
-#include "TTopTenBox.h"
 #include "TSizeLimits.h"
+#include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
 #include <QAction>
@@ -31,8 +31,7 @@ TFont StepFont(TColor Color)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* Parent)
-    : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
+TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
@@ -168,7 +167,8 @@ std::array<TLabel*, 4> TMainForm::Labels()
 
 void TMainForm::PaintLabels()
 {
-    for (TLabel* label : Labels()) label->Paint(Canvas);
+    for (TLabel* label : Labels())
+        label->Paint(Canvas);
 }
 
 void TMainForm::RepaintLabels(const QRect& Area)
@@ -198,19 +198,46 @@ void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
     RepaintLabels(Label.BoundsRect());
 }
 
-void TMainForm::TopTenClick() { ShowRecords(this); }
+void TMainForm::TopTenClick()
+{
+    ShowRecords(this);
+}
 
-void TMainForm::ExitGameClick() { close(); }
+void TMainForm::ExitGameClick()
+{
+    close();
+}
 
-void TMainForm::IndexClick() { HelpContents(this); }
-void TMainForm::HowtoplayClick() { HelpTopic(this, HowToPlayHelpContext); }
-void TMainForm::RulesClick() { HelpTopic(this, RulesHelpContext); }
-void TMainForm::CommandsClick() { HelpTopic(this, CommandsHelpContext); }
-void TMainForm::AboutClick() { ShowAbout(this); }
+void TMainForm::IndexClick()
+{
+    HelpContents(this);
+}
+void TMainForm::HowtoplayClick()
+{
+    HelpTopic(this, HowToPlayHelpContext);
+}
+void TMainForm::RulesClick()
+{
+    HelpTopic(this, RulesHelpContext);
+}
+void TMainForm::CommandsClick()
+{
+    HelpTopic(this, CommandsHelpContext);
+}
+void TMainForm::AboutClick()
+{
+    ShowAbout(this);
+}
 
-QSize TMainForm::OuterSize() const { return frameGeometry().size(); }
+QSize TMainForm::OuterSize() const
+{
+    return frameGeometry().size();
+}
 
-QRect TMainForm::OuterRect() const { return frameGeometry(); }
+QRect TMainForm::OuterRect() const
+{
+    return frameGeometry();
+}
 
 void TMainForm::closeEvent(QCloseEvent* Event)
 {

@@ -20,7 +20,7 @@ class TSizeLimits;
 // The one main window: owns the playing field and runs the game in it.
 class TMainForm : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     // Outer size limits, frame included, in every window state.
     static constexpr QSize MinOuterSize{350, 240};
     static constexpr QSize MaxOuterSize{650, 440};
@@ -108,14 +108,14 @@ public:
     QRect OuterRect() const;
     bool InVictory() const { return VictoryDepth > 0; }
 
-signals:
+  signals:
     // The window has closed: the program ends.
     void Closed();
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* Event) override;
 
-private:
+  private:
     void CreateMenus();
     void HoldMaximisedPlace();
     void SetCaption(TLabel& Label, const QString& Caption);

@@ -43,7 +43,8 @@ void TMainForm::Victory()
 
 void TMainForm::WaitWhileActive(const QTimer& Timer)
 {
-    while (Timer.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    while (Timer.isActive())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 const TImageList& TMainForm::BurstImage()

@@ -25,4 +25,7 @@ constexpr QRgb ToRgb(TColor C)
     return 0xFF000000u | ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
 }
 
-inline QColor ToQColor(TColor C) { return QColor::fromRgb(ToRgb(C)); }
+inline QColor ToQColor(TColor C)
+{
+    return QColor::fromRgb(ToRgb(C));
+}

@@ -13,28 +13,33 @@
 
 namespace {
 
-QPointer<THelpViewer>& Viewer() {
+QPointer<THelpViewer>& Viewer()
+{
     static QPointer<THelpViewer> Instance;
     return Instance;
 }
 
-QStringList& ChosenFolders() {
+QStringList& ChosenFolders()
+{
     static QStringList Folders;
     return Folders;
 }
 
-QStringList& InstalledFolders() {
+QStringList& InstalledFolders()
+{
     static QStringList Folders;
     return Folders;
 }
 
-QString AnchorOf(THelpCommand Command, int Data) {
+QString AnchorOf(THelpCommand Command, int Data)
+{
     return Command == THelpCommand::Contents ? QStringLiteral("contents")
                                              : QStringLiteral("topic%1").arg(Data);
 }
 
 // The text of the block that holds the anchor: the topic's heading.
-QString HeadingOf(const QTextDocument& Document, const QString& Anchor) {
+QString HeadingOf(const QTextDocument& Document, const QString& Anchor)
+{
     for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
         for (auto It = Block.begin(); !It.atEnd(); ++It)
             if (It.fragment().charFormat().anchorNames().contains(Anchor))
@@ -42,7 +47,8 @@ QString HeadingOf(const QTextDocument& Document, const QString& Anchor) {
     return {};
 }
 
-QString Find(const QString& Name) {
+QString Find(const QString& Name)
+{
     if (QFileInfo(Name).isAbsolute() || Name.contains(QLatin1Char('/')))
         return QFileInfo::exists(Name) ? Name : QString();
     for (const QString& Folder : HelpSearchFolders()) {
@@ -55,11 +61,13 @@ QString Find(const QString& Name) {
 
 } // namespace
 
-void SetHelpSearchFolders(const QStringList& Folders) {
+void SetHelpSearchFolders(const QStringList& Folders)
+{
     ChosenFolders() = Folders;
 }
 
-QStringList HelpSearchFolders() {
+QStringList HelpSearchFolders()
+{
     if (!ChosenFolders().isEmpty()) return ChosenFolders();
     const QDir executable(QCoreApplication::applicationDirPath());
     QStringList Folders{executable.path()};
@@ -71,15 +79,18 @@ QStringList HelpSearchFolders() {
     return Folders;
 }
 
-void SetInstalledHelpFolders(const QStringList& Folders) {
+void SetInstalledHelpFolders(const QStringList& Folders)
+{
     InstalledFolders() = Folders;
 }
 
-THelpViewer* THelpViewer::Current() {
+THelpViewer* THelpViewer::Current()
+{
     return Viewer();
 }
 
-THelpViewer::THelpViewer() : Text(new QTextBrowser(this)) {
+THelpViewer::THelpViewer() : Text(new QTextBrowser(this))
+{
     // The viewer is no part of the game: it neither keeps the program alive
     // nor belongs to the window that asked for it.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -94,7 +105,8 @@ THelpViewer::THelpViewer() : Text(new QTextBrowser(this)) {
     });
 }
 
-void THelpViewer::Load(const QString& Name) {
+void THelpViewer::Load(const QString& Name)
+{
     Loaded = false;
     DocumentTitle.clear();
     const QString Path = Find(Name);
@@ -122,12 +134,14 @@ void THelpViewer::Load(const QString& Name) {
     Loaded = true;
 }
 
-void THelpViewer::ShowProblem(const QString& Html) {
+void THelpViewer::ShowProblem(const QString& Html)
+{
     Text->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
     setWindowTitle(tr("Help"));
 }
 
-void THelpViewer::ShowAnchor(const QString& Anchor) {
+void THelpViewer::ShowAnchor(const QString& Anchor)
+{
     const QString Title = DocumentTitle.isEmpty() ? tr("Help") : DocumentTitle;
     const QString Heading = HeadingOf(*Text->document(), Anchor);
     if (Heading.isEmpty()) {
@@ -141,7 +155,8 @@ void THelpViewer::ShowAnchor(const QString& Anchor) {
     Text->scrollToAnchor(Anchor);
 }
 
-void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data) {
+void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
+{
     // The file is read afresh each time, so an edited help file shows at once.
     Load(Name);
     ShownTopic = Command == THelpCommand::Contents ? 0 : Data;
@@ -152,7 +167,8 @@ void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data) {
     if (Loaded) ShowAnchor(AnchorOf(Command, Data));
 }
 
-void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data) {
+void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data)
+{
     QPointer<THelpViewer>& Open = Viewer();
     if (Command == THelpCommand::Quit) {
         delete Open.data();

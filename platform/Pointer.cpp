@@ -18,6 +18,12 @@ void SetCursorPos(int X, int Y)
         QCursor::setPos(X, Y);
 }
 
-QPoint CursorPos() { return QCursor::pos(); }
+QPoint CursorPos()
+{
+    return QCursor::pos();
+}
 
-void SetCursorPosHook(TCursorPosHook AHook) { Hook() = std::move(AHook); }
+void SetCursorPosHook(TCursorPosHook AHook)
+{
+    Hook() = std::move(AHook);
+}

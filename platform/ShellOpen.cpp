@@ -7,14 +7,16 @@
 
 namespace {
 
-TShellOpenHook& Hook() {
+TShellOpenHook& Hook()
+{
     static TShellOpenHook Instance;
     return Instance;
 }
 
 } // namespace
 
-void ShellOpen(const QString& Address) {
+void ShellOpen(const QString& Address)
+{
     if (Hook()) {
         Hook()(Address);
         return;
@@ -23,6 +25,7 @@ void ShellOpen(const QString& Address) {
     QDesktopServices::openUrl(QUrl(Address));
 }
 
-void SetShellOpenHook(TShellOpenHook NewHook) {
+void SetShellOpenHook(TShellOpenHook NewHook)
+{
     Hook() = std::move(NewHook);
 }

@@ -36,7 +36,7 @@ QStringList FamiliesFor(const QString& Name)
 // row by row: pictures are drawn through the same few masks over and over.
 struct TMaskRuns {
     qint64 Key = 0;
-    std::vector<std::size_t> RowStart; // runs of row y: RowStart[y] .. RowStart[y + 1] - 1
+    std::vector<std::size_t> RowStart;     // runs of row y: RowStart[y] .. RowStart[y + 1] - 1
     std::vector<std::pair<int, int>> Runs; // first x, one past the last x
 };
 
@@ -58,7 +58,8 @@ const TMaskRuns& MaskRunsOf(const QImage& Mask)
                 continue;
             }
             const int first = x;
-            while (x < Mask.width() && row[x] < 128) ++x;
+            while (x < Mask.width() && row[x] < 128)
+                ++x;
             runs.Runs.push_back({first, x});
         }
     }
@@ -105,7 +106,8 @@ void TCanvas::FillBrush(const TPixels& P, int L, int T, int R, int B) const
         QRgb* first = P.Bits + y0 * P.Stride + x0;
         std::fill(first, first + (x1 - x0), colour);
         const std::size_t bytes = static_cast<std::size_t>(x1 - x0) * sizeof(QRgb);
-        for (int y = y0 + 1; y < y1; ++y) std::memcpy(P.Bits + y * P.Stride + x0, first, bytes);
+        for (int y = y0 + 1; y < y1; ++y)
+            std::memcpy(P.Bits + y * P.Stride + x0, first, bytes);
         return;
     }
     for (int y = y0; y < y1; ++y) {
@@ -162,8 +164,8 @@ void TCanvas::Ellipse(int L, int T, int R, int B)
     for (int y = T; y < B; ++y) {
         for (int x = L; x < R; ++x) {
             if (!inside(x, y)) continue;
-            const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) ||
-                              !inside(x, y + 1);
+            const bool edge =
+                !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
             if (edge)
                 p.Plot(x, y, pen);
             else if (Brush.Style == TBrushStyle::Solid ||
@@ -213,8 +215,8 @@ void TCanvas::LineTo(int X, int Y)
         // A wide pen is a geometric one: round ends and joins, as the classic canvas draws it.
         QPainter painter(&Picture);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap,
-                            Qt::RoundJoin));
+        painter.setPen(
+            QPen(ToQColor(Pen.Color), Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(x0, y0, X, Y);
         const int m = Pen.Width;
         Touch(QRect(QPoint(std::min(x0, X) - m, std::min(y0, Y) - m),
@@ -230,7 +232,10 @@ QSize TextExtentOf(const TFont& Font, const QString& Text)
     return {metrics.horizontalAdvance(Text), metrics.ascent() + metrics.descent()};
 }
 
-QSize TCanvas::TextExtent(const QString& Text) const { return TextExtentOf(Font, Text); }
+QSize TCanvas::TextExtent(const QString& Text) const
+{
+    return TextExtentOf(Font, Text);
+}
 
 void TCanvas::TextOut(int X, int Y, const QString& Text)
 {

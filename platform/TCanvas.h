@@ -34,7 +34,7 @@ struct TFont {
 // its end point, the cross-hatch repeats every 8 pixels from the canvas origin.
 // It paints into an image; whoever shows the image hears of every change.
 class TCanvas {
-public:
+  public:
     explicit TCanvas(QSize Size, TColor Background = clWhite);
 
     TPen Pen;
@@ -64,7 +64,7 @@ public:
     // Called with the bounding box of every change.
     std::function<void(const QRect&)> Changed;
 
-private:
+  private:
     // Direct access to the pixels for one drawing operation; taken afresh by
     // each, since the image may have been shared since the last one.
     struct TPixels {

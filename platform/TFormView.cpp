@@ -62,7 +62,8 @@ void TFormView::paintEvent(QPaintEvent* Event)
     painter.drawImage(area.topLeft(), Canvas.Image(), area);
     // The canvas is the largest client area; anything beyond it is background.
     const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
-    for (const QRect& r : beyond) painter.fillRect(r, palette().window());
+    for (const QRect& r : beyond)
+        painter.fillRect(r, palette().window());
 }
 
 void TFormView::mousePressEvent(QMouseEvent* Event)

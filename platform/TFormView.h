@@ -12,7 +12,7 @@
 // picture through OnPaint, as the classic form's paint event did.
 class TFormView : public QWidget {
     Q_OBJECT
-public:
+  public:
     TFormView(TCanvas& Canvas, QWidget* Parent = nullptr);
 
     std::function<void()> OnPaint;
@@ -22,7 +22,7 @@ public:
     // Rebuild the picture at the next paint, as for a window-system repaint.
     void Invalidate();
 
-protected:
+  protected:
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
@@ -31,7 +31,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void changeEvent(QEvent* Event) override;
 
-private:
+  private:
     TCanvas& Canvas;
     bool NeedsFormPaint = true;
     bool Painting = false;

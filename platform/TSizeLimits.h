@@ -10,16 +10,16 @@ class QWidget;
 // reports is taken off the limits whenever it becomes known or changes.
 class TSizeLimits : public QObject {
     Q_OBJECT
-public:
+  public:
     TSizeLimits(QWidget* Window, QSize MinOuter, QSize MaxOuter);
 
     QSize FrameExtra() const { return Extra; }
     void Apply();
 
-protected:
+  protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
-private:
+  private:
     QWidget* Window;
     QSize MinOuter;
     QSize MaxOuter;

@@ -22,12 +22,14 @@ namespace {
 
 using TPart = std::function<QWidget*(TAboutBox&)>;
 
-QImage Picture(QWidget* Widget) {
+QImage Picture(QWidget* Widget)
+{
     return Widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // Every colour the image holds, with how often.
-QMap<QRgb, int> Colours(const QImage& Image) {
+QMap<QRgb, int> Colours(const QImage& Image)
+{
     QMap<QRgb, int> Count;
     for (int y = 0; y < Image.height(); ++y)
         for (int x = 0; x < Image.width(); ++x)
@@ -35,12 +37,14 @@ QMap<QRgb, int> Colours(const QImage& Image) {
     return Count;
 }
 
-QString Hex(QRgb Colour) {
+QString Hex(QRgb Colour)
+{
     return QString::number(Colour & 0xFFFFFFu, 16);
 }
 
 // Runs Action on the modal box as soon as its showing has begun.
-void WhenModal(std::function<void(TAboutBox*)> Action) {
+void WhenModal(std::function<void(TAboutBox*)> Action)
+{
     auto* Poll = new QTimer;
     QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Action] {
         auto* Box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
@@ -93,17 +97,20 @@ class TestAboutBox : public QObject {
     QStringList Opened;
 };
 
-void TestAboutBox::init() {
+void TestAboutBox::init()
+{
     Opened.clear();
     SetShellOpenHook([this](const QString& Address) { Opened << Address; });
 }
 
-void TestAboutBox::cleanup() {
+void TestAboutBox::cleanup()
+{
     SetShellOpenHook({});
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
-void TestAboutBox::settingsComeFromTheBuild() {
+void TestAboutBox::settingsComeFromTheBuild()
+{
     QCOMPARE(SupportMailAddress, QStringLiteral(PIPSTACK_SUPPORT_MAIL));
     QCOMPARE(HomePageAddress, QStringLiteral(PIPSTACK_HOME_PAGE));
     QCOMPARE(CopyrightText, QStringLiteral(PIPSTACK_COPYRIGHT));
@@ -111,7 +118,8 @@ void TestAboutBox::settingsComeFromTheBuild() {
             !CopyrightText.isEmpty());
 }
 
-void TestAboutBox::formIsAFixedSilverDialogCalledAbout() {
+void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
+{
     TAboutBox Box;
     Box.show();
     QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
@@ -132,7 +140,8 @@ void TestAboutBox::formIsAFixedSilverDialogCalledAbout() {
     QCOMPARE(QFontInfo(Box.font()).family(), QStringLiteral("Liberation Sans"));
 }
 
-void TestAboutBox::formIsCentredOnTheScreen() {
+void TestAboutBox::formIsCentredOnTheScreen()
+{
     QWidget Owner;
     Owner.setGeometry(10, 10, 200, 150);
     Owner.show();
@@ -144,7 +153,8 @@ void TestAboutBox::formIsCentredOnTheScreen() {
              qPrintable(QStringLiteral("%1, %2").arg(Offset.x()).arg(Offset.y())));
 }
 
-void TestAboutBox::partStandsWhereTheTableSays_data() {
+void TestAboutBox::partStandsWhereTheTableSays_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::addColumn<QString>("Parent");
     QTest::addColumn<QRect>("Geometry");
@@ -163,7 +173,8 @@ void TestAboutBox::partStandsWhereTheTableSays_data() {
         {133, 164, 66, 21});
 }
 
-void TestAboutBox::partStandsWhereTheTableSays() {
+void TestAboutBox::partStandsWhereTheTableSays()
+{
     QFETCH(TPart, Part);
     QFETCH(QString, Parent);
     QFETCH(QRect, Geometry);
@@ -174,7 +185,8 @@ void TestAboutBox::partStandsWhereTheTableSays() {
     QCOMPARE(Widget->geometry(), Geometry);
 }
 
-void TestAboutBox::labelShowsItsTextInItsFont_data() {
+void TestAboutBox::labelShowsItsTextInItsFont_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::addColumn<QString>("Text");
     QTest::addColumn<QPoint>("Position");
@@ -214,7 +226,8 @@ void TestAboutBox::labelShowsItsTextInItsFont_data() {
         "Liberation Sans", 13, false, false, false, WindowText);
 }
 
-void TestAboutBox::labelShowsItsTextInItsFont() {
+void TestAboutBox::labelShowsItsTextInItsFont()
+{
     QFETCH(TPart, Part);
     QFETCH(QString, Text);
     QFETCH(QPoint, Position);
@@ -250,7 +263,8 @@ void TestAboutBox::labelShowsItsTextInItsFont() {
         QCOMPARE(Widget->palette().color(QPalette::WindowText), Expected);
 }
 
-void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data() {
+void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data()
+{
     QTest::addColumn<QPoint>("Point");
     QTest::addColumn<TColor>("Colour");
     // Panel pixels; the panel is 313 x 145, so its last column is 312 and its last row 144.
@@ -276,7 +290,8 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data() {
     QTest::newRow("inside middle") << QPoint(70, 60) << clSilver;
 }
 
-void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel() {
+void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
+{
     QFETCH(QPoint, Point);
     QFETCH(TColor, Colour);
     TAboutBox Box;
@@ -286,7 +301,8 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel() {
     QCOMPARE(Hex(Image.pixel(Point)), Hex(ToRgb(Colour)));
 }
 
-void TestAboutBox::programIconIsTheAssetPicture() {
+void TestAboutBox::programIconIsTheAssetPicture()
+{
     TAboutBox Box;
     Box.show();
     InitAssets();
@@ -297,11 +313,13 @@ void TestAboutBox::programIconIsTheAssetPicture() {
     QCOMPARE(Picture(Box.ProgramIcon), Asset);
 }
 
-void TestAboutBox::labelsLieInsideThePanelsBevel_data() {
+void TestAboutBox::labelsLieInsideThePanelsBevel_data()
+{
     labelsDrawOnlyTheirColourOnSilver_data();
 }
 
-void TestAboutBox::labelsLieInsideThePanelsBevel() {
+void TestAboutBox::labelsLieInsideThePanelsBevel()
+{
     QFETCH(TPart, Part);
     TAboutBox Box;
     const QRect Inside = Box.Panel1->rect().adjusted(2, 2, -2, -2);
@@ -309,7 +327,8 @@ void TestAboutBox::labelsLieInsideThePanelsBevel() {
              "the text runs into the bevel or out of the panel");
 }
 
-void TestAboutBox::labelsDrawOnlyTheirColourOnSilver_data() {
+void TestAboutBox::labelsDrawOnlyTheirColourOnSilver_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::addColumn<TColor>("Colour");
     QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; })
@@ -324,7 +343,8 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver_data() {
                               << clNavy;
 }
 
-void TestAboutBox::labelsDrawOnlyTheirColourOnSilver() {
+void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
+{
     QFETCH(TPart, Part);
     QFETCH(TColor, Colour);
     TAboutBox Box;
@@ -338,13 +358,15 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver() {
     QVERIFY(Count.value(ToRgb(Colour)) > 20);
 }
 
-void TestAboutBox::linkLooksLikeALink_data() {
+void TestAboutBox::linkLooksLikeALink_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; });
     QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; });
 }
 
-void TestAboutBox::linkLooksLikeALink() {
+void TestAboutBox::linkLooksLikeALink()
+{
     QFETCH(TPart, Part);
     TAboutBox Box;
     Box.show();
@@ -363,7 +385,8 @@ void TestAboutBox::linkLooksLikeALink() {
     QVERIFY(NavyRows >= 1);
 }
 
-void TestAboutBox::clickOnLinkOpensItsAddress_data() {
+void TestAboutBox::clickOnLinkOpensItsAddress_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::addColumn<QString>("Address");
     QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; })
@@ -372,7 +395,8 @@ void TestAboutBox::clickOnLinkOpensItsAddress_data() {
                               << HomePageAddress;
 }
 
-void TestAboutBox::clickOnLinkOpensItsAddress() {
+void TestAboutBox::clickOnLinkOpensItsAddress()
+{
     QFETCH(TPart, Part);
     QFETCH(QString, Address);
     TAboutBox Box;
@@ -388,7 +412,8 @@ void TestAboutBox::clickOnLinkOpensItsAddress() {
     QCOMPARE(Opened.size(), 2);
 }
 
-void TestAboutBox::clickOnAnyOtherPartOpensNothing_data() {
+void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
+{
     QTest::addColumn<TPart>("Part");
     QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; });
     QTest::newRow("Version") << TPart([](TAboutBox& B) -> QWidget* { return B.Version; });
@@ -399,7 +424,8 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing_data() {
     QTest::newRow("form") << TPart([](TAboutBox& B) -> QWidget* { return &B; });
 }
 
-void TestAboutBox::clickOnAnyOtherPartOpensNothing() {
+void TestAboutBox::clickOnAnyOtherPartOpensNothing()
+{
     QFETCH(TPart, Part);
     TAboutBox Box;
     Box.show();
@@ -412,7 +438,8 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing() {
     QVERIFY(Opened.isEmpty());
 }
 
-void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing() {
+void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing()
+{
     TAboutBox Box;
     Box.show();
     QTest::mousePress(Box.Mail, Qt::LeftButton, {}, QPoint(2, 2));
@@ -420,7 +447,8 @@ void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing() {
     QVERIFY(Opened.isEmpty());
 }
 
-void TestAboutBox::okButtonIsTheDefaultAndEnterCloses() {
+void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
+{
     TAboutBox Box;
     Box.show();
     QVERIFY(Box.OKButton->isDefault());
@@ -435,14 +463,16 @@ void TestAboutBox::okButtonIsTheDefaultAndEnterCloses() {
     QVERIFY(Opened.isEmpty());
 }
 
-void TestAboutBox::escapeDoesNotClose() {
+void TestAboutBox::escapeDoesNotClose()
+{
     TAboutBox Box;
     Box.show();
     QTest::keyClick(&Box, Qt::Key_Escape);
     QVERIFY(Box.isVisible());
 }
 
-void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt() {
+void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
+{
     QWidget Owner;
     Owner.show();
     QList<QPointer<TAboutBox>> Shown;
@@ -461,7 +491,8 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt() {
     QCOMPARE(Owner.findChildren<TAboutBox*>().size(), 0);
 }
 
-void TestAboutBox::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox() {
+void TestAboutBox::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
+{
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
     // As the main window does it: F1 asks for its own help context.
     QWidget Owner;

@@ -21,14 +21,16 @@ const QString SourceHelpFile = SourceHelpFolder + QStringLiteral("/pipstk.hlp");
 
 using THelpRequest = std::function<void(QWidget*)>;
 
-int ViewerWindowCount() {
+int ViewerWindowCount()
+{
     int Count = 0;
     for (QWidget* Window : QApplication::topLevelWidgets())
         if (qobject_cast<THelpViewer*>(Window) && Window->isVisible()) ++Count;
     return Count;
 }
 
-QTextBlock BlockWithAnchor(const QTextDocument& Document, const QString& Anchor) {
+QTextBlock BlockWithAnchor(const QTextDocument& Document, const QString& Anchor)
+{
     for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
         for (auto It = Block.begin(); !It.atEnd(); ++It)
             if (It.fragment().charFormat().anchorNames().contains(Anchor)) return Block;
@@ -36,7 +38,8 @@ QTextBlock BlockWithAnchor(const QTextDocument& Document, const QString& Anchor)
 }
 
 // The text of the topic from its heading up to the next topic's heading.
-QString TopicText(const QTextDocument& Document, const QString& Anchor) {
+QString TopicText(const QTextDocument& Document, const QString& Anchor)
+{
     const QStringList Anchors{"contents", "topic1", "topic2", "topic3", "topic5"};
     QString Text;
     bool Inside = false;
@@ -49,14 +52,16 @@ QString TopicText(const QTextDocument& Document, const QString& Anchor) {
     return Text;
 }
 
-QString WriteFile(const QString& Folder, const QByteArray& Bytes) {
+QString WriteFile(const QString& Folder, const QByteArray& Bytes)
+{
     const QString Path = QDir(Folder).filePath(QStringLiteral("pipstk.hlp"));
     QFile File(Path);
     if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) return {};
     return Path;
 }
 
-void CloseViewer() {
+void CloseViewer()
+{
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
@@ -96,16 +101,19 @@ class TestHelp : public QObject {
     void rulesTopicCoversItsSubjects();
 };
 
-void TestHelp::init() {
+void TestHelp::init()
+{
     SetHelpSearchFolders({SourceHelpFolder});
 }
 
-void TestHelp::cleanup() {
+void TestHelp::cleanup()
+{
     CloseViewer();
     SetHelpSearchFolders({});
 }
 
-void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen() {
+void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen()
+{
     QVERIFY(ApplicationHelpFile().isEmpty());
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
     QVERIFY(THelpViewer::Current());
@@ -114,12 +122,14 @@ void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen() {
     QVERIFY(THelpViewer::Current()->isVisible());
 }
 
-void TestHelp::helpCommandMakesPipstkTheApplicationsHelpFile() {
+void TestHelp::helpCommandMakesPipstkTheApplicationsHelpFile()
+{
     HelpTopic(nullptr, 3);
     QCOMPARE(ApplicationHelpFile(), QStringLiteral("pipstk.hlp"));
 }
 
-void TestHelp::quitAfterAHelpCommandClosesTheViewer() {
+void TestHelp::quitAfterAHelpCommandClosesTheViewer()
+{
     HelpContents(nullptr);
     QPointer<THelpViewer> Viewer = THelpViewer::Current();
     QVERIFY(Viewer);
@@ -130,7 +140,8 @@ void TestHelp::quitAfterAHelpCommandClosesTheViewer() {
     HelpQuitIfUsed(); // nothing left to close
 }
 
-void TestHelp::helpRequestShowsItsTopicInTheViewer_data() {
+void TestHelp::helpRequestShowsItsTopicInTheViewer_data()
+{
     QTest::addColumn<THelpRequest>("Request");
     QTest::addColumn<int>("Topic");
     QTest::addColumn<QString>("Anchor");
@@ -153,7 +164,8 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer_data() {
         << "Pipstack Help - The main window";
 }
 
-void TestHelp::helpRequestShowsItsTopicInTheViewer() {
+void TestHelp::helpRequestShowsItsTopicInTheViewer()
+{
     QFETCH(THelpRequest, Request);
     QFETCH(int, Topic);
     QFETCH(QString, Anchor);
@@ -183,7 +195,8 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer() {
     QCOMPARE(Top.block().text(), Heading.text());
 }
 
-void TestHelp::everyRequestGoesToTheOneViewer() {
+void TestHelp::everyRequestGoesToTheOneViewer()
+{
     HelpContents(nullptr);
     QPointer<THelpViewer> First = THelpViewer::Current();
     for (int Context : {1, 2, 3, 5}) {
@@ -196,7 +209,8 @@ void TestHelp::everyRequestGoesToTheOneViewer() {
     QCOMPARE(ViewerWindowCount(), 1);
 }
 
-void TestHelp::requestBringsAHiddenOrMinimisedViewerBack() {
+void TestHelp::requestBringsAHiddenOrMinimisedViewerBack()
+{
     HelpTopic(nullptr, 2);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->showMinimized();
@@ -213,7 +227,8 @@ void TestHelp::requestBringsAHiddenOrMinimisedViewerBack() {
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
 }
 
-void TestHelp::requestReturnsWithoutWaitingForTheViewer() {
+void TestHelp::requestReturnsWithoutWaitingForTheViewer()
+{
     QWidget Owner;
     Owner.show();
     HelpTopic(&Owner, 2);
@@ -230,7 +245,8 @@ void TestHelp::requestReturnsWithoutWaitingForTheViewer() {
     QVERIFY(!Viewer->testAttribute(Qt::WA_QuitOnClose));
 }
 
-void TestHelp::followingALinkRetitlesTheViewer() {
+void TestHelp::followingALinkRetitlesTheViewer()
+{
     HelpContents(nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
@@ -239,7 +255,8 @@ void TestHelp::followingALinkRetitlesTheViewer() {
     QCOMPARE(Top.block().text(), QStringLiteral("Rules"));
 }
 
-void TestHelp::unknownTopicShowsTheFileFromItsStart() {
+void TestHelp::unknownTopicShowsTheFileFromItsStart()
+{
     HelpTopic(nullptr, 5);
     HelpTopic(nullptr, 4);
     THelpViewer* Viewer = THelpViewer::Current();
@@ -249,7 +266,8 @@ void TestHelp::unknownTopicShowsTheFileFromItsStart() {
     QCOMPARE(Viewer->Browser()->verticalScrollBar()->value(), 0);
 }
 
-void TestHelp::missingHelpFileIsReportedInTheViewer() {
+void TestHelp::missingHelpFileIsReportedInTheViewer()
+{
     QTemporaryDir Empty;
     QVERIFY(Empty.isValid());
     SetHelpSearchFolders({Empty.path()});
@@ -266,7 +284,8 @@ void TestHelp::missingHelpFileIsReportedInTheViewer() {
     QVERIFY2(Shown.contains(Empty.path()), qPrintable(Shown));
 }
 
-void TestHelp::unreadableHelpFileIsReportedInTheViewer() {
+void TestHelp::unreadableHelpFileIsReportedInTheViewer()
+{
     // A folder in the file's place cannot be read, even by root.
     QTemporaryDir Folder;
     QVERIFY(Folder.isValid());
@@ -284,7 +303,8 @@ void TestHelp::unreadableHelpFileIsReportedInTheViewer() {
              qPrintable(Shown));
 }
 
-void TestHelp::viewerRecoversOnceTheFileIsThere() {
+void TestHelp::viewerRecoversOnceTheFileIsThere()
+{
     QTemporaryDir Folder;
     QVERIFY(Folder.isValid());
     SetHelpSearchFolders({Folder.path()});
@@ -299,7 +319,8 @@ void TestHelp::viewerRecoversOnceTheFileIsThere() {
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
 }
 
-void TestHelp::firstFolderHoldingTheFileWins() {
+void TestHelp::firstFolderHoldingTheFileWins()
+{
     QTemporaryDir Empty, First, Second;
     const QByteArray Page = "<html><head><title>%1</title></head><body>"
                             "<h1><a name=\"contents\">Contents</a></h1></body></html>";
@@ -311,7 +332,8 @@ void TestHelp::firstFolderHoldingTheFileWins() {
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("First - Contents"));
 }
 
-void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder() {
+void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder()
+{
     SetHelpSearchFolders({});
     HelpContents(nullptr); // supplies the installed folder
     const QDir Executable(QCoreApplication::applicationDirPath());
@@ -336,7 +358,8 @@ void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder() {
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
 }
 
-void TestHelp::helpFileHasEveryTopicWithItsHeading_data() {
+void TestHelp::helpFileHasEveryTopicWithItsHeading_data()
+{
     QTest::addColumn<QString>("Anchor");
     QTest::addColumn<QString>("Heading");
     QTest::newRow("contents") << "contents"
@@ -351,7 +374,8 @@ void TestHelp::helpFileHasEveryTopicWithItsHeading_data() {
                        << "Commands";
 }
 
-void TestHelp::helpFileHasEveryTopicWithItsHeading() {
+void TestHelp::helpFileHasEveryTopicWithItsHeading()
+{
     QFETCH(QString, Anchor);
     QFETCH(QString, Heading);
     QFile File(SourceHelpFile);
@@ -366,7 +390,8 @@ void TestHelp::helpFileHasEveryTopicWithItsHeading() {
         QVERIFY(TopicText(Document, QStringLiteral("contents")).contains(Heading));
 }
 
-void TestHelp::commandsTopicNamesEveryCommandAndKey_data() {
+void TestHelp::commandsTopicNamesEveryCommandAndKey_data()
+{
     QTest::addColumn<QString>("Name");
     for (const char* Name : {"New", "Again", "Undo", "Records...", "Exit", "Index", "How to play",
                              "Rules", "Commands", "About...", "F1", "F2", "Left arrow",
@@ -374,7 +399,8 @@ void TestHelp::commandsTopicNamesEveryCommandAndKey_data() {
         QTest::newRow(Name) << QString::fromLatin1(Name);
 }
 
-void TestHelp::commandsTopicNamesEveryCommandAndKey() {
+void TestHelp::commandsTopicNamesEveryCommandAndKey()
+{
     QFETCH(QString, Name);
     QFile File(SourceHelpFile);
     QVERIFY(File.open(QIODevice::ReadOnly));
@@ -386,14 +412,16 @@ void TestHelp::commandsTopicNamesEveryCommandAndKey() {
     QVERIFY2(Lines.contains(Name), qPrintable(Name));
 }
 
-void TestHelp::rulesTopicCoversItsSubjects_data() {
+void TestHelp::rulesTopicCoversItsSubjects_data()
+{
     QTest::addColumn<QString>("Subject");
     for (const char* Subject :
          {"Placement rules", "Reserve cells", "Steps", "Undo", "The records table"})
         QTest::newRow(Subject) << QString::fromLatin1(Subject);
 }
 
-void TestHelp::rulesTopicCoversItsSubjects() {
+void TestHelp::rulesTopicCoversItsSubjects()
+{
     QFETCH(QString, Subject);
     QFile File(SourceHelpFile);
     QVERIFY(File.open(QIODevice::ReadOnly));

@@ -11,7 +11,8 @@ namespace {
 std::vector<int> SortedTiles(const TBoard& Board)
 {
     std::vector<int> values;
-    for (int i = 1; i <= CellCount; ++i) values.push_back(Board.Cells[i].Value);
+    for (int i = 1; i <= CellCount; ++i)
+        values.push_back(Board.Cells[i].Value);
     std::sort(values.begin(), values.end());
     return values;
 }
@@ -19,7 +20,8 @@ std::vector<int> SortedTiles(const TBoard& Board)
 std::vector<int> HomeSet()
 {
     std::vector<int> values;
-    for (int i = 1; i <= CellCount; ++i) values.push_back(HomeValue(i));
+    for (int i = 1; i <= CellCount; ++i)
+        values.push_back(HomeValue(i));
     std::sort(values.begin(), values.end());
     return values;
 }
@@ -38,7 +40,7 @@ struct TFixture {
 
 class TestBoard : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void resetLaysOutTheHomeAndIsSolved();
     void cellAt_data();
     void cellAt();
@@ -62,7 +64,8 @@ void TestBoard::resetLaysOutTheHomeAndIsSolved()
         QCOMPARE(f.Board.Cells[i].Value, HomeValue(i));
         QVERIFY(!f.Board.Cells[i].IsVisible());
     }
-    for (int i = 29; i <= 31; ++i) QCOMPARE(f.Board.Cells[i].Value, EmptyCell);
+    for (int i = 29; i <= 31; ++i)
+        QCOMPARE(f.Board.Cells[i].Value, EmptyCell);
     // Reset paints nothing.
     QCOMPARE(f.Canvas.Pixel(15, 30), ToRgb(clGreen));
 }
@@ -119,8 +122,10 @@ void TestBoard::shuffleDealsTheWholeSetAndRecordsIt()
         TFixture f;
         f.Board.Shuffle();
         QCOMPARE(SortedTiles(f.Board), HomeSet());
-        for (int i = 29; i <= 31; ++i) QCOMPARE(f.Board.Deal[i], -1);
-        for (int i = 1; i <= CellCount; ++i) QCOMPARE(f.Board.Deal[i], f.Board.Cells[i].Value);
+        for (int i = 29; i <= 31; ++i)
+            QCOMPARE(f.Board.Deal[i], -1);
+        for (int i = 1; i <= CellCount; ++i)
+            QCOMPARE(f.Board.Deal[i], f.Board.Cells[i].Value);
     }
 }
 
@@ -147,7 +152,8 @@ void TestBoard::restoreDealGivesBackTheDeal()
     f.Board.Exchange(5, 30);
     f.Board.Reset();
     f.Board.RestoreDeal();
-    for (int i = 1; i <= CellCount; ++i) QCOMPARE(f.Board.Cells[i].Value, deal[i]);
+    for (int i = 1; i <= CellCount; ++i)
+        QCOMPARE(f.Board.Cells[i].Value, deal[i]);
 }
 
 void TestBoard::solvedIsFalseWithATileInReserve()

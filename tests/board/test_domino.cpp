@@ -22,7 +22,8 @@ TPixels PipPixels(int CX, int CY)
     static const int half[10] = {2, 4, 4, 5, 5, 5, 5, 4, 4, 2};
     TPixels pixels;
     for (int r = 0; r < 10; ++r)
-        for (int x = CX - half[r]; x < CX + half[r]; ++x) pixels.insert({x, CY - 5 + r});
+        for (int x = CX - half[r]; x < CX + half[r]; ++x)
+            pixels.insert({x, CY - 5 + r});
     return pixels;
 }
 
@@ -46,7 +47,7 @@ struct TTile {
 
 class TestDomino : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void tilePaintsFaceEdgeAndDivider();
     void tileLeavesTheTopLeftCornerAlone();
     void tilePaintsNothingOutsideItsArea();
@@ -68,14 +69,17 @@ void TestDomino::tilePaintsFaceEdgeAndDivider()
     QCOMPARE(t.At(79, 39), ToRgb(clBlack));
     QCOMPARE(t.At(40, 0), ToRgb(clBlack));
     QCOMPARE(t.At(40, 39), ToRgb(clBlack));
-    for (int dy = 1; dy <= 38; ++dy) QCOMPARE(t.At(40, dy), ToRgb(clWhite));
+    for (int dy = 1; dy <= 38; ++dy)
+        QCOMPARE(t.At(40, dy), ToRgb(clWhite));
     // Edge lines: corners, outer left side, outer bottom side.
-    for (auto [dx, dy] : {std::pair{-1, 1}, {-2, 2}, {-3, 3}, {-1, 40}, {-2, 41}, {79, 40},
-                          {78, 41}, {77, 42}}) {
+    for (auto [dx, dy] :
+         {std::pair{-1, 1}, {-2, 2}, {-3, 3}, {-1, 40}, {-2, 41}, {79, 40}, {78, 41}, {77, 42}}) {
         QCOMPARE(t.At(dx, dy), ToRgb(clBlack));
     }
-    for (int dy = 3; dy <= 42; ++dy) QCOMPARE(t.At(-3, dy), ToRgb(clBlack));
-    for (int dx = -3; dx <= 76; ++dx) QCOMPARE(t.At(dx, 42), ToRgb(clBlack));
+    for (int dy = 3; dy <= 42; ++dy)
+        QCOMPARE(t.At(-3, dy), ToRgb(clBlack));
+    for (int dx = -3; dx <= 76; ++dx)
+        QCOMPARE(t.At(dx, 42), ToRgb(clBlack));
     // Grey edge between the lines; the strip right of it back to green.
     QCOMPARE(t.At(-1, 20), ToRgb(clGray));
     QCOMPARE(t.At(-2, 3), ToRgb(clGray));
@@ -89,7 +93,8 @@ void TestDomino::tilePaintsFaceEdgeAndDivider()
     // 0|0 has no pips: the only white is the divider.
     int white = 0;
     for (int dy = 0; dy < 40; ++dy)
-        for (int dx = 0; dx < 80; ++dx) white += t.At(dx, dy) == ToRgb(clWhite);
+        for (int dx = 0; dx < 80; ++dx)
+            white += t.At(dx, dy) == ToRgb(clWhite);
     QCOMPARE(white, 38);
 }
 
@@ -125,8 +130,7 @@ void TestDomino::pips_data()
     QTest::newRow("3") << 3 << QList<QPoint>{{32, 32}, {20, 20}, {8, 8}};
     QTest::newRow("4") << 4 << QList<QPoint>{{8, 32}, {8, 8}, {32, 32}, {32, 8}};
     QTest::newRow("5") << 5 << QList<QPoint>{{8, 32}, {8, 8}, {20, 20}, {32, 32}, {32, 8}};
-    QTest::newRow("6") << 6
-                       << QList<QPoint>{{8, 32}, {8, 8}, {20, 32}, {32, 32}, {32, 8}, {20, 8}};
+    QTest::newRow("6") << 6 << QList<QPoint>{{8, 32}, {8, 8}, {20, 32}, {32, 32}, {32, 8}, {20, 8}};
 }
 
 void TestDomino::pips()
@@ -141,7 +145,8 @@ void TestDomino::pips()
         const TTile t(values[side]);
         const int originX = side == 0 ? X : X + 40;
         TPixels expected;
-        for (const QPoint& c : centres) expected.merge(PipPixels(originX + c.x(), Y + c.y()));
+        for (const QPoint& c : centres)
+            expected.merge(PipPixels(originX + c.x(), Y + c.y()));
         for (int y = Y; y < Y + 40; ++y) {
             for (int x = originX; x < originX + 40; ++x) {
                 if (x == X + 40 && y >= Y + 1 && y <= Y + 38) continue; // divider
@@ -159,7 +164,8 @@ void TestDomino::emptyCellIsAHatchedBox()
     for (int y = Y; y <= Y + 42; ++y) {
         for (int x = X - 3; x <= X + 79; ++x) {
             QRgb expected = ToRgb(clGreen);
-            const bool outline = y >= Y + 3 && (x == X - 3 || x == X + 79 || y == Y + 3 || y == Y + 42);
+            const bool outline =
+                y >= Y + 3 && (x == X - 3 || x == X + 79 || y == Y + 3 || y == Y + 42);
             const bool hatch = y > Y + 3 && (x % 8 == y % 8 || x % 8 + y % 8 == 7);
             if (outline || hatch) expected = ToRgb(clBlack);
             QCOMPARE(t.Canvas.Pixel(x, y), expected);
@@ -173,7 +179,8 @@ void TestDomino::hiddenCellIsClearedToTheBackground()
     TTile t(65);
     t.Cell.Hide();
     for (int y = Y; y <= Y + 42; ++y)
-        for (int x = X - 3; x <= X + 79; ++x) QCOMPARE(t.Canvas.Pixel(x, y), ToRgb(clGreen));
+        for (int x = X - 3; x <= X + 79; ++x)
+            QCOMPARE(t.Canvas.Pixel(x, y), ToRgb(clGreen));
 }
 
 void TestDomino::contains_data()

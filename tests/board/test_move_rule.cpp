@@ -16,13 +16,14 @@ struct TEdit {
 static TCells Arrange(std::initializer_list<TEdit> Edits)
 {
     TCells cells = HomeCells();
-    for (const TEdit& e : Edits) cells[e.Cell] = e.Value;
+    for (const TEdit& e : Edits)
+        cells[e.Cell] = e.Value;
     return cells;
 }
 
 class TestMoveRule : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void homeLayoutMatchesTheTable();
     void pipSum_data();
     void pipSum();
@@ -37,8 +38,8 @@ void TestMoveRule::homeLayoutMatchesTheTable()
     struct TRow {
         int Cell, X, Y, Value;
     };
-    const TRow rows[] = {{1, 10, 20, 66},   {2, 100, 20, 65},  {7, 550, 20, 60},
-                         {8, 100, 70, 55},  {13, 550, 70, 50}, {14, 190, 120, 44},
+    const TRow rows[] = {{1, 10, 20, 66},    {2, 100, 20, 65},   {7, 550, 20, 60},
+                         {8, 100, 70, 55},   {13, 550, 70, 50},  {14, 190, 120, 44},
                          {19, 280, 170, 33}, {23, 370, 220, 22}, {26, 460, 270, 11},
                          {27, 550, 270, 10}, {28, 550, 320, 0},  {29, 10, 320, -1},
                          {30, 100, 320, -1}, {31, 190, 320, -1}};
@@ -50,7 +51,8 @@ void TestMoveRule::homeLayoutMatchesTheTable()
     QCOMPARE(FindPlace(550, 320), 28);
     QCOMPARE(FindPlace(550, 270), 27);
     QCOMPARE(FindPlace(10, 270), -1);
-    for (int c = 1; c <= 7; ++c) QCOMPARE(CellAbove(c), -1);
+    for (int c = 1; c <= 7; ++c)
+        QCOMPARE(CellAbove(c), -1);
     QCOMPARE(CellAbove(8), 2);
     QCOMPARE(CellAbove(28), 27);
 }
@@ -91,23 +93,23 @@ void TestMoveRule::placement_data()
     QTest::newRow("31 refuses 2|2 while 30 is empty") << zeroOut << 23 << 31 << false;
     QTest::newRow("31 takes 2|2 after 1|1 whatever 29 holds")
         << Arrange({{26, EmptyCell}, {30, 11}}) << 23 << 31 << true;
-    QTest::newRow("31 refuses 1|1") << Arrange({{26, EmptyCell}, {30, 11}, {23, 11}}) << 23
-                                    << 31 << false;
+    QTest::newRow("31 refuses 1|1")
+        << Arrange({{26, EmptyCell}, {30, 11}, {23, 11}}) << 23 << 31 << false;
     QTest::newRow("cell 3 takes 6|4") << Arrange({{3, EmptyCell}, {29, 64}}) << 29 << 3 << true;
-    QTest::newRow("cell 3 refuses 6|5") << Arrange({{3, EmptyCell}, {2, EmptyCell}, {29, 65}})
-                                        << 29 << 3 << false;
-    QTest::newRow("cell 7 refuses 6|6") << Arrange({{7, EmptyCell}, {1, EmptyCell}, {29, 66}})
-                                        << 29 << 7 << false;
+    QTest::newRow("cell 3 refuses 6|5")
+        << Arrange({{3, EmptyCell}, {2, EmptyCell}, {29, 65}}) << 29 << 3 << false;
+    QTest::newRow("cell 7 refuses 6|6")
+        << Arrange({{7, EmptyCell}, {1, EmptyCell}, {29, 66}}) << 29 << 7 << false;
     // Under 6|5 (sum 11) any tile of sum 10 goes: 5|5 at home, or 6|4.
     QTest::newRow("6|4 below 6|5") << Arrange({{8, EmptyCell}, {29, 55}}) << 3 << 8 << true;
     QTest::newRow("5|5 below 6|5") << Arrange({{8, EmptyCell}, {29, 55}}) << 29 << 8 << true;
-    QTest::newRow("5|4 refused below 6|5") << Arrange({{8, EmptyCell}, {29, 55}}) << 9 << 8
-                                           << false;
+    QTest::newRow("5|4 refused below 6|5")
+        << Arrange({{8, EmptyCell}, {29, 55}}) << 9 << 8 << false;
     QTest::newRow("nothing below an empty cell")
         << Arrange({{2, EmptyCell}, {8, EmptyCell}, {29, 55}}) << 29 << 8 << false;
     QTest::newRow("0|0 below 1|0") << Arrange({{28, EmptyCell}, {29, 0}}) << 29 << 28 << true;
-    QTest::newRow("1|0 refused below 1|0") << Arrange({{28, EmptyCell}, {29, 0}}) << 27 << 28
-                                           << false;
+    QTest::newRow("1|0 refused below 1|0")
+        << Arrange({{28, EmptyCell}, {29, 0}}) << 27 << 28 << false;
 }
 
 void TestMoveRule::placement()

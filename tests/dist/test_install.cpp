@@ -52,7 +52,7 @@ QMap<QString, QString> MetainfoTexts(const QString& Path)
 
 class TestInstall : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void everyFileLandsUnderThePrefix_data();
     void everyFileLandsUnderThePrefix();
     void theHelpFileIsTheOneTheGameShips();

@@ -91,7 +91,7 @@ QString FirstUndoubledPixel(const QImage& Doubled, const TGameWindow& DoubledWin
 
 class TestPackage : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void dependsOnTheLibrariesOfTheBinaryAndOnTheFonts();
     void holdsEveryInstalledFile_data();

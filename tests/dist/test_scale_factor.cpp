@@ -35,13 +35,13 @@ Q_DECLARE_METATYPE(TScene)
 
 class TestScaleFactor : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void cleanupTestCase();
     void eachCanvasPixelIsShownAsACrispTwoByTwoBlock_data();
     void eachCanvasPixelIsShownAsACrispTwoByTwoBlock();
 
-private:
+  private:
     QTemporaryDir Dir;
     QString OldDir;
 };

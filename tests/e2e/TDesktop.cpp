@@ -42,7 +42,10 @@ bool WaitForOwnServer(const QProcess& Server, int Number, int TimeoutMs)
 
 } // namespace
 
-QString PipstackProgram() { return QStringLiteral(PIPSTACK_BINARY); }
+QString PipstackProgram()
+{
+    return QStringLiteral(PIPSTACK_BINARY);
+}
 
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment,
                  int TimeoutMs)
@@ -68,10 +71,9 @@ TDesktop::TDesktop()
         DisplayName = QStringLiteral(":%1").arg(n);
         Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         const QString screen = QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight);
-        Server.start(QStringLiteral("Xvfb"), {DisplayName, QStringLiteral("-screen"),
-                                              QStringLiteral("0"), screen,
-                                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                              QStringLiteral("-br")});
+        Server.start(QStringLiteral("Xvfb"),
+                     {DisplayName, QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
         if (!Server.waitForStarted(5000)) return;
         ServerStarted = WaitForOwnServer(Server, n, 10000);
         if (!ServerStarted) {
@@ -124,7 +126,10 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
     return Game->waitForStarted(5000);
 }
 
-bool TDesktop::GameRunning() const { return Game && Game->state() == QProcess::Running; }
+bool TDesktop::GameRunning() const
+{
+    return Game && Game->state() == QProcess::Running;
+}
 
 void TDesktop::StopGame()
 {
@@ -138,15 +143,18 @@ void TDesktop::StopGame()
     }
 }
 
-QString TDesktop::WorkDir() const { return GameDir; }
+QString TDesktop::WorkDir() const
+{
+    return GameDir;
+}
 
 QImage TDesktop::Screenshot() const
 {
     QProcess grab;
     grab.setProcessEnvironment(Environment());
-    grab.start(QStringLiteral("import"), {QStringLiteral("-display"), DisplayName,
-                                          QStringLiteral("-window"), QStringLiteral("root"),
-                                          QStringLiteral("png:-")});
+    grab.start(QStringLiteral("import"),
+               {QStringLiteral("-display"), DisplayName, QStringLiteral("-window"),
+                QStringLiteral("root"), QStringLiteral("png:-")});
     if (!grab.waitForFinished(10000)) return {};
     QImage image;
     image.loadFromData(grab.readAllStandardOutput(), "PNG");
@@ -167,7 +175,10 @@ void TDesktop::Click(QPoint P) const
          QStringLiteral("click"), QStringLiteral("1")});
 }
 
-void TDesktop::Key(const QString& KeyName) const { Run({QStringLiteral("key"), KeyName}); }
+void TDesktop::Key(const QString& KeyName) const
+{
+    Run({QStringLiteral("key"), KeyName});
+}
 
 void TDesktop::Type(const QString& Text) const
 {
@@ -208,8 +219,8 @@ QRect TDesktop::WindowGeometry(TWindowId Window) const
 {
     int values[4] = {0, 0, -1, -1};
     static const char* const keys[4] = {"X=", "Y=", "WIDTH=", "HEIGHT="};
-    const QString shell = Query({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                 QString::number(Window)});
+    const QString shell = Query(
+        {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), QString::number(Window)});
     for (const QString& line : shell.split('\n', Qt::SkipEmptyParts))
         for (int k = 0; k < 4; ++k)
             if (line.startsWith(QLatin1String(keys[k])))

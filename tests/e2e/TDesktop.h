@@ -19,7 +19,7 @@ using TWindowId = quint64;
 // A real X server of our own (Xvfb on a free display number) with the real
 // game in it, driven by real input through xdotool and read from screenshots.
 class TDesktop {
-public:
+  public:
     static constexpr int ScreenWidth = 1024;
     static constexpr int ScreenHeight = 768;
 
@@ -61,7 +61,7 @@ public:
 
     QProcessEnvironment Environment() const;
 
-private:
+  private:
     QString DisplayName;
     QProcess Server;
     std::unique_ptr<QProcess> Game;

@@ -16,7 +16,7 @@ QImage StepArea(const QImage& Screen, const TGameWindow& Window)
 
 class E2eFirstMove : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void f2DealsAndAClickedMoveIsDrawnAndCounted();
 };
 
@@ -40,7 +40,8 @@ void E2eFirstMove::f2DealsAndAClickedMoveIsDrawnAndCounted()
     for (int i = 1; i <= 28; ++i)
         if (deal[i] == 0) zero = i;
     QVERIFY(zero > 0);
-    for (int i = 29; i <= 31; ++i) QCOMPARE(deal[i], EmptyCell);
+    for (int i = 29; i <= 31; ++i)
+        QCOMPARE(deal[i], EmptyCell);
 
     const TPlace from = HomePlace(zero);
     desktop.Click(origin + QPoint(from.X + 10, from.Y + 10));

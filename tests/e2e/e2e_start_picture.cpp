@@ -9,7 +9,7 @@
 
 class E2eStartPicture : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void theSolvedLayoutOpensMaximisedAtTheTopLeft();
 };
 
@@ -35,7 +35,8 @@ void E2eStartPicture::theSolvedLayoutOpensMaximisedAtTheTopLeft()
     // No frame: not a single red pixel.
     int red = 0, lime = 0, shadow = 0;
     for (int y = window.ClientOrigin.y(); y < 440; ++y)
-        for (int x = 0; x < 650; ++x) red += screen.pixel(x, y) == ToRgb(clRed);
+        for (int x = 0; x < 650; ++x)
+            red += screen.pixel(x, y) == ToRgb(clRed);
     QCOMPARE(red, 0);
     // "Step: " and "0" in lime over black, left of the triangle above the reserve cells.
     for (int y = 294; y < 318; ++y) {
@@ -49,7 +50,8 @@ void E2eStartPicture::theSolvedLayoutOpensMaximisedAtTheTopLeft()
     QVERIFY(shadow > 50);
     int numberLime = 0;
     for (int y = 294; y < 318; ++y)
-        for (int x = 60; x < 80; ++x) numberLime += ClientPixel(screen, window, x, y) == ToRgb(clLime);
+        for (int x = 60; x < 80; ++x)
+            numberLime += ClientPixel(screen, window, x, y) == ToRgb(clLime);
     QVERIFY(numberLime > 20);
     // The records file of defaults is written at start-up.
     const QString records = QDir(desktop.WorkDir()).filePath(QStringLiteral("pipstk.rdt"));

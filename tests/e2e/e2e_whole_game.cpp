@@ -54,10 +54,10 @@ bool IsSet(const std::array<int, 32>& Cells)
 
 class E2eWholeGame : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void aDealIsWonThroughRealInputAndRecorded();
 
-private:
+  private:
     // The step display as the game draws it for Steps, cut from its canvas.
     QImage ExpectedSteps(int Steps);
     QImage ShownSteps(const QImage& Screen) const;
@@ -101,7 +101,8 @@ void E2eWholeGame::WalkCursorTo(int Cell)
     const int forward = (Cell - Cursor + CellCount) % CellCount;
     const bool right = forward <= CellCount / 2;
     const int presses = right ? forward : CellCount - forward;
-    for (int i = 0; i < presses; ++i) Desktop->Key(right ? QStringLiteral("Right") : QStringLiteral("Left"));
+    for (int i = 0; i < presses; ++i)
+        Desktop->Key(right ? QStringLiteral("Right") : QStringLiteral("Left"));
     Cursor = Cell;
 }
 
@@ -160,10 +161,12 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
             PlayByMouse(move, cells);
         if (QTest::currentTestFailed()) return;
         const QImage expected = ExpectedSteps(i + 1);
-        QVERIFY2(WaitForScreen([&](const QImage& s) {
-                     return ReadCells(s, Window) == cells && ShownSteps(s) == expected;
-                 }),
-                 qPrintable(QStringLiteral("move %1: %2 to %3").arg(i + 1).arg(move.Source).arg(move.Target)));
+        QVERIFY2(
+            WaitForScreen([&](const QImage& s) {
+                return ReadCells(s, Window) == cells && ShownSteps(s) == expected;
+            }),
+            qPrintable(
+                QStringLiteral("move %1: %2 to %3").arg(i + 1).arg(move.Source).arg(move.Target)));
     }
 
     // The winning move, and the flash and burst as they happen.
@@ -206,8 +209,8 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
         10000));
     // Close with the Close picture.
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
-    QVERIFY(QTest::qWaitFor([&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); },
-                            10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, 10000));
     // A new deal is on the board with the count back at 0.
     const QImage zero = ExpectedSteps(0);
     QVERIFY(WaitForScreen([&](const QImage& s) {

@@ -33,7 +33,8 @@ struct TGameFixture {
     // Starts a game from a given arrangement, as Again does with a recorded deal.
     void Play(const TCells& Cells)
     {
-        for (int i = 1; i <= CellCount; ++i) Form->Board.Deal[i] = Cells[i];
+        for (int i = 1; i <= CellCount; ++i)
+            Form->Board.Deal[i] = Cells[i];
         Form->AgainClick();
     }
 
@@ -62,7 +63,8 @@ struct TGameFixture {
 inline TCells Arranged(std::initializer_list<std::pair<int, int>> Edits)
 {
     TCells cells = HomeCells();
-    for (auto [cell, value] : Edits) cells[cell] = value;
+    for (auto [cell, value] : Edits)
+        cells[cell] = value;
     return cells;
 }
 
@@ -79,4 +81,7 @@ inline QImage HomePicture()
 }
 
 // One move from solved: 0|0 waits in reserve cell 29 for its home, cell 28.
-inline TCells OneMoveFromSolved() { return Arranged({{28, EmptyCell}, {29, 0}}); }
+inline TCells OneMoveFromSolved()
+{
+    return Arranged({{28, EmptyCell}, {29, 0}});
+}

@@ -4,7 +4,7 @@
 
 class TestGameFlow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void newDealsAndEnablesAgain();
     void againReplaysTheLastDealAfterMoves();
     void clicks_data();
@@ -30,13 +30,15 @@ void TestGameFlow::newDealsAndEnablesAgain()
     QVERIFY(!m.Undo->isEnabled());
     QCOMPARE(m.Steps, 0);
     QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
-    for (int i = 29; i <= 31; ++i) QCOMPARE(m.Board.Cells[i].Value, EmptyCell);
+    for (int i = 29; i <= 31; ++i)
+        QCOMPARE(m.Board.Cells[i].Value, EmptyCell);
     TCells sorted = f.Values();
     std::sort(sorted.begin() + 1, sorted.end());
     TCells home = HomeCells();
     std::sort(home.begin() + 1, home.end());
     QCOMPARE(sorted, home);
-    for (int i = 1; i <= CellCount; ++i) QCOMPARE(m.Board.Deal[i], m.Board.Cells[i].Value);
+    for (int i = 1; i <= CellCount; ++i)
+        QCOMPARE(m.Board.Deal[i], m.Board.Cells[i].Value);
 }
 
 void TestGameFlow::againReplaysTheLastDealAfterMoves()
@@ -67,9 +69,10 @@ void TestGameFlow::clicks_data()
     QTest::addColumn<int>("steps");
     QTest::newRow("empty cell first does nothing") << QList<int>{30} << true << 0 << false << 0;
     QTest::newRow("a tile is picked") << QList<int>{27} << false << 27 << true << 0;
-    QTest::newRow("the picked tile again cancels") << QList<int>{27, 27} << true << 27 << false << 0;
-    QTest::newRow("another tile cancels, not picked") << QList<int>{27, 26} << true << 27 << false
-                                                      << 0;
+    QTest::newRow("the picked tile again cancels")
+        << QList<int>{27, 27} << true << 27 << false << 0;
+    QTest::newRow("another tile cancels, not picked")
+        << QList<int>{27, 26} << true << 27 << false << 0;
     QTest::newRow("refused move cancels") << QList<int>{27, 30} << true << 27 << false << 0;
     QTest::newRow("accepted move") << QList<int>{23, 28} << true << 23 << false << 1;
 }
@@ -84,7 +87,8 @@ void TestGameFlow::clicks()
     TGameFixture f;
     // 0|0 stands in cell 23 and 2|2 in reserve cell 29; cell 28 is empty and takes 0|0.
     f.Play(Arranged({{28, EmptyCell}, {23, 0}, {29, 22}}));
-    for (int c : cells) f.Click(c);
+    for (int c : cells)
+        f.Click(c);
     QCOMPARE(f.Form->FirstClick, firstClick);
     QCOMPARE(f.Form->Source, source);
     QCOMPARE(f.Form->Frame.IsVisible(), frameShown);
@@ -199,7 +203,8 @@ void TestGameFlow::placementRulesReachTheBoardThroughClicks_data()
     QTest::newRow("6|4 below 6|5") << Arranged({{8, EmptyCell}, {29, 55}}) << 3 << 8 << true;
     QTest::newRow("nothing below an empty cell")
         << Arranged({{2, EmptyCell}, {8, EmptyCell}, {29, 55}, {30, 65}}) << 29 << 8 << false;
-    QTest::newRow("6|6 refused by cell 7") << Arranged({{7, EmptyCell}, {29, 60}}) << 1 << 7 << false;
+    QTest::newRow("6|6 refused by cell 7")
+        << Arranged({{7, EmptyCell}, {29, 60}}) << 1 << 7 << false;
 }
 
 void TestGameFlow::placementRulesReachTheBoardThroughClicks()

@@ -21,7 +21,7 @@ struct TPointerWatch {
 
 class TestKeyboard : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void arrowsWalkTheCellsWithWrapAround_data();
     void arrowsWalkTheCellsWithWrapAround();
     void everyKeyPutsThePointerOnTheCursorCell();
@@ -67,7 +67,8 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     TPointerWatch watch;
     const QRect outer = f.Form->OuterRect();
     f.Form->CursorIndex = 2;
-    for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)}) f.Form->FormKeyDown(key, {});
+    for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
+        f.Form->FormKeyDown(key, {});
     f.Form->FormKeyDown(VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 4);
     const QPoint cell2(outer.left() + 100 + 45, outer.top() + 20 + 50);

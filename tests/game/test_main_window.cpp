@@ -8,7 +8,7 @@
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startsIdleWithTheSolvedLayout();
     void menusReadAsDesigned();
     void stepLabelsAreDerivedFromInfotxt();
@@ -36,7 +36,8 @@ void TestMainWindow::startsIdleWithTheSolvedLayout()
     QVERIFY(!m.Frame.IsVisible());
     QCOMPARE(m.Frame.GetX(), 10);
     QCOMPARE(m.Frame.GetY(), 20);
-    for (int i = 1; i <= CellCount; ++i) QVERIFY(m.Board.Cells[i].IsVisible());
+    for (int i = 1; i <= CellCount; ++i)
+        QVERIFY(m.Board.Cells[i].IsVisible());
     // Clicking a tile before the first game does nothing.
     f.Click(1);
     QVERIFY(m.FirstClick);
@@ -48,10 +49,12 @@ void TestMainWindow::menusReadAsDesigned()
     TGameFixture f;
     TMainForm& m = *f.Form;
     QStringList game;
-    for (QAction* a : m.Game->actions()) game << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m.Game->actions())
+        game << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(game, (QStringList{"&New", "&Again", "&Undo", "&Records...", "-", "E&xit"}));
     QStringList help;
-    for (QAction* a : m.Help->actions()) help << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    for (QAction* a : m.Help->actions())
+        help << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(help, (QStringList{"&Index      F1", "&How to play", "&Rules", "&Commands", "-",
                                 "&About..."}));
     QCOMPARE(m.Game->title(), QStringLiteral("&Game"));
@@ -102,9 +105,11 @@ void TestMainWindow::repaintRebuildsThePictureFromState()
     // The picture is the board's own drawing on green.
     const QImage expected = HomePicture();
     for (int y = 0; y < 290; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
+        for (int x = 0; x < 650; ++x)
+            QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
     for (int y = 318; y < 440; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
+        for (int x = 0; x < 650; ++x)
+            QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
 }
 
 void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
@@ -123,7 +128,8 @@ void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
         for (int x = 0; x < 120; ++x) {
             const bool isLime = lime.Pixel(x, y) == ToRgb(clLime);
             limePixels += isLime;
-            if (isLime) QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clLime));
+            if (isLime)
+                QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clLime));
             else if (lime.Pixel(x + 1, y - 1) == ToRgb(clLime))
                 QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clBlack));
             else if (m.Canvas.Pixel(x, y) != ToRgb(clGreen))

@@ -51,7 +51,7 @@ struct TRecordsAnswer {
 
 class TestVictory : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void winningMoveRunsTheWholeSequence();
     void flashDrawsTwelveOutlinesInOrder();
@@ -67,7 +67,10 @@ private slots:
     void noOtherMoveCallsVictory();
 };
 
-void TestVictory::init() { SetCursorPosHook([](QPoint) {}); }
+void TestVictory::init()
+{
+    SetCursorPosHook([](QPoint) {});
+}
 
 void TestVictory::winningMoveRunsTheWholeSequence()
 {
@@ -92,8 +95,10 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     QVERIFY(f.Form->Game->menuAction()->isEnabled());
     QCOMPARE(f.Form->Canvas.Pen.Width, 1);
     QVERIFY(!f.Form->FlashTimer.isActive() && !f.Form->BurstTimer.isActive());
-    for (int i = 1; i <= CellCount; ++i) QVERIFY(f.Form->Board.Cells[i].IsVisible());
-    for (int i = 29; i <= 31; ++i) QCOMPARE(f.Form->Board.Cells[i].Value, EmptyCell);
+    for (int i = 1; i <= CellCount; ++i)
+        QVERIFY(f.Form->Board.Cells[i].IsVisible());
+    for (int i = 29; i <= 31; ++i)
+        QCOMPARE(f.Form->Board.Cells[i].Value, EmptyCell);
 }
 
 void TestVictory::flashDrawsTwelveOutlinesInOrder()
@@ -120,8 +125,8 @@ void TestVictory::flashDrawsTwelveOutlinesInOrder()
     TRecordsAnswer answer;
     answer.Arm();
     f.Move(29, 28);
-    const TColor order[12] = {clRed,  clYellow, clLime,    clFuchsia, clAqua, clRed,
-                              clYellow, clLime, clFuchsia, clAqua,    clRed,  clGreen};
+    const TColor order[12] = {clRed,    clYellow, clLime,    clFuchsia, clAqua, clRed,
+                              clYellow, clLime,   clFuchsia, clAqua,    clRed,  clGreen};
     QCOMPARE(outlines.size(), 12);
     for (int i = 0; i < 12; ++i) {
         QCOMPARE(outlines[i].PenColor, order[i]);
@@ -161,7 +166,10 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
                         want = ToRgb(clGreen);
                     if (got != want) {
                         failure = QStringLiteral("tick %1 cell %2 pixel %3,%4")
-                                      .arg(tick).arg(i).arg(x).arg(y);
+                                      .arg(tick)
+                                      .arg(i)
+                                      .arg(x)
+                                      .arg(y);
                         break;
                     }
                 }
@@ -187,8 +195,10 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     QVERIFY(!afterBurst.isNull());
     for (int y = 0; y < 390; ++y)
         for (int x = 0; x < 640; ++x)
-            QVERIFY2(afterBurst.pixel(x, y) == ToRgb(clGreen),
-                     qPrintable(QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(afterBurst.pixel(x, y), 0, 16)));
+            QVERIFY2(
+                afterBurst.pixel(x, y) == ToRgb(clGreen),
+                qPrintable(
+                    QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(afterBurst.pixel(x, y), 0, 16)));
 }
 
 void TestVictory::inputDuringTheSequenceChangesNothing()
@@ -339,7 +349,8 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
         f.Form->FormPaint();
         const QImage& image = f.Form->Canvas.Image();
         for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) onlyGreen &= image.pixel(x, y) == ToRgb(clGreen);
+            for (int x = 0; x < image.width(); ++x)
+                onlyGreen &= image.pixel(x, y) == ToRgb(clGreen);
     });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -368,7 +379,8 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     // The solved board as a plain repaint draws it.
     const QImage expected = HomePicture();
     for (int y = 0; y < 290; ++y)
-        for (int x = 0; x < 650; ++x) QCOMPARE(repainted.pixel(x, y), expected.pixel(x, y));
+        for (int x = 0; x < 650; ++x)
+            QCOMPARE(repainted.pixel(x, y), expected.pixel(x, y));
 }
 
 void TestVictory::noOtherMoveCallsVictory()

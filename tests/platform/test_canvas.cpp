@@ -11,7 +11,8 @@ int Count(const TCanvas& Canvas, TColor Colour)
 {
     int n = 0;
     for (int y = 0; y < Canvas.Image().height(); ++y)
-        for (int x = 0; x < Canvas.Image().width(); ++x) n += Canvas.Pixel(x, y) == ToRgb(Colour);
+        for (int x = 0; x < Canvas.Image().width(); ++x)
+            n += Canvas.Pixel(x, y) == ToRgb(Colour);
     return n;
 }
 
@@ -19,7 +20,7 @@ int Count(const TCanvas& Canvas, TColor Colour)
 
 class TestCanvas : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fillExcludesRightAndBottom();
     void rectangleOutlinesTheOutermostPixels();
     void lineLeavesOutItsEndPointWhichBecomesCurrent();

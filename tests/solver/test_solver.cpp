@@ -235,9 +235,11 @@ TCells ShuffledWithinKinds(TCells Cells, std::mt19937& Generator)
     }
     for (const auto& [kind, cells] : cellsOfKind) {
         std::vector<int> tiles;
-        for (const int c : cells) tiles.push_back(Cells[c]);
+        for (const int c : cells)
+            tiles.push_back(Cells[c]);
         std::shuffle(tiles.begin(), tiles.end(), Generator);
-        for (std::size_t i = 0; i < cells.size(); ++i) Cells[cells[i]] = tiles[i];
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            Cells[cells[i]] = tiles[i];
     }
     return Cells;
 }
@@ -298,15 +300,18 @@ void TestSolver::searchOverKindsAgreesWithBreadthFirst_data()
     QTest::addColumn<TCells>("cells");
     // Unsolvable, with a few dozen positions in reach.
     QTest::newRow("5|5 stuck in 6|5's cell") << Arrange({{2, 55}, {8, EmptyCell}, {31, 65}});
-    QTest::newRow("6|2 and 5|5 in the reserve")
-        << Arrange({{1, EmptyCell}, {5, 55}, {8, 62}, {11, EmptyCell}, {24, EmptyCell},
-                    {29, 52}, {30, 21}, {31, 66}});
-    QTest::newRow("2|2 in 6|3's cell")
-        << Arrange({{4, 22}, {10, EmptyCell}, {23, 63}, {29, EmptyCell}, {30, EmptyCell},
-                    {31, 53}});
-    QTest::newRow("4|2 and 4|4 exchanged")
-        << Arrange({{14, 42}, {16, 44}, {20, EmptyCell}, {28, EmptyCell}, {29, EmptyCell},
-                    {30, 32}, {31, 0}});
+    QTest::newRow("6|2 and 5|5 in the reserve") << Arrange({{1, EmptyCell},
+                                                            {5, 55},
+                                                            {8, 62},
+                                                            {11, EmptyCell},
+                                                            {24, EmptyCell},
+                                                            {29, 52},
+                                                            {30, 21},
+                                                            {31, 66}});
+    QTest::newRow("2|2 in 6|3's cell") << Arrange(
+        {{4, 22}, {10, EmptyCell}, {23, 63}, {29, EmptyCell}, {30, EmptyCell}, {31, 53}});
+    QTest::newRow("4|2 and 4|4 exchanged") << Arrange(
+        {{14, 42}, {16, 44}, {20, EmptyCell}, {28, EmptyCell}, {29, EmptyCell}, {30, 32}, {31, 0}});
     QTest::newRow("no legal move") << Arrange({{27, 0}, {28, EmptyCell}, {29, 10}});
     // Solvable.
     std::mt19937 generator(23);
