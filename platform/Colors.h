@@ -3,7 +3,7 @@
 #include <QColor>
 #include <cstdint>
 
-// Colours as the design writes them: $00BBGGRR.
+// Colours in the classic Windows order, $00BBGGRR.
 using TColor = std::uint32_t;
 
 constexpr TColor clBlack = 0x000000;

@@ -64,7 +64,7 @@ inline void SetRecordsMode(mode_t Mode)
     QCOMPARE(::chmod(RecordsFileName, Mode), 0);
 }
 
-// The file as the design lays it out, written independently of Save.
+// The records file byte by byte, written independently of Save.
 inline QByteArray FileOf(const TRows& Rows)
 {
     QByteArray bytes;
