@@ -1,3 +1,4 @@
+#include "Arranged.h"
 #include "Deal.h"
 #include "Layout.h"
 #include "MoveRule.h"
@@ -6,20 +7,6 @@
 
 #include <algorithm>
 #include <random>
-
-// Board arrangements are written as the cells that differ from home.
-struct TEdit {
-    int Cell;
-    int Value;
-};
-
-static TCells Arrange(std::initializer_list<TEdit> Edits)
-{
-    TCells cells = HomeCells();
-    for (const TEdit& e : Edits)
-        cells[e.Cell] = e.Value;
-    return cells;
-}
 
 class TestMoveRule : public QObject {
     Q_OBJECT
@@ -82,34 +69,34 @@ void TestMoveRule::placement_data()
     QTest::addColumn<bool>("allowed");
 
     // Cell 28 holds 0|0 at home, 26 holds 1|1 and 23 holds 2|2.
-    const TCells zeroOut = Arrange({{28, EmptyCell}, {29, 0}});
+    const TCells zeroOut = Arranged({{28, EmptyCell}, {29, 0}});
     QTest::newRow("29 takes 0|0") << HomeCells() << 28 << 29 << true;
     QTest::newRow("29 refuses 1|1") << HomeCells() << 26 << 29 << false;
     QTest::newRow("30 refuses 0|0") << HomeCells() << 28 << 30 << false;
     QTest::newRow("30 refuses 1|1 while 29 is empty") << HomeCells() << 26 << 30 << false;
     QTest::newRow("30 refuses 1|1 while 29 holds 2|2")
-        << Arrange({{23, EmptyCell}, {29, 22}}) << 26 << 30 << false;
+        << Arranged({{23, EmptyCell}, {29, 22}}) << 26 << 30 << false;
     QTest::newRow("30 takes 1|1 after 0|0") << zeroOut << 26 << 30 << true;
     QTest::newRow("31 refuses 2|2 while 30 is empty") << zeroOut << 23 << 31 << false;
     QTest::newRow("31 takes 2|2 after 1|1 whatever 29 holds")
-        << Arrange({{26, EmptyCell}, {30, 11}}) << 23 << 31 << true;
+        << Arranged({{26, EmptyCell}, {30, 11}}) << 23 << 31 << true;
     QTest::newRow("31 refuses 1|1")
-        << Arrange({{26, EmptyCell}, {30, 11}, {23, 11}}) << 23 << 31 << false;
-    QTest::newRow("cell 3 takes 6|4") << Arrange({{3, EmptyCell}, {29, 64}}) << 29 << 3 << true;
+        << Arranged({{26, EmptyCell}, {30, 11}, {23, 11}}) << 23 << 31 << false;
+    QTest::newRow("cell 3 takes 6|4") << Arranged({{3, EmptyCell}, {29, 64}}) << 29 << 3 << true;
     QTest::newRow("cell 3 refuses 6|5")
-        << Arrange({{3, EmptyCell}, {2, EmptyCell}, {29, 65}}) << 29 << 3 << false;
+        << Arranged({{3, EmptyCell}, {2, EmptyCell}, {29, 65}}) << 29 << 3 << false;
     QTest::newRow("cell 7 refuses 6|6")
-        << Arrange({{7, EmptyCell}, {1, EmptyCell}, {29, 66}}) << 29 << 7 << false;
+        << Arranged({{7, EmptyCell}, {1, EmptyCell}, {29, 66}}) << 29 << 7 << false;
     // Under 6|5 (sum 11) any tile of sum 10 goes: 5|5 at home, or 6|4.
-    QTest::newRow("6|4 below 6|5") << Arrange({{8, EmptyCell}, {29, 55}}) << 3 << 8 << true;
-    QTest::newRow("5|5 below 6|5") << Arrange({{8, EmptyCell}, {29, 55}}) << 29 << 8 << true;
+    QTest::newRow("6|4 below 6|5") << Arranged({{8, EmptyCell}, {29, 55}}) << 3 << 8 << true;
+    QTest::newRow("5|5 below 6|5") << Arranged({{8, EmptyCell}, {29, 55}}) << 29 << 8 << true;
     QTest::newRow("5|4 refused below 6|5")
-        << Arrange({{8, EmptyCell}, {29, 55}}) << 9 << 8 << false;
+        << Arranged({{8, EmptyCell}, {29, 55}}) << 9 << 8 << false;
     QTest::newRow("nothing below an empty cell")
-        << Arrange({{2, EmptyCell}, {8, EmptyCell}, {29, 55}}) << 29 << 8 << false;
-    QTest::newRow("0|0 below 1|0") << Arrange({{28, EmptyCell}, {29, 0}}) << 29 << 28 << true;
+        << Arranged({{2, EmptyCell}, {8, EmptyCell}, {29, 55}}) << 29 << 8 << false;
+    QTest::newRow("0|0 below 1|0") << Arranged({{28, EmptyCell}, {29, 0}}) << 29 << 28 << true;
     QTest::newRow("1|0 refused below 1|0")
-        << Arrange({{28, EmptyCell}, {29, 0}}) << 27 << 28 << false;
+        << Arranged({{28, EmptyCell}, {29, 0}}) << 27 << 28 << false;
 }
 
 void TestMoveRule::placement()

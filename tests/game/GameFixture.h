@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Arranged.h"
 #include "GameResult.h"
 #include "Layout.h"
 #include "TMainForm.h"
@@ -58,15 +59,6 @@ struct TGameFixture {
         Click(To);
     }
 };
-
-// The home layout with the listed cells changed.
-inline TCells Arranged(std::initializer_list<std::pair<int, int>> Edits)
-{
-    TCells cells = HomeCells();
-    for (auto [cell, value] : Edits)
-        cells[cell] = value;
-    return cells;
-}
 
 // The solved board as the board itself draws it on green, for comparison
 // with the window's picture.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Arranged.h"
 #include "Layout.h"
 #include "MoveRule.h"
 #include "Position.h"
@@ -8,20 +9,6 @@
 #include <optional>
 #include <random>
 #include <vector>
-
-// Positions are written as the cells that differ from home.
-struct TEdit {
-    int Cell;
-    int Value;
-};
-
-inline TCells Arrange(std::initializer_list<TEdit> Edits)
-{
-    TCells cells = HomeCells();
-    for (const TEdit& e : Edits)
-        cells[e.Cell] = e.Value;
-    return cells;
-}
 
 struct TStep {
     int Source, Target;

@@ -93,14 +93,14 @@ void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo_data()
     QTest::newRow("30 values") << shortLine << "line 1: expected 31 values (cells 1..31), got 30";
     QTest::newRow("a word") << QByteArray("66 65 x\n") << "line 1: \"x\" is not an integer";
     QTest::newRow("a fraction") << QByteArray("66 6.5\n") << "\"6.5\" is not an integer";
-    QTest::newRow("no tile") << Line(Arrange({{9, 45}}))
+    QTest::newRow("no tile") << Line(Arranged({{9, 45}}))
                              << "line 1: cell 9 holds 45, which is no tile";
-    QTest::newRow("tile twice") << Line(Arrange({{29, 64}}))
+    QTest::newRow("tile twice") << Line(Arranged({{29, 64}}))
                                 << "line 1: tile 6|4 (64) appears twice, in cells 3 and 29";
     QTest::newRow("four empty cells")
-        << Line(Arrange({{5, EmptyCell}})) << "line 1: 4 empty cells, expected exactly 3";
+        << Line(Arranged({{5, EmptyCell}})) << "line 1: 4 empty cells, expected exactly 3";
     QTest::newRow("second line bad, first good")
-        << home + Line(Arrange({{9, 45}})) << "line 2: cell 9 holds 45, which is no tile";
+        << home + Line(Arranged({{9, 45}})) << "line 2: cell 9 holds 45, which is no tile";
     QTest::newRow("nothing") << QByteArray() << "no position on standard input";
 }
 
@@ -141,7 +141,7 @@ void TestSolveTool::badOptionIsRefusedWithExitStatusTwo()
 
 void TestSolveTool::positionOneMoveFromSolvedGetsThatMoveAndSummary()
 {
-    const TRun run = RunTool(Budget, Line(Arrange({{28, EmptyCell}, {29, 0}})));
+    const TRun run = RunTool(Budget, Line(Arranged({{28, EmptyCell}, {29, 0}})));
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(run.Out.size(), 2);
     QCOMPARE(run.Out[0], "29 28");
@@ -152,8 +152,8 @@ void TestSolveTool::everyInputLineGetsItsOwnAnswer()
 {
     // Blank lines are skipped; each position ends with its summary line.
     const QByteArray input = Line(HomeCells()) + "\n" +
-                             Line(Arrange({{27, 0}, {28, EmptyCell}, {29, 10}})) +
-                             Line(Arrange({{1, EmptyCell}, {31, 66}}));
+                             Line(Arranged({{27, 0}, {28, EmptyCell}, {29, 10}})) +
+                             Line(Arranged({{1, EmptyCell}, {31, 66}}));
     const TRun run = RunTool(Budget, input);
     QCOMPARE(run.ExitCode, 0);
     QCOMPARE(run.Out.size(), 4);

@@ -117,11 +117,11 @@ void TestSolver::oneMoveFromSolvedGivesThatMoveProvenShortest_data()
     QTest::addColumn<TCells>("cells");
     QTest::addColumn<int>("source");
     QTest::addColumn<int>("target");
-    QTest::newRow("0|0 back from cell 29") << Arrange({{28, EmptyCell}, {29, 0}}) << 29 << 28;
+    QTest::newRow("0|0 back from cell 29") << Arranged({{28, EmptyCell}, {29, 0}}) << 29 << 28;
     QTest::newRow("6|6 from cell 31 into the top row")
-        << Arrange({{1, EmptyCell}, {31, 66}}) << 31 << 1;
-    QTest::newRow("5|5 below 6|5") << Arrange({{8, EmptyCell}, {30, 55}}) << 30 << 8;
-    QTest::newRow("3|2 below 4|2") << Arrange({{20, EmptyCell}, {29, 32}}) << 29 << 20;
+        << Arranged({{1, EmptyCell}, {31, 66}}) << 31 << 1;
+    QTest::newRow("5|5 below 6|5") << Arranged({{8, EmptyCell}, {30, 55}}) << 30 << 8;
+    QTest::newRow("3|2 below 4|2") << Arranged({{20, EmptyCell}, {29, 32}}) << 29 << 20;
 }
 
 void TestSolver::oneMoveFromSolvedGivesThatMoveProvenShortest()
@@ -139,7 +139,7 @@ void TestSolver::positionWithoutLegalMoveIsProvenUnsolvable()
 {
     // 0|0 above the empty cell 28 takes no tile below it, and with 1|0 in cell
     // 29 neither reserve cell 30 nor 31 takes anything.
-    const TCells cells = Arrange({{27, 0}, {28, EmptyCell}, {29, 10}});
+    const TCells cells = Arranged({{27, 0}, {28, EmptyCell}, {29, 10}});
     QVERIFY(LegalMoves(cells).empty());
     QVERIFY(!IsSolved(cells));
     const TSolution s = Solve(cells, StateBudget(100'000));
@@ -153,7 +153,7 @@ void TestSolver::stuckTileMakesTheReachablePositionsUnsolvable()
     // 5|5 in 6|5's top cell can go only below 6|5 or to its own home below
     // itself, so it never leaves, and 6|5 never gets home; the reserve tiles
     // still move about.
-    const TCells cells = Arrange({{2, 55}, {8, EmptyCell}, {31, 65}});
+    const TCells cells = Arranged({{2, 55}, {8, EmptyCell}, {31, 65}});
     const TBreadthFirst plain = BreadthFirst(cells, 100'000);
     QVERIFY(plain.Exhausted);
     QVERIFY(plain.Reached > 10);
@@ -290,7 +290,7 @@ void TestSolver::sortingKeepsEveryCellsKindAndForgetsExchangesWithinKinds()
     SortKinds(home);
     QCOMPARE(home, HomeCells());
     // 5|1, 4|2 and 3|3 share pip sum 6 and are alike to the rule.
-    TCells swapped = Arrange({{12, 33}, {19, 51}});
+    TCells swapped = Arranged({{12, 33}, {19, 51}});
     SortKinds(swapped);
     QCOMPARE(swapped, HomeCells());
 }
@@ -299,20 +299,20 @@ void TestSolver::searchOverKindsAgreesWithBreadthFirst_data()
 {
     QTest::addColumn<TCells>("cells");
     // Unsolvable, with a few dozen positions in reach.
-    QTest::newRow("5|5 stuck in 6|5's cell") << Arrange({{2, 55}, {8, EmptyCell}, {31, 65}});
-    QTest::newRow("6|2 and 5|5 in the reserve") << Arrange({{1, EmptyCell},
-                                                            {5, 55},
-                                                            {8, 62},
-                                                            {11, EmptyCell},
-                                                            {24, EmptyCell},
-                                                            {29, 52},
-                                                            {30, 21},
-                                                            {31, 66}});
-    QTest::newRow("2|2 in 6|3's cell") << Arrange(
+    QTest::newRow("5|5 stuck in 6|5's cell") << Arranged({{2, 55}, {8, EmptyCell}, {31, 65}});
+    QTest::newRow("6|2 and 5|5 in the reserve") << Arranged({{1, EmptyCell},
+                                                             {5, 55},
+                                                             {8, 62},
+                                                             {11, EmptyCell},
+                                                             {24, EmptyCell},
+                                                             {29, 52},
+                                                             {30, 21},
+                                                             {31, 66}});
+    QTest::newRow("2|2 in 6|3's cell") << Arranged(
         {{4, 22}, {10, EmptyCell}, {23, 63}, {29, EmptyCell}, {30, EmptyCell}, {31, 53}});
-    QTest::newRow("4|2 and 4|4 exchanged") << Arrange(
+    QTest::newRow("4|2 and 4|4 exchanged") << Arranged(
         {{14, 42}, {16, 44}, {20, EmptyCell}, {28, EmptyCell}, {29, EmptyCell}, {30, 32}, {31, 0}});
-    QTest::newRow("no legal move") << Arrange({{27, 0}, {28, EmptyCell}, {29, 10}});
+    QTest::newRow("no legal move") << Arranged({{27, 0}, {28, EmptyCell}, {29, 10}});
     // Solvable.
     std::mt19937 generator(23);
     for (int steps = 4; steps <= 8; steps += 2) {
