@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 
@@ -129,7 +130,22 @@ void TMainForm::ShowMaximisedAtStart()
     // The game takes the keyboard as it opens, also where no window manager hands it over.
     activateWindow();
     View->setFocus();
-    QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+    // A window manager has placed a maximised window by the time it is first
+    // exposed; only then can we tell whether it did.
+    if (windowHandle()->isExposed())
+        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+    else
+        windowHandle()->installEventFilter(this);
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == windowHandle() && Event->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::HoldMaximisedPlace()
@@ -140,8 +156,9 @@ void TMainForm::HoldMaximisedPlace()
     const QRect screen = this->screen()->availableGeometry();
     if (OuterRect() == QRect(screen.topLeft(), MaxOuterSize)) return;
     setWindowState(Qt::WindowNoState);
-    resize(MaxOuterSize - SizeLimits->FrameExtra());
-    move(screen.topLeft());
+    // These become the normal bounds too, so that a late restore keeps them.
+    const QPoint inside = geometry().topLeft() - frameGeometry().topLeft();
+    setGeometry(QRect(screen.topLeft() + inside, MaxOuterSize - SizeLimits->FrameExtra()));
 }
 
 void TMainForm::FormPaint()
