@@ -12,14 +12,6 @@
 
 namespace {
 
-TCells DealOfSeed(std::uint32_t Seed)
-{
-    TCells cells = HomeCells();
-    std::mt19937 generator(Seed);
-    ShuffleCells(cells, generator);
-    return cells;
-}
-
 double Percentile(std::vector<double> Sorted, int Percent)
 {
     std::sort(Sorted.begin(), Sorted.end());
@@ -42,7 +34,7 @@ void SolveDeals(benchmark::State& State)
         times.clear();
         solved = shortest = unsolvable = 0;
         for (std::uint32_t seed = 1; seed <= count; ++seed) {
-            const TSolution s = Solve(DealOfSeed(seed), budget);
+            const TSolution s = Solve(SeededDeal(seed), budget);
             times.push_back(static_cast<double>(s.Elapsed.count()) / 1000.0);
             solved += s.Verdict == TVerdict::Solved;
             shortest += s.ProvenShortest;
@@ -65,7 +57,7 @@ std::vector<TCells> SomeDeals()
 {
     std::vector<TCells> deals;
     for (std::uint32_t seed = 1; seed <= 64; ++seed)
-        deals.push_back(DealOfSeed(seed));
+        deals.push_back(SeededDeal(seed));
     return deals;
 }
 

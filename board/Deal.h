@@ -2,6 +2,7 @@
 
 #include "Layout.h"
 
+#include <cstdint>
 #include <random>
 #include <utility>
 
@@ -19,4 +20,14 @@ template <class TGenerator> void ShuffleCells(TCells& Cells, TGenerator& Generat
 {
     std::uniform_int_distribution<int> draw(1, TileCount);
     DealCells(Cells, [&] { return draw(Generator); });
+}
+
+// The deal a seed stands for, the same on every machine: tools and tests name
+// deals by their seeds.
+inline TCells SeededDeal(std::uint32_t Seed)
+{
+    TCells cells = HomeCells();
+    std::mt19937 generator(Seed);
+    ShuffleCells(cells, generator);
+    return cells;
 }

@@ -52,6 +52,16 @@ QString TopicText(const QTextDocument& Document, const QString& Anchor)
     return Text;
 }
 
+// The lines of a topic of the real help file, as the viewer shows them.
+QStringList TopicLines(const QString& Anchor)
+{
+    QFile File(SourceHelpFile);
+    if (!File.open(QIODevice::ReadOnly)) return {};
+    QTextDocument Document;
+    Document.setHtml(QString::fromUtf8(File.readAll()));
+    return TopicText(Document, Anchor).split(QLatin1Char('\n'));
+}
+
 QString WriteFile(const QString& Folder, const QByteArray& Bytes)
 {
     const QString Path = QDir(Folder).filePath(QStringLiteral("pipstk.hlp"));
@@ -402,12 +412,7 @@ void TestHelp::commandsTopicNamesEveryCommandAndKey_data()
 void TestHelp::commandsTopicNamesEveryCommandAndKey()
 {
     QFETCH(QString, Name);
-    QFile File(SourceHelpFile);
-    QVERIFY(File.open(QIODevice::ReadOnly));
-    QTextDocument Document;
-    Document.setHtml(QString::fromUtf8(File.readAll()));
-    const QStringList Lines =
-        TopicText(Document, QStringLiteral("topic5")).split(QLatin1Char('\n'));
+    const QStringList Lines = TopicLines(QStringLiteral("topic5"));
     // Named in a table's first column, where the command or key is looked up.
     QVERIFY2(Lines.contains(Name), qPrintable(Name));
 }
@@ -423,12 +428,7 @@ void TestHelp::rulesTopicCoversItsSubjects_data()
 void TestHelp::rulesTopicCoversItsSubjects()
 {
     QFETCH(QString, Subject);
-    QFile File(SourceHelpFile);
-    QVERIFY(File.open(QIODevice::ReadOnly));
-    QTextDocument Document;
-    Document.setHtml(QString::fromUtf8(File.readAll()));
-    const QStringList Lines =
-        TopicText(Document, QStringLiteral("topic3")).split(QLatin1Char('\n'));
+    const QStringList Lines = TopicLines(QStringLiteral("topic3"));
     QVERIFY2(Lines.contains(Subject), qPrintable(Subject));
 }
 

@@ -37,6 +37,8 @@ QByteArray Line(const TCells& Cells)
     return line + '\n';
 }
 
+// Written out from the deal procedure itself, so that the tool is checked
+// against it rather than against its own helper.
 TCells DealOfSeed(std::uint32_t Seed)
 {
     TCells cells = HomeCells();

@@ -25,14 +25,6 @@ TBudget StateBudget(std::uint64_t States)
     return budget;
 }
 
-TCells DealOfSeed(std::uint32_t Seed)
-{
-    TCells cells = HomeCells();
-    std::mt19937 generator(Seed);
-    ShuffleCells(cells, generator);
-    return cells;
-}
-
 // Plays Moves from Cells, each under the game's own rule, and tells whether
 // every move was legal and the board ended solved.
 bool PlaysToSolved(TCells Cells, const std::vector<TMove>& Moves)
@@ -100,7 +92,7 @@ void TestSolver::dealSolutionsAreLegalAndEndSolved_data()
 void TestSolver::dealSolutionsAreLegalAndEndSolved()
 {
     QFETCH(std::uint32_t, seed);
-    const TCells deal = DealOfSeed(seed);
+    const TCells deal = SeededDeal(seed);
     const TSolution s = Solve(deal, StateBudget(400'000));
     QCOMPARE(s.Verdict, TVerdict::Solved);
     QVERIFY(PlaysToSolved(deal, s.Moves));
@@ -181,7 +173,7 @@ void TestSolver::provenShortestLengthEqualsBreadthFirstLength_data()
         int Moves;
     };
     for (const TTail& tail : {TTail{2, 16}, TTail{4, 16}, TTail{5, 14}, TTail{10, 16}}) {
-        TCells cells = DealOfSeed(tail.Seed);
+        TCells cells = SeededDeal(tail.Seed);
         const std::vector<TMove> moves = Solve(cells, StateBudget(2'000'000)).Moves;
         for (std::size_t i = 0; i + tail.Moves < moves.size(); ++i) {
             cells = Moved(cells, moves[i].Source, moves[i].Target);
@@ -211,7 +203,7 @@ void TestSolver::boundFallsShortOnSomeDealTails()
     // Keeps the tails above honest: at least one needs the search to prove it.
     bool loose = false;
     for (const std::uint32_t seed : {2u, 4u, 5u, 10u}) {
-        TCells cells = DealOfSeed(seed);
+        TCells cells = SeededDeal(seed);
         const TSolution s = Solve(cells, StateBudget(2'000'000));
         QVERIFY(s.ProvenShortest);
         for (std::size_t i = 0; i < s.Moves.size(); ++i) {
@@ -336,16 +328,16 @@ void TestSolver::deadDealIsProvenUnsolvableOverKinds()
     // The search over positions gets its first million states and finds
     // nothing; the search over kinds then sees all 416 577 arrangements within
     // reach.
-    const TSolution s = Solve(DealOfSeed(198), StateBudget(1'500'000));
+    const TSolution s = Solve(SeededDeal(198), StateBudget(1'500'000));
     QCOMPARE(s.Verdict, TVerdict::Unsolvable);
     QVERIFY(s.Moves.empty());
     QCOMPARE(s.States, std::uint64_t{1'000'000 + 416'577});
-    QCOMPARE(SearchKinds(DealOfSeed(198), 1'000'000), TSearch::TOutcome::Exhausted);
+    QCOMPARE(SearchKinds(SeededDeal(198), 1'000'000), TSearch::TOutcome::Exhausted);
 }
 
 void TestSolver::stateBudgetRunningOutIsUndecided()
 {
-    const TSolution s = Solve(DealOfSeed(1), StateBudget(50));
+    const TSolution s = Solve(SeededDeal(1), StateBudget(50));
     QCOMPARE(s.Verdict, TVerdict::Undecided);
     QVERIFY(!s.OutOfTime);
     QVERIFY(s.Moves.empty());
@@ -355,7 +347,7 @@ void TestSolver::stateBudgetRunningOutIsUndecided()
 void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
 {
     // Deal 1's first solution is longer than its shortest one.
-    const TCells deal = DealOfSeed(1);
+    const TCells deal = SeededDeal(1);
     TBudget first = StateBudget(400'000);
     first.SeekShortest = false;
     const TSolution quick = Solve(deal, first);
@@ -371,7 +363,7 @@ void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
 
 void TestSolver::shortestIsNotClaimedWhenTheBudgetEndsTheProof()
 {
-    const TCells deal = DealOfSeed(1);
+    const TCells deal = SeededDeal(1);
     TBudget first = StateBudget(400'000);
     first.SeekShortest = false;
     const TSolution quick = Solve(deal, first);
@@ -387,7 +379,7 @@ void TestSolver::quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound()
 {
     std::mt19937 generator(11);
     for (int round = 0; round < 300; ++round) {
-        const TCells cells = round % 2 ? RandomPosition(generator) : DealOfSeed(round);
+        const TCells cells = round % 2 ? RandomPosition(generator) : SeededDeal(round);
         const TQuickBound quick(cells);
         QVERIFY(quick.Value() <= LowerBound(cells));
         for (int t = 1; t <= CellCount; ++t) {
@@ -426,7 +418,7 @@ void TestSolver::packedPositionsRoundTripAndFollowAMove()
             QVERIFY(AfterMove(packed, s, t) == Pack(Moved(cells, s, t)));
         }
     }
-    QVERIFY(!(Pack(DealOfSeed(1)) == Pack(DealOfSeed(2))));
+    QVERIFY(!(Pack(SeededDeal(1)) == Pack(SeededDeal(2))));
 }
 
 void TestSolver::positionError_data()

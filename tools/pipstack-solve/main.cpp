@@ -19,14 +19,6 @@ int Fail(const std::string& Message)
     return BadInput;
 }
 
-TCells DealOfSeed(std::uint32_t Seed)
-{
-    TCells cells = HomeCells();
-    std::mt19937 generator(Seed);
-    ShuffleCells(cells, generator);
-    return cells;
-}
-
 void PrintAnswer(const TSolution& Solution)
 {
     for (const TMove& m : Solution.Moves)
@@ -59,7 +51,7 @@ int SolveDeals(std::uint32_t FirstSeed, std::uint32_t Count, const TBudget& Budg
     TTally tally;
     tally.FirstSeed = FirstSeed;
     for (std::uint32_t i = 0; i < Count; ++i) {
-        tally.Solutions.push_back(Solve(DealOfSeed(FirstSeed + i), Budget));
+        tally.Solutions.push_back(Solve(SeededDeal(FirstSeed + i), Budget));
         if (Verbose) {
             std::cout << "deal " << FirstSeed + i << ": " << SummaryLine(tally.Solutions.back())
                       << std::endl;
@@ -91,7 +83,7 @@ int main(int argc, char** argv)
     if (options.Deals)
         return SolveDeals(options.Seed.value_or(1), *options.Deals, budget, options.Verbose);
     if (options.Seed) {
-        const TCells deal = DealOfSeed(*options.Seed);
+        const TCells deal = SeededDeal(*options.Seed);
         if (options.PrintDeal) {
             std::cout << PositionLine(deal) << "\n";
             return 0;
