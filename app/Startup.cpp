@@ -6,6 +6,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TTopTenBox.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,7 +38,9 @@ class TFirstPaintWatch : public QObject {
 
 int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 {
+    ChooseWindowSystem();
     QApplication application(argc, argv);
+    ForgetWindowSystemChoice();
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));

@@ -7,6 +7,7 @@
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
+#include "WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -124,6 +125,11 @@ void TMainForm::FormCreate()
 
 void TMainForm::ShowMaximisedAtStart()
 {
+    if (ShowAtLimitInsteadOfMaximised(this, MaxOuterSize)) {
+        activateWindow();
+        View->setFocus();
+        return;
+    }
     // The normal bounds, for when the player restores the window.
     setGeometry(198, 109, 435, 300);
     showMaximized();

@@ -1,5 +1,7 @@
 #include "TSizeLimits.h"
 
+#include "WindowSystem.h"
+
 #include <QEvent>
 #include <QWidget>
 
@@ -17,6 +19,7 @@ void TSizeLimits::Apply()
     Extra = extra;
     Window->setMinimumSize(MinOuter - extra);
     Window->setMaximumSize(MaxOuter - extra);
+    SendOuterSizeLimits(Window, MaxOuter);
 }
 
 bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)

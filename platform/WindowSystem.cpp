@@ -1,0 +1,105 @@
+#include "WindowSystem.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+bool PlatformChosenHere = false;
+
+std::optional<TWindowSystem>& Forced()
+{
+    static std::optional<TWindowSystem> forced;
+    return forced;
+}
+
+// Takes back a maximised state at once, before the compositor's maximised
+// configuration can be answered with a surface of the limited size.
+class TNormalStateHold : public QObject {
+  public:
+    explicit TNormalStateHold(QWidget* AWindow) : QObject(AWindow), Window(AWindow)
+    {
+        Window->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Watched == Window && Event->type() == QEvent::WindowStateChange &&
+            Window->windowState().testFlag(Qt::WindowMaximized))
+            Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+        return QObject::eventFilter(Watched, Event);
+    }
+
+  private:
+    QWidget* Window;
+};
+
+} // namespace
+
+void ChooseWindowSystem()
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    // An ordered list: Qt takes the first plugin that starts.
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    PlatformChosenHere = true;
+}
+
+void ForgetWindowSystemChoice()
+{
+    if (!PlatformChosenHere) return;
+    qunsetenv("QT_QPA_PLATFORM");
+    PlatformChosenHere = false;
+}
+
+TWindowSystem CurrentWindowSystem()
+{
+    if (Forced()) return *Forced();
+    const QString platform = QGuiApplication::platformName();
+    if (platform.startsWith(QLatin1String("wayland"))) return TWindowSystem::Wayland;
+    if (platform != QLatin1String("xcb")) return TWindowSystem::Other;
+    // XWayland names its screens XWAYLAND0, XWAYLAND1, ...
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->name().startsWith(QLatin1String("XWAYLAND"), Qt::CaseInsensitive))
+        return TWindowSystem::XWayland;
+    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return TWindowSystem::XWayland;
+    return TWindowSystem::X11;
+}
+
+void ForceWindowSystem(std::optional<TWindowSystem> System)
+{
+    Forced() = System;
+}
+
+bool PointerFollowsWarp()
+{
+    const TWindowSystem system = CurrentWindowSystem();
+    return system != TWindowSystem::XWayland && system != TWindowSystem::Wayland;
+}
+
+void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
+{
+    // Qt 6.4 sends the window's own limits, which hold its client area, while
+    // the compositor applies them to the outer size, Qt's frame included. The
+    // compositor never offers more than the outer limit, so the client area
+    // stays within the widget's own limit. The minimum needs nothing: Qt holds
+    // the client area to it, which gives the designed outer minimum.
+    if (CurrentWindowSystem() != TWindowSystem::Wayland || !Window->windowHandle()) return;
+    Window->windowHandle()->setMaximumSize(MaxOuter);
+}
+
+bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
+{
+    if (CurrentWindowSystem() != TWindowSystem::Wayland) return false;
+    const QSize area = Window->screen()->availableSize();
+    if (area.width() <= MaxOuter.width() && area.height() <= MaxOuter.height()) return false;
+    new TNormalStateHold(Window);
+    Window->show();
+    // Qt's own frame is known once the window is shown; its size limits follow the resize.
+    Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
+    return true;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSize>
+
+#include <optional>
+
+class QWidget;
+
+// The window systems that differ for the game: where the window may stand and
+// whether the pointer can be moved by the program.
+enum class TWindowSystem {
+    X11,      // an X server of its own: the window manager places, the pointer follows warps
+    XWayland, // X11 served by a Wayland compositor, which ignores pointer warps
+    Wayland,  // native Wayland: the compositor places and the pointer stays the player's
+    Other,    // offscreen and the like
+};
+
+// Before the application object exists: on a Wayland desktop the game runs
+// through XWayland where an X display is reachable, since only X11 lets it
+// stand maximised at its exact size; native Wayland remains the fallback.
+// A platform the user chose (QT_QPA_PLATFORM) is kept.
+void ChooseWindowSystem();
+// After the application object exists: programs the game starts (browser,
+// mail program) see the user's own environment again.
+void ForgetWindowSystemChoice();
+
+TWindowSystem CurrentWindowSystem();
+// Tests force a window system; nullopt reads the real one again.
+void ForceWindowSystem(std::optional<TWindowSystem> System);
+
+// Whether a pointer put in place by the program shows where it is on the screen.
+bool PointerFollowsWarp();
+
+// On native Wayland the compositor is told the designed outer limits, which
+// for Qt's own drawn frame are not the client-area limits that Qt sends.
+// Call after every change of the window's own size limits.
+void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter);
+
+// Native Wayland, where the compositor makes a maximised window as large as the
+// screen and weston ends a client whose maximised surface is smaller: when the
+// screen is larger than MaxOuter, the window is shown in the normal state at
+// MaxOuter and never takes the maximised state. Returns whether it did so.
+bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter);
