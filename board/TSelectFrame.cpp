@@ -2,13 +2,17 @@
 
 #include "TCanvas.h"
 
-void TSelectFrame::Draw()
+void DrawCellOutline(TCanvas& c, int X, int Y, TColor Color)
 {
-    TCanvas& c = *Canvas;
-    c.Pen.Color = Visible ? clRed : clGreen;
+    c.Pen.Color = Color;
     c.MoveTo(X - 5, Y - 2);
     c.LineTo(X + 81, Y - 2);
     c.LineTo(X + 81, Y + 43);
     c.LineTo(X - 5, Y + 43);
     c.LineTo(X - 5, Y - 2);
+}
+
+void TSelectFrame::Draw()
+{
+    DrawCellOutline(*Canvas, X, Y, Visible ? clRed : clGreen);
 }

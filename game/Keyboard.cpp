@@ -2,6 +2,7 @@
 
 #include "Pointer.h"
 #include "VirtualKeys.h"
+#include "WindowSystem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -23,12 +24,18 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     case VK_F2: NewGameClick(); break;
     default: break;
     }
+    const TDomino& cell = Board.Cells[CursorIndex];
+    // Where the program cannot move the pointer on the screen, the cell carries a mark instead.
+    if (!PointerFollowsWarp()) {
+        CursorMark.MoveTo(cell.GetX(), cell.GetY());
+        return;
+    }
     // The pointer shows the cursor. The offsets count from the window's outer
     // corner, frame, caption and menu bar included.
     const QRect outer = OuterRect();
-    const int x = outer.left() + Board.Cells[CursorIndex].GetX() + 45;
+    const int x = outer.left() + cell.GetX() + 45;
     if (x > outer.left() + outer.width()) return;
-    const int y = outer.top() + Board.Cells[CursorIndex].GetY() + 50;
+    const int y = outer.top() + cell.GetY() + 50;
     if (y > outer.top() + outer.height()) return;
     SetCursorPos(x, y);
 }

@@ -40,7 +40,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     View = new TFormView(Canvas, this);
     setCentralWidget(View);
     View->OnPaint = [this] { FormPaint(); };
+    View->OnMouseMove = [this] { HideCursorMark(); };
     View->OnMouseDown = [this](QMouseEvent* e) {
+        HideCursorMark();
         FormMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(),
                       e->position().toPoint().y());
     };
@@ -114,9 +116,11 @@ void TMainForm::FormCreate()
     Undo->setEnabled(false);
     CursorIndex = 1;
     Frame.Init(&Canvas);
+    CursorMark.Init(&Canvas, &Frame);
     Board.Init(&Canvas);
     Board.Reset();
     Frame.Place(Board.Cells[1].GetX(), Board.Cells[1].GetY());
+    CursorMark.Place(Board.Cells[1].GetX(), Board.Cells[1].GetY());
     Playing = false;
     FirstClick = true;
     Steps = 0;
@@ -167,6 +171,12 @@ void TMainForm::HoldMaximisedPlace()
     setGeometry(QRect(screen.topLeft() + inside, MaxOuterSize - SizeLimits->FrameExtra()));
 }
 
+void TMainForm::HideCursorMark()
+{
+    // Where the mark is never shown, it never paints either.
+    if (CursorMark.IsVisible()) CursorMark.Hide();
+}
+
 void TMainForm::FormPaint()
 {
     // The cells and the frame paint with a one-pixel pen; a repaint during the
@@ -177,6 +187,7 @@ void TMainForm::FormPaint()
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
     Frame.Draw();
+    if (CursorMark.IsVisible()) CursorMark.Draw();
     Board.DrawAll();
     ShowSteps();
     PaintLabels();

@@ -2,6 +2,7 @@
 
 #include "TBoard.h"
 #include "TCanvas.h"
+#include "TCursorMark.h"
 #include "TImageList.h"
 #include "TLabel.h"
 #include "TSelectFrame.h"
@@ -44,6 +45,8 @@ class TMainForm : public QMainWindow {
     int UndoTarget = 0;
     TBoard Board;
     TSelectFrame Frame;
+    // Shows the keyboard cursor where moving the pointer does not show on screen.
+    TCursorMark CursorMark;
     int CursorIndex = 0;
     int Tick = 0;
     int BurstX = 0;
@@ -118,6 +121,7 @@ class TMainForm : public QMainWindow {
 
   private:
     void CreateMenus();
+    void HideCursorMark();
     void HoldMaximisedPlace();
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);

@@ -19,6 +19,8 @@ void TMainForm::Victory()
     Game->menuAction()->setEnabled(false);
     Playing = false;
     Frame.Hide();
+    // The bursts paint over the outlines.
+    HideCursorMark();
     SetLabelVisible(Infotxt, false);
     SetLabelVisible(InfoShadowTxt, false);
     SetLabelVisible(InfoNum, false);

@@ -9,6 +9,8 @@ TFormView::TFormView(TCanvas& ACanvas, QWidget* Parent) : QWidget(Parent), Canva
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
+    // Moves without a button pressed tell that the player took the mouse.
+    setMouseTracking(true);
     Canvas.Changed = [this](const QRect& Area) {
         if (!Painting) update(Area);
     };
@@ -64,6 +66,11 @@ void TFormView::paintEvent(QPaintEvent* Event)
     const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
     for (const QRect& r : beyond)
         painter.fillRect(r, palette().window());
+}
+
+void TFormView::mouseMoveEvent(QMouseEvent*)
+{
+    if (OnMouseMove) OnMouseMove();
 }
 
 void TFormView::mousePressEvent(QMouseEvent* Event)

@@ -16,6 +16,7 @@ class TFormView : public QWidget {
     TFormView(TCanvas& Canvas, QWidget* Parent = nullptr);
 
     std::function<void()> OnPaint;
+    std::function<void()> OnMouseMove;
     std::function<void(QMouseEvent*)> OnMouseDown;
     std::function<void(QKeyEvent*)> OnKeyDown;
 
@@ -26,6 +27,7 @@ class TFormView : public QWidget {
     bool event(QEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
+    void mouseMoveEvent(QMouseEvent* Event) override;
     void mousePressEvent(QMouseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;

@@ -88,7 +88,10 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
     // compositor never offers more than the outer limit, so the client area
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
     // the client area to it, which gives the designed outer minimum.
-    if (CurrentWindowSystem() != TWindowSystem::Wayland || !Window->windowHandle()) return;
+    // A matter of Qt's Wayland plugin itself, so a window system forced in tests does not count.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
+        !Window->windowHandle())
+        return;
     Window->windowHandle()->setMaximumSize(MaxOuter);
 }
 

@@ -1,0 +1,9 @@
+#include "TCursorMark.h"
+
+#include "TSelectFrame.h"
+
+void TCursorMark::Draw()
+{
+    if (Frame && Frame->Covers(X, Y)) return;
+    DrawCellOutline(*Canvas, X, Y, Visible ? clYellow : clGreen);
+}
