@@ -68,6 +68,12 @@ void TFormView::paintEvent(QPaintEvent* Event)
         painter.fillRect(r, palette().window());
 }
 
+void TFormView::enterEvent(QEnterEvent*)
+{
+    // The pointer coming over the board is a move too; Wayland reports no motion with it.
+    if (OnMouseMove) OnMouseMove();
+}
+
 void TFormView::mouseMoveEvent(QMouseEvent*)
 {
     if (OnMouseMove) OnMouseMove();

@@ -7,8 +7,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <csignal>
 
 namespace {
 
@@ -59,14 +62,25 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop()
+TDesktop::TDesktop(TCompositor ACompositor) : Compositor(ACompositor)
+{
+    if (Compositor == TCompositor::WestonHeadless) {
+        ServerStarted = true;
+        CompositorStarted = StartWeston();
+        return;
+    }
+    ServerStarted = StartServer();
+    if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
+}
+
+bool TDesktop::StartServer()
 {
     // Test programs run side by side: start from a number of our own and try
     // the next free one when another server takes it first.
     int from = 90 + static_cast<int>(QCoreApplication::applicationPid() % 200);
     for (int attempt = 0; attempt < 10 && !ServerStarted; ++attempt) {
         const int n = FreeDisplayNumber(from);
-        if (n < 0) return;
+        if (n < 0) return false;
         from = n + 1;
         DisplayName = QStringLiteral(":%1").arg(n);
         Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -74,18 +88,127 @@ TDesktop::TDesktop()
         Server.start(QStringLiteral("Xvfb"),
                      {DisplayName, QStringLiteral("-screen"), QStringLiteral("0"), screen,
                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-        if (!Server.waitForStarted(5000)) return;
+        if (!Server.waitForStarted(5000)) return false;
         ServerStarted = WaitForOwnServer(Server, n, 10000);
         if (!ServerStarted) {
             Server.kill();
             Server.waitForFinished(2000);
         }
     }
+    return ServerStarted;
+}
+
+QString TDesktop::MissingProgram(TCompositor Compositor)
+{
+    QStringList programs;
+    if (Compositor == TCompositor::MutterNested)
+        programs << QStringLiteral("mutter") << QStringLiteral("dbus-run-session")
+                 << QStringLiteral("Xwayland");
+    if (Compositor == TCompositor::WestonHeadless)
+        programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
+    for (const QString& program : programs)
+        if (QStandardPaths::findExecutable(program).isEmpty()) return program;
+    return {};
+}
+
+QProcessEnvironment TDesktop::CompositorEnvironment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (Compositor == TCompositor::MutterNested)
+        env.insert(QStringLiteral("DISPLAY"), DisplayName);
+    else
+        env.remove(QStringLiteral("DISPLAY"));
+    return env;
+}
+
+bool TDesktop::StartMutter()
+{
+    // A Wayland runtime folder of its own, owner-only as compositors require.
+    RuntimeDir = std::make_unique<QTemporaryDir>();
+    WaylandName = QStringLiteral("wayland-pipstack");
+    CompositorProcess = std::make_unique<QProcess>();
+    CompositorProcess->setProcessEnvironment(CompositorEnvironment());
+    CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
+    CompositorProcess->start(QStringLiteral("dbus-run-session"),
+                             {QStringLiteral("--"), QStringLiteral("mutter"),
+                              QStringLiteral("--nested"), QStringLiteral("--wayland"),
+                              QStringLiteral("--wayland-display=") + WaylandName});
+    if (!CompositorProcess->waitForStarted(5000)) return false;
+    // It names the XWayland display it starts: "Using public X11 display :N".
+    static const QRegularExpression xDisplay(QStringLiteral("public X11 display (:\\d+)"));
+    const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && CompositorProcess->state() == QProcess::Running) {
+        CompositorProcess->waitForReadyRead(100);
+        const QRegularExpressionMatch match = xDisplay.match(CompositorLog());
+        const QStringList auth =
+            QDir(RuntimeDir->path())
+                .entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
+        if (match.hasMatch() && !auth.isEmpty() && QFile::exists(socket)) {
+            XWaylandName = match.captured(1);
+            XWaylandAuthority = QDir(RuntimeDir->path()).filePath(auth.first());
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TDesktop::StartWeston()
+{
+    RuntimeDir = std::make_unique<QTemporaryDir>();
+    WaylandName = QStringLiteral("wayland-pipstack");
+    CompositorProcess = std::make_unique<QProcess>();
+    CompositorProcess->setProcessEnvironment(CompositorEnvironment());
+    CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
+    // Pixman draws the output, and --debug offers the screenshooter.
+    CompositorProcess->start(
+        QStringLiteral("weston"),
+        {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + WaylandName,
+         QStringLiteral("--use-pixman"), QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
+         QStringLiteral("--width=%1").arg(ScreenWidth),
+         QStringLiteral("--height=%1").arg(ScreenHeight)});
+    if (!CompositorProcess->waitForStarted(5000)) return false;
+    const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && CompositorProcess->state() == QProcess::Running) {
+        CompositorProcess->waitForReadyRead(100);
+        // The shell client draws the background and panel once it has started.
+        if (QFile::exists(socket) && CompositorLog().contains(QLatin1String("desktop-shell")))
+            return true;
+    }
+    return false;
+}
+
+QString TDesktop::CompositorLog() const
+{
+    if (CompositorProcess) CompositorOutput += QString::fromLocal8Bit(CompositorProcess->readAll());
+    return CompositorOutput;
+}
+
+void TDesktop::StopCompositor()
+{
+    if (!CompositorProcess || CompositorProcess->state() == QProcess::NotRunning) return;
+    // dbus-run-session ends with its child, and takes its bus along.
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(CompositorProcess->processId()));
+    if (Compositor == TCompositor::MutterNested && children.open(QIODevice::ReadOnly))
+        for (const QByteArray& pid : children.readAll().split(' '))
+            if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+    CompositorProcess->terminate();
+    if (!CompositorProcess->waitForFinished(5000)) {
+        CompositorProcess->kill();
+        CompositorProcess->waitForFinished(2000);
+    }
 }
 
 TDesktop::~TDesktop()
 {
     StopGame();
+    StopCompositor();
     if (Server.state() != QProcess::NotRunning) {
         Server.terminate();
         if (!Server.waitForFinished(3000)) {
@@ -104,6 +227,32 @@ QProcessEnvironment TDesktop::Environment() const
     return env;
 }
 
+QProcessEnvironment TDesktop::GameEnvironment() const
+{
+    if (Compositor == TCompositor::None) return Environment();
+    QProcessEnvironment env = CompositorEnvironment();
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
+    if (!XWaylandName.isEmpty()) {
+        env.insert(QStringLiteral("DISPLAY"), XWaylandName);
+        env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
+    }
+    return env;
+}
+
+QList<TWindowId> TDesktop::FindXWaylandWindows(const QString& NamePattern) const
+{
+    QProcess xdotool;
+    QProcessEnvironment env = GameEnvironment();
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("search"), QStringLiteral("--name"), NamePattern});
+    QList<TWindowId> windows;
+    if (XWaylandName.isEmpty() || !xdotool.waitForFinished(10000)) return windows;
+    for (const QByteArray& line : xdotool.readAllStandardOutput().split('\n'))
+        if (line.trimmed().toULongLong() != 0) windows << line.trimmed().toULongLong();
+    return windows;
+}
+
 bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
                          const QStringList& ExtraEnvironment)
 {
@@ -114,10 +263,13 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
         GameDir = AWorkDir;
     }
     Game = std::make_unique<QProcess>();
-    QProcessEnvironment env = Environment();
+    QProcessEnvironment env = GameEnvironment();
     for (const QString& entry : ExtraEnvironment) {
         const qsizetype eq = entry.indexOf('=');
-        env.insert(entry.left(eq), entry.mid(eq + 1));
+        if (eq < 0)
+            env.remove(entry);
+        else
+            env.insert(entry.left(eq), entry.mid(eq + 1));
     }
     Game->setProcessEnvironment(env);
     Game->setWorkingDirectory(GameDir);
@@ -150,6 +302,7 @@ QString TDesktop::WorkDir() const
 
 QImage TDesktop::Screenshot() const
 {
+    if (Compositor == TCompositor::WestonHeadless) return WestonScreenshot();
     QProcess grab;
     grab.setProcessEnvironment(Environment());
     grab.start(QStringLiteral("import"),
@@ -159,6 +312,21 @@ QImage TDesktop::Screenshot() const
     QImage image;
     image.loadFromData(grab.readAllStandardOutput(), "PNG");
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage TDesktop::WestonScreenshot() const
+{
+    // The screenshooter writes wayland-screenshot-<time>.png into its current folder.
+    QTemporaryDir folder;
+    QProcess grab;
+    grab.setProcessEnvironment(GameEnvironment());
+    grab.setWorkingDirectory(folder.path());
+    grab.start(QStringLiteral("weston-screenshooter"), {});
+    if (!grab.waitForFinished(10000) || grab.exitCode() != 0) return {};
+    const QStringList shots = QDir(folder.path()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    if (shots.isEmpty()) return {};
+    return QImage(QDir(folder.path()).filePath(shots.first()))
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 bool TDesktop::Run(const QStringList& XdotoolArgs) const
@@ -245,6 +413,30 @@ TGameWindow FindGameWindow(const QImage& Screen)
             return window;
         }
     }
+    return window;
+}
+
+TGameWindow FindBoard(const QImage& Screen)
+{
+    TGameWindow window;
+    const QRgb green = ToRgb(clGreen);
+    const QRgb black = ToRgb(clBlack);
+    const TPlace one = HomePlace(1);
+    const TPlace two = HomePlace(2);
+    // Client pixel (X, Y) of a tile is its face's top-left, black, with
+    // background to the left of it and above it.
+    const auto corner = [&](int X, int Y) {
+        return Screen.pixel(X, Y) == black && Screen.pixel(X - 1, Y) == green &&
+               Screen.pixel(X, Y - 1) == green && Screen.pixel(X + 79, Y) == black &&
+               Screen.pixel(X + 80, Y) == green;
+    };
+    for (int y = 0; y + two.Y + 1 < Screen.height(); ++y)
+        for (int x = 0; x + two.X + 81 < Screen.width(); ++x)
+            if (Screen.pixel(x, y) == green && corner(x + one.X, y + one.Y) &&
+                corner(x + two.X, y + two.Y)) {
+                window.ClientOrigin = QPoint(x, y);
+                return window;
+            }
     return window;
 }
 

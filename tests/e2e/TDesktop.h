@@ -16,6 +16,17 @@
 // An X window's id as xdotool prints it.
 using TWindowId = quint64;
 
+// Who shows the game's window: the X server alone, or a Wayland compositor.
+enum class TCompositor {
+    None,
+    // GNOME's compositor nested in the X server: it shows its output in an X
+    // window there, takes the X server's input, and starts an XWayland display
+    // of its own for X11 programs, as a GNOME session does.
+    MutterNested,
+    // The reference compositor without any screen or input; no X server.
+    WestonHeadless,
+};
+
 // A real X server of our own (Xvfb on a free display number) with the real
 // game in it, driven by real input through xdotool and read from screenshots.
 class TDesktop {
@@ -23,15 +34,27 @@ class TDesktop {
     static constexpr int ScreenWidth = 1024;
     static constexpr int ScreenHeight = 768;
 
-    TDesktop();
+    explicit TDesktop(TCompositor ACompositor = TCompositor::None);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
 
-    bool Started() const { return ServerStarted; }
+    bool Started() const { return ServerStarted && CompositorStarted; }
     QString Display() const { return DisplayName; }
 
+    // The program the compositor needs, empty when it is installed.
+    static QString MissingProgram(TCompositor Compositor);
+    // The game under a compositor sees WAYLAND_DISPLAY and, under mutter,
+    // DISPLAY naming the XWayland display; QT_QPA_PLATFORM is not set.
+    QString WaylandDisplay() const { return WaylandName; }
+    QString XWaylandDisplay() const { return XWaylandName; }
+    // What the compositor printed so far.
+    QString CompositorLog() const;
+    // The X windows on the XWayland display whose name matches NamePattern.
+    QList<TWindowId> FindXWaylandWindows(const QString& NamePattern) const;
+
     // Starts the game in WorkDir (a fresh temporary folder unless given).
+    // An ExtraEnvironment entry NAME=VALUE sets a variable, a bare NAME removes it.
     bool StartGame(const QString& Program, const QString& WorkDir = QString(),
                    const QStringList& ExtraEnvironment = {});
     bool GameRunning() const;
@@ -60,8 +83,26 @@ class TDesktop {
     TWindowId FocusedWindow() const;
 
     QProcessEnvironment Environment() const;
+    // What the game is started with: under a compositor, a Wayland session's.
+    QProcessEnvironment GameEnvironment() const;
 
   private:
+    bool StartServer();
+    bool StartMutter();
+    bool StartWeston();
+    QImage WestonScreenshot() const;
+    void StopCompositor();
+    QProcessEnvironment CompositorEnvironment() const;
+
+    TCompositor Compositor;
+    std::unique_ptr<QTemporaryDir> RuntimeDir;
+    std::unique_ptr<QProcess> CompositorProcess;
+    mutable QString CompositorOutput;
+    QString WaylandName;
+    QString XWaylandName;
+    QString XWaylandAuthority;
+    bool CompositorStarted = true;
+
     QString DisplayName;
     QProcess Server;
     std::unique_ptr<QProcess> Game;
@@ -79,6 +120,9 @@ struct TGameWindow {
 // Finds the client area: the window stands at the screen's top-left, the
 // menu bar on top, and the client area starts at the first green row.
 TGameWindow FindGameWindow(const QImage& Screen);
+// Finds the client area wherever the window stands, by the corner of cell 1
+// and of cell 2 on the background; any tiles in them will do.
+TGameWindow FindBoard(const QImage& Screen);
 
 QRgb ClientPixel(const QImage& Screen, const TGameWindow& Window, int X, int Y);
 
