@@ -7,6 +7,7 @@
 #include "Layout.h"
 
 #include <QTest>
+#include <QThread>
 
 namespace {
 
@@ -45,6 +46,35 @@ bool StartOnBoard(TDesktop& Desktop, TGameWindow& Window, const QStringList& Env
         20000);
 }
 
+// The visible client area: background from its top-left to Qt's drawn frame,
+// along a row above the cells and a column left of them.
+QSize ClientSize(const QImage& Screen, const TGameWindow& Window)
+{
+    QSize size(0, 0);
+    const QPoint o = Window.ClientOrigin;
+    while (o.x() + size.width() < Screen.width() &&
+           Screen.pixel(o.x() + size.width(), o.y() + 5) == ToRgb(clGreen))
+        size.rwidth()++;
+    while (o.y() + size.height() < Screen.height() &&
+           Screen.pixel(o.x() + 3, o.y() + size.height()) == ToRgb(clGreen))
+        size.rheight()++;
+    return size;
+}
+
+// Drags the window's bottom-right corner, on Qt's drawn frame, by Offset.
+void DragCorner(const TDesktop& Desktop, QPoint Corner, QPoint Offset)
+{
+    const auto move = [&](QPoint p) {
+        Desktop.Run({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    };
+    move(Corner);
+    Desktop.Run({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 4; ++step)
+        move(Corner + Offset * step / 4);
+    QThread::msleep(300);
+    Desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 void Keys(const TDesktop& Desktop, const QString& Key, int Count)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
@@ -60,6 +90,7 @@ class E2eWayland : public QObject {
   private slots:
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data();
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
+    void underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
 };
 
@@ -137,6 +168,36 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
     // Qt's own frame and the size limits match what mutter configured.
     QVERIFY2(!desktop.CompositorLog().contains(QLatin1String("Invalid window geometry")),
              qPrintable(desktop.CompositorLog()));
+}
+
+void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
+{
+    if (const QString missing = TDesktop::MissingProgram(TCompositor::MutterNested);
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    TDesktop desktop(TCompositor::MutterNested);
+    QVERIFY2(desktop.Started(),
+             qPrintable(QStringLiteral("mutter did not start: ") + desktop.CompositorLog()));
+    TGameWindow window;
+    QVERIFY(
+        StartOnBoard(desktop, window, {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")}));
+    // Qt draws a frame 3 pixels wide with a 30-pixel title bar around the
+    // client area, the menu bar included: 650 x 440 outer is 644 wide inside.
+    const QSize start = ClientSize(desktop.Screenshot(), window);
+    QCOMPARE(start.width(), 644);
+    // The corner's last pixels: Qt's frame is 3 wide, and only its outer part resizes both ways.
+    const auto corner = [&] {
+        return window.ClientOrigin + QPoint(2, 1) +
+               QPoint(ClientSize(desktop.Screenshot(), window).width(),
+                      ClientSize(desktop.Screenshot(), window).height());
+    };
+    DragCorner(desktop, corner(), QPoint(200, 150));
+    QTest::qWait(500);
+    QCOMPARE(ClientSize(desktop.Screenshot(), window), start);
+    DragCorner(desktop, corner(), QPoint(-500, -400));
+    QVERIFY(desktop.WaitFor(
+        [&](const QImage& s) { return ClientSize(s, window) == start - QSize(300, 200); }));
+    QVERIFY(desktop.GameRunning());
 }
 
 void E2eWayland::underWestonTheGameRunsNativelyWithTheWholeBoard()
