@@ -16,8 +16,9 @@ std::optional<TWindowSystem>& Forced()
     return forced;
 }
 
-// Takes back a maximised state at once, before the compositor's maximised
-// configuration can be answered with a surface of the limited size.
+// Takes back a maximised state as soon as Qt reports it, which is once the
+// compositor has configured it: Qt 6.4 drops a request to leave a state that
+// the compositor has not yet reported.
 class TNormalStateHold : public QObject {
   public:
     explicit TNormalStateHold(QWidget* AWindow) : QObject(AWindow), Window(AWindow)

@@ -39,5 +39,5 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter);
 // Native Wayland, where the compositor makes a maximised window as large as the
 // screen and weston ends a client whose maximised surface is smaller: when the
 // screen is larger than MaxOuter, the window is shown in the normal state at
-// MaxOuter and never takes the maximised state. Returns whether it did so.
+// MaxOuter and leaves a maximised state at once. Returns whether it did so.
 bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter);
