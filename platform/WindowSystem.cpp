@@ -18,25 +18,44 @@ std::optional<TWindowSystem>& Forced()
 
 // Takes back a maximised state as soon as Qt reports it, which is once the
 // compositor has configured it: Qt 6.4 drops a request to leave a state that
-// the compositor has not yet reported.
+// the compositor has not yet reported. Until then the surface must match the
+// maximised configuration, or weston ends the client: when Qt's own Maximise
+// button asks for the state, the outer limit makes way until the window is
+// back in the normal state at a size within it.
 class TNormalStateHold : public QObject {
   public:
-    explicit TNormalStateHold(QWidget* AWindow) : QObject(AWindow), Window(AWindow)
+    TNormalStateHold(QWidget* AWindow, QSize AMaxOuter)
+        : QObject(AWindow), Window(AWindow), MaxOuter(AMaxOuter)
     {
         Window->installEventFilter(this);
+        connect(Window->windowHandle(), &QWindow::windowStateChanged, this,
+                [this](Qt::WindowState State) {
+                    if (State != Qt::WindowMaximized || Lifted) return;
+                    Lifted = true;
+                    Window->windowHandle()->setMaximumSize(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+                });
     }
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
     {
-        if (Watched == Window && Event->type() == QEvent::WindowStateChange &&
-            Window->windowState().testFlag(Qt::WindowMaximized))
+        if (Watched != Window) return QObject::eventFilter(Watched, Event);
+        const bool maximised = Window->windowState().testFlag(Qt::WindowMaximized);
+        if (Event->type() == QEvent::WindowStateChange && maximised)
             Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+        if (Event->type() == QEvent::Resize && Lifted && !maximised &&
+            Window->width() <= Window->maximumWidth() &&
+            Window->height() <= Window->maximumHeight()) {
+            Lifted = false;
+            Window->windowHandle()->setMaximumSize(MaxOuter);
+        }
         return QObject::eventFilter(Watched, Event);
     }
 
   private:
     QWidget* Window;
+    QSize MaxOuter;
+    bool Lifted = false;
 };
 
 } // namespace
@@ -101,8 +120,8 @@ bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
     if (CurrentWindowSystem() != TWindowSystem::Wayland) return false;
     const QSize area = Window->screen()->availableSize();
     if (area.width() <= MaxOuter.width() && area.height() <= MaxOuter.height()) return false;
-    new TNormalStateHold(Window);
     Window->show();
+    new TNormalStateHold(Window, MaxOuter);
     // Qt's own frame is known once the window is shown; its size limits follow the resize.
     Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
     return true;

@@ -273,9 +273,16 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
     }
     Game->setProcessEnvironment(env);
     Game->setWorkingDirectory(GameDir);
-    Game->setProcessChannelMode(QProcess::ForwardedChannels);
+    Game->setProcessChannelMode(CaptureGameOutput ? QProcess::MergedChannels
+                                                  : QProcess::ForwardedChannels);
     Game->start(Program, {});
     return Game->waitForStarted(5000);
+}
+
+QString TDesktop::GameOutput() const
+{
+    if (Game && CaptureGameOutput) GameOutputSoFar += QString::fromLocal8Bit(Game->readAll());
+    return GameOutputSoFar;
 }
 
 bool TDesktop::GameRunning() const

@@ -58,6 +58,9 @@ class TDesktop {
     bool StartGame(const QString& Program, const QString& WorkDir = QString(),
                    const QStringList& ExtraEnvironment = {});
     bool GameRunning() const;
+    // Set before StartGame: the game's output is kept for GameOutput instead of shown.
+    bool CaptureGameOutput = false;
+    QString GameOutput() const;
     void StopGame();
     QString WorkDir() const;
 
@@ -98,6 +101,7 @@ class TDesktop {
     std::unique_ptr<QTemporaryDir> RuntimeDir;
     std::unique_ptr<QProcess> CompositorProcess;
     mutable QString CompositorOutput;
+    mutable QString GameOutputSoFar;
     QString WaylandName;
     QString XWaylandName;
     QString XWaylandAuthority;

@@ -67,12 +67,41 @@ void DragCorner(const TDesktop& Desktop, QPoint Corner, QPoint Offset)
     const auto move = [&](QPoint p) {
         Desktop.Run({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     };
+    // The compositor takes over the drag once Qt's frame has asked it to; moves before are lost.
     move(Corner);
+    QThread::msleep(200);
     Desktop.Run({QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 4; ++step)
+    QThread::msleep(300);
+    for (int step = 1; step <= 4; ++step) {
         move(Corner + Offset * step / 4);
+        QThread::msleep(50);
+    }
     QThread::msleep(300);
     Desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+// From the game's Wayland messages: after each request for the maximised
+// state, the surface's next window geometry must be the size the compositor
+// configured, or weston ends the client.
+QString MaximisedMismatch(const QString& Messages)
+{
+    static const QRegularExpression configure(
+        QStringLiteral("xdg_toplevel@\\d+\\.configure\\((\\d+), (\\d+),"));
+    static const QRegularExpression geometry(
+        QStringLiteral("set_window_geometry\\(0, 0, (\\d+), (\\d+)\\)"));
+    int requests = 0;
+    qsizetype at = 0;
+    while ((at = Messages.indexOf(QLatin1String("set_maximized()"), at)) >= 0) {
+        ++requests;
+        const QRegularExpressionMatch c = configure.match(Messages, at);
+        if (!c.hasMatch()) return QStringLiteral("no configuration answered set_maximized");
+        const QRegularExpressionMatch g = geometry.match(Messages, c.capturedEnd());
+        if (!g.hasMatch() || g.captured(1) != c.captured(1) || g.captured(2) != c.captured(2))
+            return QStringLiteral("configured %1 x %2, answered %3 x %4")
+                .arg(c.captured(1), c.captured(2), g.captured(1), g.captured(2));
+        at = g.capturedEnd();
+    }
+    return requests == 0 ? QStringLiteral("no set_maximized request") : QString();
 }
 
 void Keys(const TDesktop& Desktop, const QString& Key, int Count)
@@ -179,8 +208,10 @@ void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
     QVERIFY2(desktop.Started(),
              qPrintable(QStringLiteral("mutter did not start: ") + desktop.CompositorLog()));
     TGameWindow window;
-    QVERIFY(
-        StartOnBoard(desktop, window, {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")}));
+    desktop.CaptureGameOutput = true;
+    QVERIFY(StartOnBoard(desktop, window,
+                         {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY"),
+                          QStringLiteral("WAYLAND_DEBUG=client")}));
     // Qt draws a frame 3 pixels wide with a 30-pixel title bar around the
     // client area, the menu bar included: 650 x 440 outer is 644 wide inside.
     const QSize start = ClientSize(desktop.Screenshot(), window);
@@ -197,6 +228,15 @@ void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
     DragCorner(desktop, corner(), QPoint(-500, -400));
     QVERIFY(desktop.WaitFor(
         [&](const QImage& s) { return ClientSize(s, window) == start - QSize(300, 200); }));
+    // Maximise on Qt's title bar, 40 pixels left of the outer right edge: the
+    // window takes the screen for a moment and comes back at the size it had.
+    const QSize small = ClientSize(desktop.Screenshot(), window);
+    const QPoint outerTopRight =
+        window.ClientOrigin + QPoint(small.width() + 3, small.height() + 3 - 240);
+    desktop.Click(outerTopRight + QPoint(-40, 15));
+    QTest::qWait(1000);
+    QVERIFY(desktop.WaitFor([&](const QImage& s) { return ClientSize(s, window) == small; }));
+    QCOMPARE(MaximisedMismatch(desktop.GameOutput()), QString());
     QVERIFY(desktop.GameRunning());
 }
 
