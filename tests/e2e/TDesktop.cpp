@@ -124,7 +124,8 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     return env;
 }
 
-bool TDesktop::StartMutter()
+bool TDesktop::StartCompositor(const QString& Program, const QStringList& Arguments,
+                               const std::function<bool()>& Ready)
 {
     // A Wayland runtime folder of its own, owner-only as compositors require.
     RuntimeDir = std::make_unique<QTemporaryDir>();
@@ -132,56 +133,50 @@ bool TDesktop::StartMutter()
     CompositorProcess = std::make_unique<QProcess>();
     CompositorProcess->setProcessEnvironment(CompositorEnvironment());
     CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
-    CompositorProcess->start(QStringLiteral("dbus-run-session"),
-                             {QStringLiteral("--"), QStringLiteral("mutter"),
-                              QStringLiteral("--nested"), QStringLiteral("--wayland"),
-                              QStringLiteral("--wayland-display=") + WaylandName});
+    CompositorProcess->start(Program, Arguments);
     if (!CompositorProcess->waitForStarted(5000)) return false;
-    // It names the XWayland display it starts: "Using public X11 display :N".
-    static const QRegularExpression xDisplay(QStringLiteral("public X11 display (:\\d+)"));
     const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < 30000 && CompositorProcess->state() == QProcess::Running) {
         CompositorProcess->waitForReadyRead(100);
-        const QRegularExpressionMatch match = xDisplay.match(CompositorLog());
-        const QStringList auth =
-            QDir(RuntimeDir->path())
-                .entryList({QStringLiteral(".mutter-Xwaylandauth.*")}, QDir::Files | QDir::Hidden);
-        if (match.hasMatch() && !auth.isEmpty() && QFile::exists(socket)) {
-            XWaylandName = match.captured(1);
-            XWaylandAuthority = QDir(RuntimeDir->path()).filePath(auth.first());
-            return true;
-        }
+        if (QFile::exists(socket) && Ready()) return true;
     }
     return false;
 }
 
+bool TDesktop::StartMutter()
+{
+    return StartCompositor(
+        QStringLiteral("dbus-run-session"),
+        {QStringLiteral("--"), QStringLiteral("mutter"), QStringLiteral("--nested"),
+         QStringLiteral("--wayland"), QStringLiteral("--wayland-display=wayland-pipstack")},
+        [this] {
+            // It names the XWayland display it starts: "Using public X11 display :N".
+            static const QRegularExpression xDisplay(QStringLiteral("public X11 display (:\\d+)"));
+            const QRegularExpressionMatch match = xDisplay.match(CompositorLog());
+            const QStringList auth = QDir(RuntimeDir->path())
+                                         .entryList({QStringLiteral(".mutter-Xwaylandauth.*")},
+                                                    QDir::Files | QDir::Hidden);
+            if (!match.hasMatch() || auth.isEmpty()) return false;
+            XWaylandName = match.captured(1);
+            XWaylandAuthority = QDir(RuntimeDir->path()).filePath(auth.first());
+            return true;
+        });
+}
+
 bool TDesktop::StartWeston()
 {
-    RuntimeDir = std::make_unique<QTemporaryDir>();
-    WaylandName = QStringLiteral("wayland-pipstack");
-    CompositorProcess = std::make_unique<QProcess>();
-    CompositorProcess->setProcessEnvironment(CompositorEnvironment());
-    CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
     // Pixman draws the output, and --debug offers the screenshooter.
-    CompositorProcess->start(
+    return StartCompositor(
         QStringLiteral("weston"),
-        {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=") + WaylandName,
-         QStringLiteral("--use-pixman"), QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
+        {QStringLiteral("--backend=headless-backend.so"),
+         QStringLiteral("--socket=wayland-pipstack"), QStringLiteral("--use-pixman"),
+         QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
          QStringLiteral("--width=%1").arg(ScreenWidth),
-         QStringLiteral("--height=%1").arg(ScreenHeight)});
-    if (!CompositorProcess->waitForStarted(5000)) return false;
-    const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && CompositorProcess->state() == QProcess::Running) {
-        CompositorProcess->waitForReadyRead(100);
+         QStringLiteral("--height=%1").arg(ScreenHeight)},
         // The shell client draws the background and panel once it has started.
-        if (QFile::exists(socket) && CompositorLog().contains(QLatin1String("desktop-shell")))
-            return true;
-    }
-    return false;
+        [this] { return CompositorLog().contains(QLatin1String("desktop-shell")); });
 }
 
 QString TDesktop::CompositorLog() const

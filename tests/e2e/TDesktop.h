@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 // An X window's id as xdotool prints it.
@@ -91,6 +92,8 @@ class TDesktop {
 
   private:
     bool StartServer();
+    bool StartCompositor(const QString& Program, const QStringList& Arguments,
+                         const std::function<bool()>& Ready);
     bool StartMutter();
     bool StartWeston();
     QImage WestonScreenshot() const;

@@ -114,6 +114,14 @@ void Keys(const TDesktop& Desktop, const QString& Key, int Count)
 
 } // namespace
 
+// The compositor's desktop; the test skips where the compositor is not installed.
+#define START_DESKTOP(Desktop, Compositor)                                                         \
+    if (const QString missing = TDesktop::MissingProgram(Compositor); !missing.isEmpty())          \
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));                          \
+    TDesktop Desktop(Compositor);                                                                  \
+    QVERIFY2(Desktop.Started(), qPrintable(QStringLiteral("the compositor did not start: ") +      \
+                                           Desktop.CompositorLog()))
+
 class E2eWayland : public QObject {
     Q_OBJECT
   private slots:
@@ -133,12 +141,7 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data()
 void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
 {
     QFETCH(bool, withX);
-    if (const QString missing = TDesktop::MissingProgram(TCompositor::MutterNested);
-        !missing.isEmpty())
-        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
-    TDesktop desktop(TCompositor::MutterNested);
-    QVERIFY2(desktop.Started(),
-             qPrintable(QStringLiteral("mutter did not start: ") + desktop.CompositorLog()));
+    START_DESKTOP(desktop, TCompositor::MutterNested);
     TGameWindow window;
     const QStringList environment =
         withX ? QStringList()
@@ -201,12 +204,7 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
 
 void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
 {
-    if (const QString missing = TDesktop::MissingProgram(TCompositor::MutterNested);
-        !missing.isEmpty())
-        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
-    TDesktop desktop(TCompositor::MutterNested);
-    QVERIFY2(desktop.Started(),
-             qPrintable(QStringLiteral("mutter did not start: ") + desktop.CompositorLog()));
+    START_DESKTOP(desktop, TCompositor::MutterNested);
     TGameWindow window;
     desktop.CaptureGameOutput = true;
     QVERIFY(StartOnBoard(desktop, window,
@@ -242,12 +240,7 @@ void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
 
 void E2eWayland::underWestonTheGameRunsNativelyWithTheWholeBoard()
 {
-    if (const QString missing = TDesktop::MissingProgram(TCompositor::WestonHeadless);
-        !missing.isEmpty())
-        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
-    TDesktop desktop(TCompositor::WestonHeadless);
-    QVERIFY2(desktop.Started(),
-             qPrintable(QStringLiteral("weston did not start: ") + desktop.CompositorLog()));
+    START_DESKTOP(desktop, TCompositor::WestonHeadless);
     TGameWindow window;
     QVERIFY2(StartOnBoard(desktop, window, {}), "the whole solved board never showed");
     // weston ends a client whose surface breaks its configured state; it must not.

@@ -65,6 +65,19 @@ struct TSession {
     }
 };
 
+// A shown main window at its largest size, as a repaint leaves it, in a window system of choice.
+struct TMarkFixture {
+    TSession Session;
+    TGameFixture F;
+    TMainForm& Form;
+    explicit TMarkFixture(TWindowSystem System) : Session(System), Form(*F.Form)
+    {
+        Form.show();
+        F.ResizeOuter(QSize(650, 440));
+        Form.FormPaint();
+    }
+};
+
 void MoveMouseOverBoard(TMainForm& Form)
 {
     QTest::mouseMove(Form.View, QPoint(300, 380));
@@ -96,22 +109,18 @@ void TestCursorMark::aKeyMarksTheCursorCellWhereThePointerCannotBeMoved_data()
 void TestCursorMark::aKeyMarksTheCursorCellWhereThePointerCannotBeMoved()
 {
     QFETCH(TWindowSystem, system);
-    TSession session(system);
-    TGameFixture f;
-    f.Form->show();
-    f.ResizeOuter(QSize(650, 440));
-    f.Form->FormPaint();
-    QCOMPARE(MarkProblem(*f.Form, 0), QString());
-    f.Form->FormKeyDown(VK_RIGHT, {});
-    QCOMPARE(MarkProblem(*f.Form, 2), QString());
+    TMarkFixture f(system);
+    QCOMPARE(MarkProblem(f.Form, 0), QString());
+    f.Form.FormKeyDown(VK_RIGHT, {});
+    QCOMPARE(MarkProblem(f.Form, 2), QString());
     // A key without an action shows the mark too; the walk wraps round.
-    f.Form->FormKeyDown(VK_LEFT, {});
-    f.Form->FormKeyDown(VK_LEFT, {});
-    f.Form->FormKeyDown(int('A'), {});
-    QCOMPARE(MarkProblem(*f.Form, 31), QString());
-    QVERIFY(session.PointerRequests.isEmpty());
-    MoveMouseOverBoard(*f.Form);
-    QCOMPARE(MarkProblem(*f.Form, 0), QString());
+    f.Form.FormKeyDown(VK_LEFT, {});
+    f.Form.FormKeyDown(VK_LEFT, {});
+    f.Form.FormKeyDown(int('A'), {});
+    QCOMPARE(MarkProblem(f.Form, 31), QString());
+    QVERIFY(f.Session.PointerRequests.isEmpty());
+    MoveMouseOverBoard(f.Form);
+    QCOMPARE(MarkProblem(f.Form, 0), QString());
 }
 
 void TestCursorMark::onX11KeysDrawNothingOfTheirOwn_data()
@@ -124,28 +133,22 @@ void TestCursorMark::onX11KeysDrawNothingOfTheirOwn_data()
 void TestCursorMark::onX11KeysDrawNothingOfTheirOwn()
 {
     QFETCH(TWindowSystem, system);
-    TSession session(system);
-    TGameFixture f;
-    f.Form->show();
-    f.ResizeOuter(QSize(650, 440));
-    f.Play(OneMoveFromSolved());
-    const QImage before = f.Form->Canvas.Image().copy();
+    TMarkFixture f(system);
+    f.F.Play(OneMoveFromSolved());
+    const QImage before = f.Form.Canvas.Image().copy();
     for (int key : {int(VK_RIGHT), int(VK_LEFT), int(VK_LEFT), int(VK_UP), int('A')})
-        f.Form->FormKeyDown(key, {});
-    MoveMouseOverBoard(*f.Form);
-    QCOMPARE(f.Form->CursorIndex, 31);
-    QVERIFY(f.Form->Canvas.Image() == before);
-    QCOMPARE(session.PointerRequests.size(), 5);
+        f.Form.FormKeyDown(key, {});
+    MoveMouseOverBoard(f.Form);
+    QCOMPARE(f.Form.CursorIndex, 31);
+    QVERIFY(f.Form.Canvas.Image() == before);
+    QCOMPARE(f.Session.PointerRequests.size(), 5);
 }
 
 void TestCursorMark::theMarkIsNeverLeftBehindThroughAKeyboardMove()
 {
-    TSession session(TWindowSystem::Wayland);
-    TGameFixture f;
-    f.Form->show();
-    f.ResizeOuter(QSize(650, 440));
-    f.Play(OneMoveFromSolved());
-    TMainForm& m = *f.Form;
+    TMarkFixture f(TWindowSystem::Wayland);
+    f.F.Play(OneMoveFromSolved());
+    TMainForm& m = f.Form;
     m.CursorIndex = 25;
     m.FormKeyDown(VK_RIGHT, {});
     QCOMPARE(MarkProblem(m, 26), QString());
@@ -186,12 +189,9 @@ void TestCursorMark::theMarkIsNeverLeftBehindThroughAKeyboardMove()
 
 void TestCursorMark::theMarkGoesBeforeTheVictoryAndComesBackAfterIt()
 {
-    TSession session(TWindowSystem::Wayland);
-    TGameFixture f;
-    f.Form->show();
-    f.ResizeOuter(QSize(650, 440));
-    f.Play(OneMoveFromSolved());
-    TMainForm& m = *f.Form;
+    TMarkFixture f(TWindowSystem::Wayland);
+    f.F.Play(OneMoveFromSolved());
+    TMainForm& m = f.Form;
     m.CursorIndex = 28;
     m.FormKeyDown(VK_RIGHT, {});
     m.FormKeyDown(VK_RETURN, {});
