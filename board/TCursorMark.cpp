@@ -4,6 +4,6 @@
 
 void TCursorMark::Draw()
 {
-    if (Frame && Frame->Covers(X, Y)) return;
+    if (Frame && Frame->ShownAt(X, Y)) return;
     DrawCellOutline(*Canvas, X, Y, Visible ? clYellow : clGreen);
 }

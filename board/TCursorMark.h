@@ -5,8 +5,9 @@
 class TSelectFrame;
 
 // The keyboard cursor's own mark where the pointer cannot show it: the cell's
-// outline in yellow. The red frame on the same cell covers it; the mark then
-// neither paints nor wipes that outline. Hidden, it paints the outline green.
+// outline in yellow. The red frame shown on the same cell covers it: the mark
+// then neither paints nor wipes that outline, and the frame, hidden, gives it
+// back. Hidden, the mark paints the outline green.
 class TCursorMark final : public TFigure {
   public:
     void Init(TCanvas* ACanvas, const TSelectFrame* AFrame)

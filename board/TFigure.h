@@ -24,6 +24,8 @@ class TFigure : public TLocation {
         Show();
     }
     bool IsVisible() const { return Visible; }
+    // Whether it is shown at X, Y.
+    bool ShownAt(int AX, int AY) const { return Visible && X == AX && Y == AY; }
 
   protected:
     TFigure() = default;

@@ -1,6 +1,7 @@
 #include "TSelectFrame.h"
 
 #include "TCanvas.h"
+#include "TCursorMark.h"
 
 void DrawCellOutline(TCanvas& c, int X, int Y, TColor Color)
 {
@@ -14,5 +15,6 @@ void DrawCellOutline(TCanvas& c, int X, int Y, TColor Color)
 
 void TSelectFrame::Draw()
 {
-    DrawCellOutline(*Canvas, X, Y, Visible ? clRed : clGreen);
+    const bool markBeneath = Mark && Mark->ShownAt(X, Y);
+    DrawCellOutline(*Canvas, X, Y, Visible ? clRed : markBeneath ? clYellow : clGreen);
 }

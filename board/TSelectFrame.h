@@ -3,12 +3,17 @@
 #include "Colors.h"
 #include "TFigure.h"
 
-// The red outline around the picked tile; hidden, it paints the same outline green.
+class TCursorMark;
+
+// The red outline around the picked tile; hidden, it paints the same outline
+// green, or yellow where the cursor mark beneath it is shown.
 class TSelectFrame final : public TFigure {
   public:
     void Draw() override;
-    // Whether the frame is shown around the cell at X, Y.
-    bool Covers(int AX, int AY) const { return Visible && X == AX && Y == AY; }
+    void Over(const TCursorMark* AMark) { Mark = AMark; }
+
+  private:
+    const TCursorMark* Mark = nullptr;
 };
 
 // The outline that marks the cell at X, Y: one pixel wide, clear of the cell

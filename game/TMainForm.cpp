@@ -117,6 +117,7 @@ void TMainForm::FormCreate()
     CursorIndex = 1;
     Frame.Init(&Canvas);
     CursorMark.Init(&Canvas, &Frame);
+    Frame.Over(&CursorMark);
     Board.Init(&Canvas);
     Board.Reset();
     Frame.Place(Board.Cells[1].GetX(), Board.Cells[1].GetY());

@@ -177,6 +177,13 @@ void TestCursorMark::theMarkIsNeverLeftBehindThroughAKeyboardMove()
     QCOMPARE(MarkProblem(m, 30), QString());
     m.FormKeyDown(VK_F2, {});
     QCOMPARE(MarkProblem(m, 30), QString());
+    // New from the menu while a pick covers the mark: the mark shows again.
+    m.CursorIndex = 2;
+    m.FormKeyDown(VK_LEFT, {});
+    m.FormKeyDown(VK_RETURN, {});
+    QCOMPARE(MarkProblem(m, 0), QString());
+    m.NewGameClick();
+    QCOMPARE(MarkProblem(m, 1), QString());
     // The mouse takes over: a click on a tile picks it, and no mark remains.
     m.FormKeyDown(VK_LEFT, {});
     MoveMouseOverBoard(m);

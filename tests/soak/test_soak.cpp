@@ -5,7 +5,8 @@
 // after every event the window must agree with the model, and its picture
 // must be what a fresh repaint of the same state draws.
 //
-// PIPSTACK_SOAK_SEED and PIPSTACK_SOAK_EVENTS replay or lengthen a run.
+// PIPSTACK_SOAK_SEED and PIPSTACK_SOAK_EVENTS replay or lengthen a run;
+// PIPSTACK_SOAK_SESSION=wayland plays it where keys mark the cursor cell.
 #include "GameFixture.h"
 
 #include "MoveRule.h"
@@ -13,6 +14,7 @@
 #include "TFormView.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
+#include "WindowSystem.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -590,6 +592,8 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
     const std::uint32_t seed = FromEnvironment("PIPSTACK_SOAK_SEED", 20240609);
     const int events = static_cast<int>(FromEnvironment("PIPSTACK_SOAK_EVENTS", 100000));
     SetCursorPosHook([](QPoint) {});
+    if (qEnvironmentVariable("PIPSTACK_SOAK_SESSION") == QLatin1String("wayland"))
+        ForceWindowSystem(TWindowSystem::Wayland);
     TGameFixture f;
     f.Form->show();
     QCoreApplication::processEvents();
@@ -601,6 +605,7 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
              qPrintable(QStringLiteral("seed %1, ").arg(seed) + soak.Failure));
     QVERIFY(soak.Victories >= events / 4000);
     SetCursorPosHook({});
+    ForceWindowSystem(std::nullopt);
 }
 
 QTEST_MAIN(TestSoak)
