@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QValidator>
 
-#include <algorithm>
 #include <memory>
 
 int NewRank = 0;
