@@ -124,18 +124,20 @@ void TMainForm::FormCreate()
 
 void TMainForm::ShowMaximisedAtStart()
 {
-    // The normal bounds, for when the player restores the window.
-    setGeometry(198, 109, 435, 300);
-    showMaximized();
-    // The game takes the keyboard as it opens, also where no window manager hands it over.
-    activateWindow();
-    View->setFocus();
-    // A window manager has placed a maximised window by the time it is first
-    // exposed; only then can we tell whether it did.
-    if (windowHandle()->isExposed())
-        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
-    else
-        windowHandle()->installEventFilter(this);
+    // Placed by the frame of the normal state, for when the player restores the window.
+    SizeLimits->WhenFrameKnown([this] {
+        SizeLimits->PlaceOuter(QRect(198, 109, 435, 300));
+        showMaximized();
+        // The game takes the keyboard as it opens, also where no window manager hands it over.
+        activateWindow();
+        View->setFocus();
+        // A window manager has placed a maximised window by the time it is first
+        // exposed; only then can we tell whether it did.
+        if (windowHandle()->isExposed())
+            QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+        else
+            windowHandle()->installEventFilter(this);
+    });
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
@@ -148,17 +150,26 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-void TMainForm::HoldMaximisedPlace()
+void TMainForm::HoldMaximisedPlace(int Tries)
 {
-    // Without a window manager nothing maximises, and some platforms maximise
-    // past the size limits: then the window is placed as maximised by hand.
+    // Without a window manager nothing maximises, a window manager may refuse
+    // to, and some platforms maximise past the size limits: then the window
+    // stands where a maximised one would, in the normal state.
     SizeLimits->Apply();
     const QRect screen = this->screen()->availableGeometry();
-    if (OuterRect() == QRect(screen.topLeft(), MaxOuterSize)) return;
+    const QRect outer = SizeLimits->Outer();
+    if (isMaximized()) {
+        if (outer.topLeft() == screen.topLeft() && outer.width() <= MaxOuterSize.width() &&
+            outer.height() <= MaxOuterSize.height())
+            return;
+        if (SizeLimits->Fitting() && Tries > 0) {
+            QTimer::singleShot(100, this, [this, Tries] { HoldMaximisedPlace(Tries - 1); });
+            return;
+        }
+    }
     setWindowState(Qt::WindowNoState);
-    // These become the normal bounds too, so that a late restore keeps them.
-    const QPoint inside = geometry().topLeft() - frameGeometry().topLeft();
-    setGeometry(QRect(screen.topLeft() + inside, MaxOuterSize - SizeLimits->FrameExtra()));
+    // These become the normal bounds too, so that a later restore keeps them.
+    SizeLimits->PlaceOuter(QRect(screen.topLeft(), MaxOuterSize));
 }
 
 void TMainForm::FormPaint()
@@ -248,12 +259,12 @@ void TMainForm::AboutClick()
 
 QSize TMainForm::OuterSize() const
 {
-    return frameGeometry().size();
+    return OuterRect().size();
 }
 
 QRect TMainForm::OuterRect() const
 {
-    return frameGeometry();
+    return SizeLimits->Outer();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)

@@ -118,7 +118,7 @@ class TMainForm : public QMainWindow {
 
   private:
     void CreateMenus();
-    void HoldMaximisedPlace();
+    void HoldMaximisedPlace(int Tries = 10);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
     void RepaintLabels(const QRect& Area);
