@@ -114,10 +114,9 @@ bool TSizeLimits::Fitting() const
 
 void TSizeLimits::PlaceOuter(const QRect& AOuter)
 {
-    const QMargins frame = Frame();
-    // move places the frame's corner, resize the inside of the frame.
-    Window->move(AOuter.topLeft());
-    Window->resize(AOuter.marginsRemoved(frame).size());
+    // The inside of the frame, placed by its own corner: the widget's own idea
+    // of the frame is not there before the window is shown.
+    Window->setGeometry(AOuter.marginsRemoved(Frame()));
     Apply();
 }
 
