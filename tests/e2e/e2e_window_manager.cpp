@@ -61,6 +61,13 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
     });
 }
 
+bool SetMaximised(const TDesktop& Desktop, TWindowId Window, bool On)
+{
+    const QString change = On ? QStringLiteral("add") : QStringLiteral("remove");
+    return Desktop.WindowCommand(
+        Window, {QStringLiteral("-b"), change + QStringLiteral(",maximized_vert,maximized_horz")});
+}
+
 } // namespace
 
 void E2eWindowManager::startsMaximisedAndRestoresToTheDesignedBoundsEveryTime()
@@ -75,13 +82,10 @@ void E2eWindowManager::startsMaximisedAndRestoresToTheDesignedBoundsEveryTime()
     QTest::qWait(500);
     QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
     for (int round = 1; round <= 3; ++round) {
-        QVERIFY(desktop.WindowCommand(
-            window,
-            {QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")}));
+        QVERIFY(SetMaximised(desktop, window, false));
         QVERIFY2(Settles(desktop, window, false, NormalOuter, seen),
                  qPrintable(QStringLiteral("restore %1: %2").arg(round).arg(seen)));
-        QVERIFY(desktop.WindowCommand(
-            window, {QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")}));
+        QVERIFY(SetMaximised(desktop, window, true));
         QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen),
                  qPrintable(QStringLiteral("maximise %1: %2").arg(round).arg(seen)));
     }
@@ -95,8 +99,7 @@ void E2eWindowManager::draggingTheFrameStopsAtTheSizeLimits()
     QVERIFY2(window, "no game window under openbox");
     QString seen;
     QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
-    QVERIFY(desktop.WindowCommand(
-        window, {QStringLiteral("-b"), QStringLiteral("remove,maximized_vert,maximized_horz")}));
+    QVERIFY(SetMaximised(desktop, window, false));
     QVERIFY2(Settles(desktop, window, false, NormalOuter, seen), qPrintable(seen));
     // Drag the frame's bottom-right corner far out, then far in.
     struct TDrag {
