@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -140,6 +141,15 @@ void TMainForm::ShowMaximisedAtStart()
     });
 }
 
+void TMainForm::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    // Some window managers maximise past the size limits.
+    if (Event->type() == QEvent::WindowStateChange && Placed && isMaximized() &&
+        !(static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMaximized))
+        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(false); });
+}
+
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == windowHandle() && Event->type() == QEvent::Expose &&
@@ -150,26 +160,33 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-void TMainForm::HoldMaximisedPlace(int Tries)
+void TMainForm::HoldMaximisedPlace(bool AtStart, int Tries)
 {
     // Without a window manager nothing maximises, a window manager may refuse
-    // to, and some platforms maximise past the size limits: then the window
-    // stands where a maximised one would, in the normal state.
+    // to, and some maximise past the size limits: then the window stands where
+    // a maximised one would, in the normal state.
+    Placed = true;
     SizeLimits->Apply();
     const QRect screen = this->screen()->availableGeometry();
     const QRect outer = SizeLimits->Outer();
-    if (isMaximized()) {
+    if (!isMaximized()) {
+        // Restored by the player meanwhile.
+        if (!AtStart || Tries < MaximiseChecks) return;
+    } else {
         if (outer.topLeft() == screen.topLeft() && outer.width() <= MaxOuterSize.width() &&
             outer.height() <= MaxOuterSize.height())
             return;
-        if (SizeLimits->Fitting() && Tries > 0) {
-            QTimer::singleShot(100, this, [this, Tries] { HoldMaximisedPlace(Tries - 1); });
+        // A window manager fits a maximised window to the limits, or places
+        // it, a moment after it is told them.
+        if ((SizeLimits->Fitting() || SizeLimits->Managed()) && Tries > 1) {
+            QTimer::singleShot(100, this,
+                               [this, AtStart, Tries] { HoldMaximisedPlace(AtStart, Tries - 1); });
             return;
         }
     }
     setWindowState(Qt::WindowNoState);
     // These become the normal bounds too, so that a later restore keeps them.
-    SizeLimits->PlaceOuter(QRect(screen.topLeft(), MaxOuterSize));
+    SizeLimits->HoldOuter(QRect(screen.topLeft(), MaxOuterSize));
 }
 
 void TMainForm::FormPaint()

@@ -14,6 +14,8 @@ namespace {
 // A window manager answers a frame request at once; one that does not within
 // this time gets the window without it.
 constexpr int FrameRequestTimeoutMs = 1000;
+// A held place is not fought for against a window manager that keeps moving it.
+constexpr int MaxHeldPlacements = 4;
 
 xcb_connection_t* X11Connection()
 {
@@ -105,6 +107,14 @@ void TSizeLimits::Apply()
             Window->setMaximumSize(max);
         }
     }
+    if (HeldOuter.isNull()) return;
+    if (Window->isMaximized()) {
+        HeldOuter = QRect();
+    } else if (frame != HeldFrame && HeldPlacements < MaxHeldPlacements) {
+        ++HeldPlacements;
+        HeldFrame = frame;
+        Window->setGeometry(HeldOuter.marginsRemoved(frame));
+    }
 }
 
 bool TSizeLimits::Fitting() const
@@ -118,6 +128,15 @@ void TSizeLimits::PlaceOuter(const QRect& AOuter)
     // of the frame is not there before the window is shown.
     Window->setGeometry(AOuter.marginsRemoved(Frame()));
     Apply();
+}
+
+void TSizeLimits::HoldOuter(const QRect& AOuter)
+{
+    HeldOuter = QRect();
+    PlaceOuter(AOuter);
+    HeldOuter = AOuter;
+    HeldFrame = Frame();
+    HeldPlacements = 0;
 }
 
 void TSizeLimits::WhenFrameKnown(std::function<void()> Show)
@@ -140,6 +159,7 @@ bool TSizeLimits::RequestFrame()
     const QList<uint32_t> check =
         Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
     if (check.isEmpty() || check[0] == XCB_WINDOW_NONE) return false;
+    WindowManaged = true;
     const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     if (!Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
              .contains(request))

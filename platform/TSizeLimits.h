@@ -31,6 +31,12 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // Places the frame's corner at Outer's and sizes the window so that its
     // frame, as the window manager gives or will give it, fits Outer.
     void PlaceOuter(const QRect& Outer);
+    // Places the window so in the normal state, and again whenever the window
+    // manager changes its frame there (a frame that comes late, or the normal
+    // frame after a maximised one), until the window is maximised again.
+    void HoldOuter(const QRect& Outer);
+    // A window manager runs that may still be changing the window.
+    bool Managed() const { return WindowManaged; }
     // Runs Show once the window manager has told the frame it will give the
     // window in the normal state, so that the window can be placed by its
     // outer rectangle before it is ever shown; at once where no window manager
@@ -53,4 +59,8 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     QSize Extra{-1, -1};
     bool ApplyQueued = false;
     std::function<void()> PendingShow;
+    bool WindowManaged = false;
+    QRect HeldOuter;
+    QMargins HeldFrame;
+    int HeldPlacements = 0;
 };
