@@ -145,9 +145,21 @@ void TMainForm::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
     // Some window managers maximise past the size limits.
-    if (Event->type() == QEvent::WindowStateChange && Placed && isMaximized() &&
-        !(static_cast<QWindowStateChangeEvent*>(Event)->oldState() & Qt::WindowMaximized))
-        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(false); });
+    if (Event->type() == QEvent::WindowStateChange) CheckMaximisedPlace();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* Event)
+{
+    QMainWindow::resizeEvent(Event);
+    // A window manager may size a maximised window after it has changed its state.
+    CheckMaximisedPlace();
+}
+
+void TMainForm::CheckMaximisedPlace()
+{
+    if (!Placed || !isMaximized() || MaximisedCheckPending) return;
+    MaximisedCheckPending = true;
+    QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(false); });
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
@@ -166,6 +178,7 @@ void TMainForm::HoldMaximisedPlace(bool AtStart, int Tries)
     // to, and some maximise past the size limits: then the window stands where
     // a maximised one would, in the normal state.
     Placed = true;
+    MaximisedCheckPending = false;
     SizeLimits->Apply();
     const QRect screen = this->screen()->availableGeometry();
     const QRect outer = SizeLimits->Outer();
@@ -179,6 +192,7 @@ void TMainForm::HoldMaximisedPlace(bool AtStart, int Tries)
         // A window manager fits a maximised window to the limits, or places
         // it, a moment after it is told them.
         if ((SizeLimits->Fitting() || SizeLimits->Managed()) && Tries > 1) {
+            MaximisedCheckPending = true;
             QTimer::singleShot(100, this,
                                [this, AtStart, Tries] { HoldMaximisedPlace(AtStart, Tries - 1); });
             return;

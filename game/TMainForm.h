@@ -116,11 +116,13 @@ class TMainForm : public QMainWindow {
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
   private:
     void CreateMenus();
     // Checks the maximised place a few times while a window manager settles it.
     static constexpr int MaximiseChecks = 10;
+    void CheckMaximisedPlace();
     void HoldMaximisedPlace(bool AtStart = true, int Tries = MaximiseChecks);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
@@ -135,4 +137,5 @@ class TMainForm : public QMainWindow {
     bool CloseHeld = false;
     // The start-up placement has been checked.
     bool Placed = false;
+    bool MaximisedCheckPending = false;
 };

@@ -111,15 +111,18 @@ QProcessEnvironment TDesktop::Environment() const
     return env;
 }
 
-bool TDesktop::StartWindowManager()
+bool TDesktop::StartWindowManager(const QString& Name)
 {
+    const QStringList args =
+        Name == QLatin1String("openbox")
+            ? QStringList{QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                          QStringLiteral("/etc/xdg/openbox/rc.xml")}
+            : QStringList{};
     WindowManager.setProcessEnvironment(Environment());
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Now and then openbox stalls at start-up on a loaded machine: start it again.
+    // Now and then one stalls at start-up on a loaded machine: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        WindowManager.start(QStringLiteral("openbox"),
-                            {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
-                             QStringLiteral("/etc/xdg/openbox/rc.xml")});
+        WindowManager.start(Name, args);
         if (!WindowManager.waitForStarted(5000)) return false;
         if (WaitUntil([&] {
                 return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")})

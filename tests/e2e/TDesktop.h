@@ -31,9 +31,9 @@ class TDesktop {
     bool Started() const { return ServerStarted; }
     QString Display() const { return DisplayName; }
 
-    // Starts openbox with its default configuration (not the user's own) and
-    // waits until it manages the screen.
-    bool StartWindowManager();
+    // Starts a window manager (openbox with its default configuration, not the
+    // user's own, unless told another) and waits until it manages the screen.
+    bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
 
     // Starts the game in WorkDir (a fresh temporary folder unless given).
     bool StartGame(const QString& Program, const QString& WorkDir = QString(),

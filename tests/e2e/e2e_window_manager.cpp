@@ -12,6 +12,7 @@ class E2eWindowManager : public QObject {
     void draggingTheFrameStopsAtTheSizeLimits();
     void theWindowNamesItsDesktopEntry();
     void theCommandLineChangesNothing();
+    void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
 };
 
 namespace {
@@ -27,10 +28,11 @@ bool IsMaximised(const QStringList& States)
 }
 
 // The game's window once it is mapped under the window manager.
-TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {})
+TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {},
+                                  const QString& WindowManager = QStringLiteral("openbox"))
 {
-    if (!Desktop.StartWindowManager()) {
-        qWarning("openbox did not take the screen");
+    if (!Desktop.StartWindowManager(WindowManager)) {
+        qWarning("%s did not take the screen", qPrintable(WindowManager));
         return 0;
     }
     if (!Desktop.StartGame(PipstackProgram(), QString(), {}, Arguments)) return 0;
@@ -175,6 +177,22 @@ void E2eWindowManager::theCommandLineChangesNothing()
     }
     QVERIFY2(leftInk > 20 && rightInk == 0,
              qPrintable(QStringLiteral("menu text left %1, right %2").arg(leftInk).arg(rightInk)));
+}
+
+void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
+{
+    // metacity refuses to maximise a window whose limits are smaller than the
+    // screen, and maximises it past them when told to.
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    const TWindowId window = StartUnderWindowManager(desktop, {}, QStringLiteral("metacity"));
+    QVERIFY2(window, "no game window under metacity");
+    QString seen;
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    QVERIFY(SetMaximised(desktop, window, true));
+    // metacity maximises, then the game stands at the top-left again.
+    QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
 }
 
 QTEST_GUILESS_MAIN(E2eWindowManager)
