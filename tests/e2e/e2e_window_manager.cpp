@@ -63,6 +63,15 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
     });
 }
 
+// Starts the game under openbox and waits for its maximised start.
+bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
+                    const QStringList& Arguments = {})
+{
+    Window = StartUnderWindowManager(Desktop, Arguments);
+    Seen = QStringLiteral("no game window under openbox");
+    return Window && Settles(Desktop, Window, true, MaximisedOuter, Seen);
+}
+
 bool SetMaximised(const TDesktop& Desktop, TWindowId Window, bool On)
 {
     const QString change = On ? QStringLiteral("add") : QStringLiteral("remove");
@@ -76,10 +85,9 @@ void E2eWindowManager::startsMaximisedAndRestoresToTheDesignedBoundsEveryTime()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop);
-    QVERIFY2(window, "no game window under openbox");
+    TWindowId window = 0;
     QString seen;
-    QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
+    QVERIFY2(StartMaximised(desktop, window, seen), qPrintable(seen));
     // The game stays so once started: nothing of its own drops the state later.
     QTest::qWait(500);
     QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
@@ -97,10 +105,9 @@ void E2eWindowManager::draggingTheFrameStopsAtTheSizeLimits()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop);
-    QVERIFY2(window, "no game window under openbox");
+    TWindowId window = 0;
     QString seen;
-    QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
+    QVERIFY2(StartMaximised(desktop, window, seen), qPrintable(seen));
     QVERIFY(SetMaximised(desktop, window, false));
     QVERIFY2(Settles(desktop, window, false, NormalOuter, seen), qPrintable(seen));
     // Drag the frame's bottom-right corner far out, then far in.
@@ -154,13 +161,13 @@ void E2eWindowManager::theCommandLineChangesNothing()
     // take it off this display altogether.
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(
-        desktop, {QStringLiteral("-reverse"), QStringLiteral("-qwindowgeometry"),
-                  QStringLiteral("400x300+300+300"), QStringLiteral("-platform"),
-                  QStringLiteral("offscreen")});
-    QVERIFY2(window, "no game window under openbox");
+    TWindowId window = 0;
     QString seen;
-    QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
+    QVERIFY2(StartMaximised(desktop, window, seen,
+                            {QStringLiteral("-reverse"), QStringLiteral("-qwindowgeometry"),
+                             QStringLiteral("400x300+300+300"), QStringLiteral("-platform"),
+                             QStringLiteral("offscreen")}),
+             qPrintable(seen));
     // The menu bar reads from the left: "Game" in its first hundred pixels.
     TGameWindow game;
     QVERIFY(desktop.WaitFor([&](const QImage& s) {
