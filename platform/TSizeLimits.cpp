@@ -16,6 +16,9 @@ namespace {
 constexpr int FrameRequestTimeoutMs = 1000;
 // A held place is not fought for against a window manager that keeps moving it.
 constexpr int MaxHeldPlacements = 4;
+// A window manager may still carry out requests of its own or ours, made before
+// the place was held, this long after.
+constexpr int HeldSettleMs = 1000;
 
 xcb_connection_t* X11Connection()
 {
@@ -110,7 +113,9 @@ void TSizeLimits::Apply()
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
-    } else if (frame != HeldFrame && HeldPlacements < MaxHeldPlacements) {
+    } else if (HeldPlacements < MaxHeldPlacements &&
+               (frame != HeldFrame ||
+                (HeldSince.elapsed() < HeldSettleMs && Outer() != HeldOuter))) {
         ++HeldPlacements;
         HeldFrame = frame;
         Window->setGeometry(HeldOuter.marginsRemoved(frame));
@@ -137,6 +142,7 @@ void TSizeLimits::HoldOuter(const QRect& AOuter)
     HeldOuter = AOuter;
     HeldFrame = Frame();
     HeldPlacements = 0;
+    HeldSince.start();
 }
 
 void TSizeLimits::WhenFrameKnown(std::function<void()> Show)

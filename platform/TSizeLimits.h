@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QElapsedTimer>
 #include <QMargins>
 #include <QObject>
 #include <QRect>
@@ -33,7 +34,8 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     void PlaceOuter(const QRect& Outer);
     // Places the window so in the normal state, and again whenever the window
     // manager changes its frame there (a frame that comes late, or the normal
-    // frame after a maximised one), until the window is maximised again.
+    // frame after a maximised one) or moves it while it settles, until the
+    // window is maximised again.
     void HoldOuter(const QRect& Outer);
     // A window manager runs that may still be changing the window.
     bool Managed() const { return WindowManaged; }
@@ -63,4 +65,5 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     QRect HeldOuter;
     QMargins HeldFrame;
     int HeldPlacements = 0;
+    QElapsedTimer HeldSince;
 };
