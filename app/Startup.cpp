@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "DisplayCheck.h"
 #include "HelpCommands.h"
 #include "Pictures.h"
 #include "TAboutBox.h"
@@ -38,8 +39,13 @@ class TFirstPaintWatch : public QObject {
 
 int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 {
+    ExitPlainlyWithoutDisplay();
+    // The game takes no command line: Qt sees only the program's name, so that
+    // options such as -reverse or -qwindowgeometry change nothing.
+    char* programOnly[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    int programArgc = programOnly[0] ? 1 : 0;
     ChooseWindowSystem();
-    QApplication application(argc, argv);
+    QApplication application(programArgc, programOnly);
     ForgetWindowSystemChoice();
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.

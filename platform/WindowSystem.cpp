@@ -109,10 +109,10 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
     // the client area to it, which gives the designed outer minimum.
     // A matter of Qt's Wayland plugin itself, so a window system forced in tests does not count.
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")) ||
-        !Window->windowHandle())
-        return;
-    Window->windowHandle()->setMaximumSize(MaxOuter);
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    // Only over the client-area limit that the widget has just handed its window.
+    QWindow* window = Window->windowHandle();
+    if (window && window->maximumSize() == Window->maximumSize()) window->setMaximumSize(MaxOuter);
 }
 
 bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)

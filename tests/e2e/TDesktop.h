@@ -43,6 +43,9 @@ class TDesktop {
     bool Started() const { return ServerStarted && CompositorStarted; }
     QString Display() const { return DisplayName; }
 
+    // Starts a window manager (openbox with its default configuration, not the
+    // user's own, unless told another) and waits until it manages the screen.
+    bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
     // The program the compositor needs, empty when it is installed.
     static QString MissingProgram(TCompositor Compositor);
     // The game under a compositor sees WAYLAND_DISPLAY and, under mutter,
@@ -57,7 +60,7 @@ class TDesktop {
     // Starts the game in WorkDir (a fresh temporary folder unless given).
     // An ExtraEnvironment entry NAME=VALUE sets a variable, a bare NAME removes it.
     bool StartGame(const QString& Program, const QString& WorkDir = QString(),
-                   const QStringList& ExtraEnvironment = {});
+                   const QStringList& ExtraEnvironment = {}, const QStringList& Arguments = {});
     bool GameRunning() const;
     // Set before StartGame: the game's output is kept for GameOutput instead of shown.
     bool CaptureGameOutput = false;
@@ -86,11 +89,23 @@ class TDesktop {
     // The window holding the keyboard focus; 0 when none could be read.
     TWindowId FocusedWindow() const;
 
+    // What xprop prints for the window's properties (or the root window's
+    // when Window is 0).
+    QString Properties(TWindowId Window, const QStringList& Names) const;
+    // The window's _NET_WM_STATE atoms.
+    QStringList WindowStates(TWindowId Window) const;
+    // The window's outer rectangle, frame included, as the window manager
+    // reports the frame (_NET_FRAME_EXTENTS) around the client area.
+    QRect OuterGeometry(TWindowId Window) const;
+    // Runs wmctrl on the window.
+    bool WindowCommand(TWindowId Window, const QStringList& WmctrlArgs) const;
+
     QProcessEnvironment Environment() const;
     // What the game is started with: under a compositor, a Wayland session's.
     QProcessEnvironment GameEnvironment() const;
 
   private:
+    QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
     bool StartCompositor(const QString& Program, const QStringList& Arguments,
                          const std::function<bool()>& Ready);
@@ -112,6 +127,7 @@ class TDesktop {
 
     QString DisplayName;
     QProcess Server;
+    QProcess WindowManager;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
@@ -143,6 +159,18 @@ QString PipstackProgram();
 // locates its client area.
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
                  int TimeoutMs = 10000);
+
+// Polls Condition until it holds, at most TimeoutMs.
+template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TimeoutMs) {
+        if (Condition()) return true;
+        QThread::msleep(50);
+    }
+    return Condition();
+}
 
 template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
 {
