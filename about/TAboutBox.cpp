@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "ShellOpen.h"
 #include "ShowModal.h"
+#include "StartupPhase.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TLinkLabel.h"
@@ -110,6 +111,7 @@ TAboutBox::TAboutBox(QWidget* Owner)
         {Mail, "Mail"},       {HomePage, "HomePage"},       {OKButton, "OKButton"}};
     for (const auto& [Part, Name] : Names)
         Part->setObjectName(QString::fromLatin1(Name));
+    StartupPhase("About box (hidden)");
 }
 
 void TAboutBox::MailClick()

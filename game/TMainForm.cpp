@@ -4,6 +4,7 @@
 #include "Pictures.h"
 #include "TAboutBox.h"
 #include "TFormView.h"
+#include "StartupPhase.h"
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
@@ -34,6 +35,7 @@ TFont StepFont(TColor Color)
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
+    StartupPhase("application object, title, icon");
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, this);
@@ -51,6 +53,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     };
 
     CreateMenus();
+    StartupPhase("main window and menus");
 
     // The step display as designed; FormCreate derives the others from Infotxt.
     Infotxt.Left = 10;
@@ -74,6 +77,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
 
     SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
     FormCreate();
+    StartupPhase("step display, FormCreate");
 }
 
 TMainForm::~TMainForm() = default;
@@ -136,6 +140,7 @@ void TMainForm::ShowMaximisedAtStart()
         QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
     else
         windowHandle()->installEventFilter(this);
+    StartupPhase("shown (native window, map request)");
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
@@ -175,6 +180,7 @@ void TMainForm::FormPaint()
     ShowSteps();
     PaintLabels();
     Canvas.Pen.Width = penWidth;
+    StartupPhase("first FormPaint");
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()

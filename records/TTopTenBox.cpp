@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "PlayerName.h"
 #include "ShowModal.h"
+#include "StartupPhase.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -113,6 +114,7 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
 
     RunHandler(Parent, [this] { FormCreate(); });
     FormPaint();
+    StartupPhase("records dialog (hidden)");
 }
 
 void TTopTenBox::FormCreate()
