@@ -19,7 +19,6 @@
 
 int NewRank = 0;
 std::string NewName;
-TTopTenBox* TopTenBox = nullptr;
 
 namespace {
 
@@ -114,7 +113,6 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
 
     RunHandler(Parent, [this] { FormCreate(); });
     FormPaint();
-    StartupPhase("records dialog (hidden)");
 }
 
 void TTopTenBox::FormCreate()
@@ -249,4 +247,12 @@ void ShowRecords(QWidget* Owner)
     // Destroyed when the showing ends, however it ends.
     const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
     ShowModal(*box, Owner);
+}
+
+void LoadRecordsAtStartUp(QWidget* Owner)
+{
+    // No game has been won yet, so the creation step amounts to the load.
+    TPlayerList list;
+    RunHandler(Owner, [&] { list.Load(); });
+    StartupPhase("records loaded (the hidden records dialog)");
 }
