@@ -137,13 +137,12 @@ double Median(std::vector<double> Values)
 // Medians over the runs, in milliseconds from the spawn.
 struct TStartupFigures {
     bool Measured = false;
-    double GameMapMs = 0;    // the game itself, seen from outside
-    double PipstackMapMs = 0; // the game's start-up with its phases reported
+    double GameMapMs = 0; // the game itself
     double BareMapMs = 0;
-    double PipstackFrameMs = 0;
+    double GameFrameMs = 0;
     double BareFrameMs = 0;
     double MapRatio = 0;   // the game / bare window, per run
-    double FrameRatio = 0; // the game's start-up / bare window, per run
+    double FrameRatio = 0; // per run
     double PipstackMiB = 0;
     double BareMiB = 0;
     double MemoryExcessMiB = 0; // per run
@@ -151,13 +150,22 @@ struct TStartupFigures {
     std::vector<std::pair<std::string, double>> BarePhases;
 } StartupFigures;
 
-// The median end of each phase, in the order the program went through them.
-std::vector<std::pair<std::string, double>> MedianPhases(const std::vector<TStartup>& Runs)
+constexpr char Mapped[] = "window mapped (seen from outside)";
+constexpr char OnScreen[] = "first frame on screen (seen from outside)";
+
+// The median end of each phase the program reported, and of its window's
+// mapping and first frame, in the order they came.
+std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> Runs)
 {
     std::vector<std::pair<std::string, double>> phases;
     if (Runs.empty()) return phases;
+    for (TStartup& run : Runs) {
+        run.Phases.emplace_back(Mapped, run.MapMs);
+        run.Phases.emplace_back(OnScreen, run.FrameMs);
+    }
     for (const auto& [name, ms] : Runs.front().Phases) {
-        if (std::any_of(phases.begin(), phases.end(), [&](const auto& p) { return p.first == name; }))
+        if (std::any_of(phases.begin(), phases.end(),
+                        [&](const auto& p) { return p.first == name; }))
             continue;
         std::vector<double> ends;
         for (const TStartup& run : Runs)
@@ -168,6 +176,8 @@ std::vector<std::pair<std::string, double>> MedianPhases(const std::vector<TStar
                 }
         phases.emplace_back(name, Median(ends));
     }
+    std::stable_sort(phases.begin(), phases.end(),
+                     [](const auto& A, const auto& B) { return A.second < B.second; });
     return phases;
 }
 
@@ -194,7 +204,7 @@ void BM_Startup(benchmark::State& State)
         pipstacks.push_back(pipstack);
         bares.push_back(bare);
         mapRatio.push_back(game.MapMs / bare.MapMs);
-        frameRatio.push_back(pipstack.FrameMs / bare.FrameMs);
+        frameRatio.push_back(game.FrameMs / bare.FrameMs);
         excess.push_back(pipstack.PeakMiB - bare.PeakMiB);
     }
     auto median = [](const std::vector<TStartup>& Runs, double TStartup::*Field) {
@@ -206,9 +216,8 @@ void BM_Startup(benchmark::State& State)
     TStartupFigures& f = StartupFigures;
     f.Measured = true;
     f.GameMapMs = median(games, &TStartup::MapMs);
-    f.PipstackMapMs = median(pipstacks, &TStartup::MapMs);
     f.BareMapMs = median(bares, &TStartup::MapMs);
-    f.PipstackFrameMs = median(pipstacks, &TStartup::FrameMs);
+    f.GameFrameMs = median(games, &TStartup::FrameMs);
     f.BareFrameMs = median(bares, &TStartup::FrameMs);
     f.MapRatio = Median(mapRatio);
     f.FrameRatio = Median(frameRatio);
@@ -283,7 +292,7 @@ void PrintTable(const TRecordingReporter& Reporter)
     row("start-up to window mapped, bare window", text("%.1f ms", s.BareMapMs), "", "");
     row("start-up to mapped, pipstack / bare window", text("%.2f", s.MapRatio), "<= 1.1",
         verdict(s.MapRatio <= 1.1));
-    row("start-up to first frame, pipstack", text("%.1f ms", s.PipstackFrameMs), "", "");
+    row("start-up to first frame, pipstack", text("%.1f ms", s.GameFrameMs), "", "");
     row("start-up to first frame, bare window", text("%.1f ms", s.BareFrameMs), "", "");
     row("start-up to first frame, pipstack / bare", text("%.2f", s.FrameRatio), "<= 1.1",
         verdict(s.FrameRatio <= 1.1));
@@ -293,9 +302,9 @@ void PrintTable(const TRecordingReporter& Reporter)
         verdict(s.MemoryExcessMiB <= 2));
 
     // Where the time goes: each phase's end and length, medians over the runs.
-    auto phases = [](const char* Program, const std::vector<std::pair<std::string, double>>& Phases,
-                     double MapMs) {
-        std::printf("\nStart-up phases, %s (window mapped at %.1f ms)\n", Program, MapMs);
+    auto phases = [](const char* Program,
+                     const std::vector<std::pair<std::string, double>>& Phases) {
+        std::printf("\nStart-up phases, %s\n", Program);
         std::printf("%-52s %10s %10s\n", "Phase", "ends at", "takes");
         double last = 0;
         for (const auto& [name, end] : Phases) {
@@ -303,8 +312,8 @@ void PrintTable(const TRecordingReporter& Reporter)
             last = end;
         }
     };
-    phases("pipstack", s.PipstackPhases, s.PipstackMapMs);
-    phases("bare window with the same menus", s.BarePhases, s.BareMapMs);
+    phases("pipstack", s.PipstackPhases);
+    phases("bare window with the same menus", s.BarePhases);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-// A bare Qt main window with the game's two menus and their items, started
-// and shown as the game's window is, for the start-up comparison: it reports
-// its phases up to its first frame, then quits.
+// A bare Qt main window with the game's two menus and their items, started,
+// shown and placed as the game's window is, for the start-up comparison: it
+// reports its phases up to its first frame, then quits.
 #include "StartupReport.h"
 
 #include <QApplication>
@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -27,6 +28,31 @@ class TFirstPaintWatch : public QObject {
 
   private:
     bool Seen = false;
+};
+
+// Where no window manager maximises the window, the game places it as
+// maximised by hand once it is first exposed: so does the bare window.
+class TPlaceWhenExposed : public QObject {
+  public:
+    explicit TPlaceWhenExposed(QMainWindow& AWindow) : Window(AWindow) {}
+
+  protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Expose && !Placed) {
+            Placed = true;
+            QTimer::singleShot(0, &Window, [this] {
+                if (Window.frameGeometry() == QRect(0, 0, 650, 440)) return;
+                Window.setWindowState(Qt::WindowNoState);
+                Window.setGeometry(0, 0, 650, 440);
+            });
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+  private:
+    QMainWindow& Window;
+    bool Placed = false;
 };
 
 void AddMenu(QMainWindow& Window, const QString& Title, const QStringList& Items)
@@ -60,7 +86,15 @@ int main(int argc, char* argv[])
     ReportPhase("main window and menus");
     TFirstPaintWatch watch;
     view->installEventFilter(&watch);
+    window.setMinimumSize(350, 240);
+    window.setMaximumSize(650, 440);
+    window.setGeometry(198, 109, 435, 300);
     window.showMaximized();
+    window.activateWindow();
+    view->setFocusPolicy(Qt::StrongFocus);
+    view->setFocus();
+    TPlaceWhenExposed place(window);
+    window.windowHandle()->installEventFilter(&place);
     ReportPhase("shown (native window, map request)");
     return QApplication::exec();
 }

@@ -1,5 +1,6 @@
 #include "StartupDriver.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <cerrno>
@@ -40,8 +41,10 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Argument
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (Out >= 0) posix_spawn_file_actions_adddup2(&actions, Out, STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (Out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, Out, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
     std::vector<char*> argv{const_cast<char*>(Program.c_str())};
@@ -84,10 +87,10 @@ TXServer::TXServer()
 {
     int ready[2];
     if (::pipe(ready) != 0) Fail("no pipe", "Xvfb");
-    Server = Spawn("/usr/bin/Xvfb",
-                   {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24",
-                    "-nolisten", "tcp"},
-                   EnvironmentOn({}), -1, {});
+    Server = Spawn(
+        "/usr/bin/Xvfb",
+        {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        EnvironmentOn({}), -1, {});
     ::close(ready[1]);
     std::string number;
     char c;
@@ -100,10 +103,16 @@ TXServer::TXServer()
     Link = xcb_connect(Name.c_str(), nullptr);
     if (xcb_connection_has_error(Link)) Fail("cannot connect", "Xvfb " + Name);
     RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
-    // Every top-level window's mapping is reported to us.
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(Link, &xcb_damage_id);
+    if (!damage || !damage->present) Fail("no DAMAGE extension", "Xvfb " + Name);
+    DamageEvent = damage->first_event;
+    std::free(xcb_damage_query_version_reply(
+        Link, xcb_damage_query_version(Link, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+    // Every top-level window's creation and mapping is reported to us.
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_request_check(Link, xcb_change_window_attributes_checked(Link, RootWindow,
-                                                                 XCB_CW_EVENT_MASK, &mask));
+    xcb_request_check(
+        Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
 }
 
 TXServer::~TXServer()
@@ -129,36 +138,63 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
     const pid_t child = Spawn(Program, {}, EnvironmentOn(Server.Display()), out[1], Folder);
     if (Reports) ::close(out[1]);
 
+    // The first frame is the first drawing into the mapped window: every
+    // top-level window is watched for drawing from its creation on.
     long long mapped = 0;
+    long long framed = 0;
+    xcb_window_t window = 0;
+    std::vector<std::pair<xcb_window_t, long long>> drawn;
+    std::vector<xcb_damage_damage_t> damages;
     std::string text;
     bool open = Reports;
-    while (open || !mapped) {
+    while (open || !framed) {
         const long long now = MonotonicNanoseconds();
         if (now - start > TimeoutNs) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
-            Fail("took too long", Program);
+            Fail(mapped ? "drew no frame" : "mapped no window", Program);
         }
         pollfd watch[2] = {{xcb_get_file_descriptor(link), POLLIN, 0},
                            {open ? out[0] : -1, POLLIN, 0}};
         if (::poll(watch, 2, 100) < 0 && errno != EINTR) Fail("cannot wait", Program);
         const long long seen = MonotonicNanoseconds();
         while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (create->parent == Server.Root() && !create->override_redirect) {
+                    damages.push_back(xcb_generate_id(link));
+                    xcb_damage_create(link, damages.back(), create->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(link);
+                }
+            } else if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                if (!mapped && map->event == Server.Root() && !map->override_redirect)
+                if (!mapped && map->event == Server.Root() && !map->override_redirect) {
                     mapped = seen;
+                    window = map->window;
+                }
+            } else if (type == Server.DamageNotify()) {
+                const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                drawn.emplace_back(damage->drawable, seen);
             }
             std::free(event);
         }
+        for (const auto& [drawable, when] : drawn)
+            if (!framed && mapped && drawable == window && when >= mapped) framed = when;
         if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
         if (open && (watch[1].revents & (POLLIN | POLLHUP))) {
             char buffer[512];
             const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-            if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-            else if (n == 0 || errno != EINTR) open = false;
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                open = false;
         }
     }
+    for (const xcb_damage_damage_t damage : damages)
+        xcb_damage_destroy(link, damage);
+    xcb_flush(link);
     if (Reports) ::close(out[0]);
     if (!Reports) {
         ::usleep(static_cast<useconds_t>(SettleMs) * 1000);
@@ -175,6 +211,7 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
 
     TStartup result;
     result.MapMs = static_cast<double>(mapped - start) / 1e6;
+    result.FrameMs = static_cast<double>(framed - start) / 1e6;
     result.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
     std::istringstream lines(text);
     std::string line;
@@ -183,8 +220,6 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
         if (space == std::string::npos) continue;
         const double ms = static_cast<double>(std::atoll(line.c_str()) - start) / 1e6;
         result.Phases.emplace_back(line.substr(space + 1), ms);
-        if (line.substr(space + 1) == "first frame flushed") result.FrameMs = ms;
     }
-    if (Reports && result.FrameMs <= 0) Fail("reported no first frame", Program);
     return result;
 }

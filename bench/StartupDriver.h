@@ -20,17 +20,21 @@ class TXServer {
     const std::string& Display() const { return Name; }
     xcb_connection_t* Connection() const { return Link; }
     unsigned Root() const { return RootWindow; }
+    // The event type of the DAMAGE extension's notification.
+    int DamageNotify() const { return DamageEvent; }
 
   private:
     pid_t Server = 0;
     std::string Name;
     xcb_connection_t* Link = nullptr;
     unsigned RootWindow = 0;
+    int DamageEvent = -1;
 };
 
+// Seen from outside, in milliseconds from the spawn.
 struct TStartup {
-    double MapMs = 0;   // from the spawn to its top-level window mapped, seen from outside
-    double FrameMs = 0; // to the first frame flushed, as the program reports it; 0 if it does not
+    double MapMs = 0;   // its top-level window mapped
+    double FrameMs = 0; // the first drawing into that window: its first frame on screen
     double PeakMiB = 0; // the process's peak resident memory
     // Each phase the program reports, with its end in milliseconds from the spawn.
     std::vector<std::pair<std::string, double>> Phases;
@@ -39,6 +43,6 @@ struct TStartup {
 // Starts Program in Folder on Server and times it. A start-up program, which
 // reports its phases on its standard output, ends itself after its first
 // frame; any other program (the game itself) is ended SettleMs after its
-// window is mapped. Throws when the program fails or takes over 10 s.
+// first frame. Throws when the program fails or takes over 10 s.
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
                     bool Reports, int SettleMs = 50);

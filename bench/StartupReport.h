@@ -12,7 +12,8 @@ inline void ReportPhase(const char* Phase)
 {
     timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec, Phase);
+    std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                Phase);
 }
 
 // The last phase. The program ends a little later, once whatever start-up
