@@ -2,9 +2,9 @@
 
 #include "HelpCommands.h"
 #include "Pictures.h"
+#include "StartupPhase.h"
 #include "TAboutBox.h"
 #include "TFormView.h"
-#include "StartupPhase.h"
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
