@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -36,6 +37,7 @@ TFont StepFont(TColor Color)
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
     StartupPhase("application object, title, icon");
+    FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, this);
