@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <random>
 #include <string>
@@ -184,7 +185,7 @@ std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> R
 // Each iteration starts the game itself, its start-up reporting its phases,
 // and the bare window with the same menus, one after the other, in fresh
 // processes on an X server of the run's own with no window manager.
-void BM_Startup(benchmark::State& State)
+void MeasureStartup(benchmark::State& State)
 {
     const QTemporaryDir folder;
     const std::string place = folder.path().toStdString();
@@ -229,6 +230,16 @@ void BM_Startup(benchmark::State& State)
     State.counters["bare_map_ms"] = f.BareMapMs;
     State.counters["map_ratio"] = f.MapRatio;
     State.counters["frame_ratio"] = f.FrameRatio;
+}
+// A start-up that cannot be measured (no Xvfb, a program that fails) is
+// reported, and the other figures still printed.
+void BM_Startup(benchmark::State& State)
+{
+    try {
+        MeasureStartup(State);
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations([] {
     const char* runs = std::getenv("PIPSTACK_STARTUP_RUNS");

@@ -183,6 +183,10 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
         for (const auto& [drawable, when] : drawn)
             if (!framed && mapped && drawable == window && when >= mapped) framed = when;
         if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
+        int status = 0;
+        if (!framed && ::waitpid(child, &status, WNOHANG) == child)
+            Fail(mapped ? "ended before its first frame" : "ended before its window was mapped",
+                 Program);
         if (open && (watch[1].revents & (POLLIN | POLLHUP))) {
             char buffer[512];
             const ssize_t n = ::read(out[0], buffer, sizeof buffer);
