@@ -116,10 +116,15 @@ class TMainForm : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
   private:
     void CreateMenus();
-    void HoldMaximisedPlace();
+    // Checks the maximised place a few times while a window manager settles it.
+    static constexpr int MaximiseChecks = 10;
+    void CheckMaximisedPlace();
+    void HoldMaximisedPlace(bool AtStart = true, int Tries = MaximiseChecks);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
     void RepaintLabels(const QRect& Area);
@@ -134,4 +139,7 @@ class TMainForm : public QMainWindow {
     TSizeLimits* SizeLimits = nullptr;
     int VictoryDepth = 0;
     bool CloseHeld = false;
+    // The start-up placement has been checked.
+    bool Placed = false;
+    bool MaximisedCheckPending = false;
 };
