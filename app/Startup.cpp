@@ -56,10 +56,10 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 
     TMainForm mainForm;
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
-    TAboutBox aboutBox(&mainForm);
-    // Its creation loads the records, so a missing file is written at start-up.
-    TTopTenBox topTenBox(&mainForm);
-    TopTenBox = &topTenBox;
+    TAboutBox aboutBox(&mainForm, TAboutBox::TBuiltWhenShown{});
+    // The hidden records dialog: its creation loads the records, so a missing
+    // file is written at start-up.
+    LoadRecordsAtStartUp(&mainForm);
 
     TFirstPaintWatch watch(std::move(OnFirstPaint));
     mainForm.View->installEventFilter(&watch);

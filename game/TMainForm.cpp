@@ -2,6 +2,7 @@
 
 #include "HelpCommands.h"
 #include "Pictures.h"
+#include "StartupPhase.h"
 #include "TAboutBox.h"
 #include "TFormView.h"
 #include "TSizeLimits.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -36,6 +38,8 @@ TFont StepFont(TColor Color)
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
+    StartupPhase("application object, title, icon");
+    FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, this);
@@ -55,6 +59,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     };
 
     CreateMenus();
+    StartupPhase("main window and menus");
 
     // The step display as designed; FormCreate derives the others from Infotxt.
     Infotxt.Left = 10;
@@ -78,6 +83,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
 
     SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
     FormCreate();
+    StartupPhase("step display, FormCreate");
 }
 
 TMainForm::~TMainForm() = default;
@@ -149,6 +155,7 @@ void TMainForm::ShowMaximisedAtStart()
             QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
         else
             windowHandle()->installEventFilter(this);
+        StartupPhase("shown (native window, map request)");
     });
 }
 
@@ -235,6 +242,7 @@ void TMainForm::FormPaint()
     ShowSteps();
     PaintLabels();
     Canvas.Pen.Width = penWidth;
+    StartupPhase("first FormPaint");
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()

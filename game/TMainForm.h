@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <array>
+#include <future>
 #include <optional>
 
 class QAction;
@@ -135,6 +136,9 @@ class TMainForm : public QMainWindow {
     std::array<TLabel*, 4> Labels();
     void WaitWhileActive(const QTimer& Timer);
 
+    // The system's font list, read on a thread of its own while the window is
+    // built: the first frame's menu bar and step display wait for it otherwise.
+    std::future<void> FontList;
     std::optional<TImageList> BurstPictures;
     TSizeLimits* SizeLimits = nullptr;
     int VictoryDepth = 0;
