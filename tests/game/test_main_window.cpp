@@ -1,10 +1,15 @@
 #include "GameFixture.h"
 
+#include "HelpViewer.h"
+#include "TAboutBox.h"
 #include "TDomino.h"
 #include "TFormView.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -18,6 +23,7 @@ class TestMainWindow : public QObject {
     void outerSizeIsHeldWithinLimits();
     void startsMaximisedAtTheTopLeft();
     void exitClosesWithoutWriting();
+    void f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox();
 };
 
 void TestMainWindow::startsIdleWithTheSolvedLayout()
@@ -180,6 +186,42 @@ void TestMainWindow::exitClosesWithoutWriting()
     QCOMPARE(closed.count(), 1);
     QVERIFY(!f.Form->isVisible());
     QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), before);
+}
+
+void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
+{
+    SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+
+    // F1 while the About box is up reaches neither the box nor the window behind it.
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        QTest::keyClick(box->OKButton, Qt::Key_F1);
+        QTest::keyClick(box, Qt::Key_F1);
+        answered = !THelpViewer::Current() && box->isVisible();
+        box->close();
+    });
+    poll.start(10);
+    m.About->trigger();
+    QVERIFY2(answered, "F1 in the About box opened help or closed the box");
+    QVERIFY(!THelpViewer::Current());
+
+    m.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(m.View, Qt::Key_F1);
+    QVERIFY(THelpViewer::Current());
+    QCOMPARE(THelpViewer::Current()->Topic(), 1);
+    QCOMPARE(THelpViewer::Current()->windowTitle(),
+             QStringLiteral("Pipstack Help - The main window"));
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    SetHelpSearchFolders({});
 }
 
 QTEST_MAIN(TestMainWindow)
