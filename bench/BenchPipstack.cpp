@@ -91,8 +91,7 @@ void BM_PlacementAllowed(benchmark::State& State)
     std::mt19937 random(9);
     std::vector<TCase> cases;
     for (int i = 0; i < 1024; ++i) {
-        TCells cells = HomeCells();
-        ShuffleCells(cells, random);
+        const TCells cells = SeededDeal(static_cast<std::uint64_t>(i));
         std::uniform_int_distribution<int> cell(1, CellCount);
         cases.push_back({cells, cell(random), cell(random)});
     }

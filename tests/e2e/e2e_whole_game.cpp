@@ -1,6 +1,7 @@
 #include "TDesktop.h"
 
 #include "Colors.h"
+#include "FullSet.h"
 #include "Layout.h"
 #include "TMainForm.h"
 #include "TSolver.h"
@@ -38,16 +39,6 @@ template <class TCondition> bool WaitForScreen(TCondition Condition, int Timeout
         QThread::msleep(20);
     }
     return false;
-}
-
-bool IsSet(const std::array<int, 32>& Cells)
-{
-    std::vector<int> values(Cells.begin() + 1, Cells.end());
-    std::sort(values.begin(), values.end());
-    const TCells home = HomeCells();
-    std::vector<int> expected(home.begin() + 1, home.end());
-    std::sort(expected.begin(), expected.end());
-    return values == expected;
 }
 
 } // namespace
@@ -135,7 +126,7 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
         Desktop->Key(QStringLiteral("F2"));
         QVERIFY(WaitForScreen([&](const QImage& s) {
             cells = ReadCells(s, Window);
-            return cells != before && IsSet(cells);
+            return cells != before && IsFullSet(cells);
         }));
         TCells position{};
         std::copy(cells.begin(), cells.end(), position.begin());
@@ -215,7 +206,7 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     const QImage zero = ExpectedSteps(0);
     QVERIFY(WaitForScreen([&](const QImage& s) {
         const std::array<int, 32> now = ReadCells(s, Window);
-        return IsSet(now) && now != HomeCells() && ShownSteps(s) == zero;
+        return IsFullSet(now) && now != HomeCells() && ShownSteps(s) == zero;
     }));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));

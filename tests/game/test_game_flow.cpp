@@ -1,3 +1,4 @@
+#include "FullSet.h"
 #include "GameFixture.h"
 
 #include <algorithm>
@@ -32,11 +33,7 @@ void TestGameFlow::newDealsAndEnablesAgain()
     QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
     for (int i = 29; i <= 31; ++i)
         QCOMPARE(m.Board.Cells[i].Value, EmptyCell);
-    TCells sorted = f.Values();
-    std::sort(sorted.begin() + 1, sorted.end());
-    TCells home = HomeCells();
-    std::sort(home.begin() + 1, home.end());
-    QCOMPARE(sorted, home);
+    QVERIFY(IsFullSet(f.Values()));
     for (int i = 1; i <= CellCount; ++i)
         QCOMPARE(m.Board.Deal[i], m.Board.Cells[i].Value);
 }

@@ -6,10 +6,12 @@
 // must be what a fresh repaint of the same state draws.
 //
 // PIPSTACK_SOAK_SEED and PIPSTACK_SOAK_EVENTS replay or lengthen a run.
+#include "FullSet.h"
 #include "GameFixture.h"
 
 #include "MoveRule.h"
 #include "Pointer.h"
+#include "TBoard.h"
 #include "TFormView.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
@@ -27,110 +29,105 @@ namespace {
 
 constexpr int StepLimit = 600;
 
-// The game as the rules describe it, kept from the events alone.
+// The game as a player sees it, kept from the events alone and written from
+// the rules of play rather than from the window's code: the phase of the game,
+// what a click on a cell does in each phase, the one move Undo offers to take
+// back, and a cursor that walks the 31 cells as a ring.
 struct TModel {
+    enum class TPhase { Idle, ChoosingTile, ChoosingTarget };
+
+    struct TMove {
+        int From, To;
+    };
+
+    TPhase Phase = TPhase::Idle;
     TCells Values = HomeCells();
-    TCells Deal{};
-    bool Playing = false;
-    bool FirstClick = true;
-    int Source = 0;
+    TCells LastDeal{};
+    bool AgainOffered = false;     // from the first New on
+    int Picked = 0;                // the framed cell, while choosing a target
+    std::optional<TMove> LastMove; // what Undo takes back, while it is offered
     int Steps = 0;
-    bool UndoEnabled = false;
-    int UndoSource = 0;
-    int UndoTarget = 0;
-    bool AgainEnabled = false;
-    int CursorIndex = 1;
+    int Cursor = 1;
     int Accepted = 0;
-    // Set when the last move solved the board: the victory sequence ran.
-    bool Won = false;
-    int WonWith = 0;
+    // Set when a move solved the board: the victory sequence ran.
+    std::optional<int> WonWith;
 
-    static int CellAt(int X, int Y)
-    {
-        for (int i = 1; i <= CellCount; ++i) {
-            const TPlace p = HomePlace(i);
-            if (InRange(X, p.X - 2, p.X + 82) && InRange(Y, p.Y - 2, p.Y + 42)) return i;
-        }
-        return -1;
-    }
+    TModel() { Layout.Reset(); }
 
-    static bool Solved(const TCells& Cells)
-    {
-        for (int i = 1; i < FirstReserveCell; ++i)
-            if (Cells[i] != HomeValue(i)) return false;
-        return true;
-    }
+    // The cell under a client point, by the board's own hit test; -1 for none.
+    int CellUnder(QPoint At) const { return Layout.CellAt(At.x(), At.y()); }
 
-    void StartGame()
-    {
-        Steps = 0;
-        Playing = true;
-        FirstClick = true;
-        UndoEnabled = false;
-    }
-
-    // A new deal, which only the window knows: taken from it once dealt.
+    // The window deals; the model takes the deal from it.
     void NewDeal(const TCells& Dealt)
     {
-        Values = Dealt;
-        Deal = Dealt;
-        AgainEnabled = true;
-        StartGame();
+        AgainOffered = true;
+        PlayDeal(Dealt);
+    }
+
+    // A game from a given deal, as Again starts one.
+    void PlayDeal(const TCells& Deal)
+    {
+        LastDeal = Deal;
+        Begin(Deal);
     }
 
     void Again()
     {
-        Values = Deal;
-        StartGame();
+        if (AgainOffered) Begin(LastDeal);
     }
 
     void Undo()
     {
-        std::swap(Values[UndoTarget], Values[UndoSource]);
+        if (!LastMove) return;
+        Values[LastMove->From] = Values[LastMove->To];
+        Values[LastMove->To] = EmptyCell;
         --Steps;
-        UndoEnabled = false;
+        LastMove.reset();
     }
 
-    void Press(Qt::MouseButton Button, int X, int Y)
+    void LeftClick(int Cell)
     {
-        if (!Playing || Button != Qt::LeftButton) return;
-        const int index = CellAt(X, Y);
-        if (index == -1) return;
-        if (FirstClick) {
-            if (Values[index] < 0) return;
-            Source = index;
-            FirstClick = false;
+        if (Phase == TPhase::Idle || Cell == -1) return;
+        const bool holdsTile = Values[Cell] != EmptyCell;
+        if (Phase == TPhase::ChoosingTile) {
+            if (holdsTile) {
+                Phase = TPhase::ChoosingTarget;
+                Picked = Cell;
+            }
             return;
         }
-        FirstClick = true;
-        if (Values[index] > -1) return;
-        if (!PlacementAllowed(Values, Source, index)) return;
-        std::swap(Values[Source], Values[index]);
-        UndoSource = Source;
-        UndoTarget = index;
-        Steps = std::min(Steps + 1, StepLimit);
-        UndoEnabled = true;
+        // Any click on a cell ends the pick; only an allowed empty cell takes the tile.
+        Phase = TPhase::ChoosingTile;
+        if (holdsTile || !PlacementAllowed(Values, Picked, Cell)) return;
+        Values[Cell] = Values[Picked];
+        Values[Picked] = EmptyCell;
+        LastMove = TMove{Picked, Cell};
+        if (Steps < StepLimit) ++Steps;
         ++Accepted;
-        if (Solved(Values)) {
-            Won = true;
-            WonWith = Steps;
-        }
+        if (IsSolved(Values)) WonWith = Steps;
     }
 
     void Key(int VirtualKey)
     {
         switch (VirtualKey) {
-        case VK_BACK:
-            if (UndoEnabled) Undo();
-            break;
+        case VK_BACK: Undo(); break;
         case VK_RETURN:
-        case VK_SPACE:
-            Press(Qt::LeftButton, HomePlace(CursorIndex).X, HomePlace(CursorIndex).Y);
-            break;
-        case VK_LEFT: CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1; break;
-        case VK_RIGHT: CursorIndex = CursorIndex > CellCount - 1 ? 1 : CursorIndex + 1; break;
+        case VK_SPACE: LeftClick(Cursor); break;
+        case VK_LEFT: Cursor = (Cursor + CellCount - 2) % CellCount + 1; break;
+        case VK_RIGHT: Cursor = Cursor % CellCount + 1; break;
         default: break;
         }
+    }
+
+  private:
+    TBoard Layout;
+
+    void Begin(const TCells& Deal)
+    {
+        Values = Deal;
+        Phase = TPhase::ChoosingTile;
+        Steps = 0;
+        LastMove.reset();
     }
 };
 
@@ -259,10 +256,10 @@ class TSoak {
         std::vector<int> cells;
         const TCells& v = Model.Values;
         for (int c = 1; c <= CellCount; ++c) {
-            if (Model.FirstClick) {
+            if (Model.Phase != TModel::TPhase::ChoosingTarget) {
                 for (int t = 1; t <= CellCount && (cells.empty() || cells.back() != c); ++t)
                     if (MoveLegal(v, c, t)) cells.push_back(c);
-            } else if (v[c] < 0 && (OneIn(4) || PlacementAllowed(v, Model.Source, c))) {
+            } else if (v[c] < 0 && (OneIn(4) || PlacementAllowed(v, Model.Picked, c))) {
                 cells.push_back(c);
             }
         }
@@ -284,7 +281,10 @@ class TSoak {
         return n < 17 ? Qt::LeftButton : n < 19 ? Qt::RightButton : Qt::MiddleButton;
     }
 
-    void Press(Qt::MouseButton Button, QPoint At) { Model.Press(Button, At.x(), At.y()); }
+    void Press(Qt::MouseButton Button, QPoint At)
+    {
+        if (Button == Qt::LeftButton) Model.LeftClick(Model.CellUnder(At));
+    }
 
     void RandomEvent()
     {
@@ -312,7 +312,7 @@ class TSoak {
             const QPoint at = InsideTheView(RandomPoint());
             Note(QStringLiteral("double click at %1,%2").arg(at.x()).arg(at.y()));
             Press(Qt::LeftButton, at);
-            if (!Model.Won) Press(Qt::LeftButton, at);
+            if (!Model.WonWith) Press(Qt::LeftButton, at);
             QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {},
                                Form.View->mapTo(&Form, at));
             Won();
@@ -361,18 +361,18 @@ class TSoak {
             Model.NewDeal(Form.Board.Values());
         } else if (which < 12) {
             Note(QStringLiteral("Again"));
-            if (Model.AgainEnabled) Model.Again();
+            Model.Again();
             Form.Again->trigger();
         } else {
             Note(QStringLiteral("Undo"));
-            if (Model.UndoEnabled) Model.Undo();
+            Model.Undo();
             Form.Undo->trigger();
         }
     }
 
     void SetStepsNearTheLimit()
     {
-        if (!Model.Playing) return;
+        if (Model.Phase == TModel::TPhase::Idle) return;
         const int steps = StepLimit - Below(4);
         Note(QStringLiteral("Steps := %1").arg(steps));
         Form.Steps = steps;
@@ -392,13 +392,14 @@ class TSoak {
     // After a winning move the window has run the victory sequence and dealt anew.
     void Won()
     {
-        if (!Model.Won) return;
-        Model.Won = false;
+        if (!Model.WonWith) return;
+        const int wonWith = *Model.WonWith;
+        Model.WonWith.reset();
         ++Victories;
-        if (LastScore != Model.WonWith)
+        if (LastScore != wonWith)
             Fail(QStringLiteral("LastScore %1, the winning move made it %2")
                      .arg(LastScore)
-                     .arg(Model.WonWith));
+                     .arg(wonWith));
         Model.NewDeal(Form.Board.Values());
     }
 
@@ -416,7 +417,7 @@ class TSoak {
                     if (!MoveLegal(cells, s, t)) continue;
                     TCells after = cells;
                     std::swap(after[s], after[t]);
-                    if (MoveLegal(after, t, s) && !TModel::Solved(after)) moves.push_back({s, t});
+                    if (MoveLegal(after, t, s) && !IsSolved(after)) moves.push_back({s, t});
                 }
             if (moves.empty()) break;
             const auto [s, t] =
@@ -428,8 +429,7 @@ class TSoak {
         Note(QStringLiteral("deal %1 moves from solved").arg(way.size()));
         for (int i = 1; i <= CellCount; ++i)
             Form.Board.Deal[i] = cells[i];
-        Model.Deal = cells;
-        Model.Again();
+        Model.PlayDeal(cells);
         Form.AgainClick();
         if (OneIn(3)) SetStepsNearTheLimit();
         Check();
@@ -472,7 +472,7 @@ class TSoak {
 
     void WalkTheCursorTo(int Cell)
     {
-        while (Model.CursorIndex != Cell) {
+        while (Model.Cursor != Cell) {
             const int key = Below(2) ? VK_RIGHT : VK_LEFT;
             Model.Key(key);
             Form.FormKeyDown(key, {});
@@ -499,38 +499,28 @@ class TSoak {
     {
         if (!Failure.isEmpty()) return;
         const TCells values = Form.Board.Values();
-        std::array<int, 67> seen{};
-        int empty = 0;
-        for (int i = 1; i <= CellCount; ++i) {
-            const int v = values[i];
-            if (v == EmptyCell)
-                ++empty;
-            else if (v >= 0 && v <= 66 && v / 10 >= v % 10 && v / 10 <= 6)
-                ++seen[static_cast<std::size_t>(v)];
-            else
-                return Fail(QStringLiteral("cell %1 holds %2").arg(i).arg(v));
-        }
-        if (empty != 3 || std::count(seen.begin(), seen.end(), 1) != TileCount)
+        if (!IsFullSet(values))
             return Fail(QStringLiteral("the cells hold no full set with three empty cells"));
         if (!InRange(Form.Steps, 0, StepLimit))
             return Fail(QStringLiteral("Steps is %1").arg(Form.Steps));
-        if (Form.Undo->isEnabled() != Model.UndoEnabled)
+        if (Form.Undo->isEnabled() != Model.LastMove.has_value())
             return Fail(QStringLiteral("Undo enabled is %1").arg(Form.Undo->isEnabled()));
         if (values != Model.Values) return Fail(QStringLiteral("the board differs from the model"));
         if (Form.Steps != Model.Steps)
             return Fail(
                 QStringLiteral("Steps %1, the model counts %2").arg(Form.Steps).arg(Model.Steps));
-        if (Form.Playing != Model.Playing || Form.FirstClick != Model.FirstClick ||
-            (!Model.FirstClick && Form.Source != Model.Source))
+        const bool choosingTarget = Model.Phase == TModel::TPhase::ChoosingTarget;
+        if (Form.Playing != (Model.Phase != TModel::TPhase::Idle) ||
+            Form.FirstClick == choosingTarget || (choosingTarget && Form.Source != Model.Picked))
             return Fail(QStringLiteral("the pick differs from the model"));
         if (Form.Frame.IsVisible() == Form.FirstClick)
             return Fail(QStringLiteral("the frame shows while no tile is picked, or the reverse"));
-        if (Form.Again->isEnabled() != Model.AgainEnabled)
+        if (Form.Again->isEnabled() != Model.AgainOffered)
             return Fail(QStringLiteral("Again enabled is %1").arg(Form.Again->isEnabled()));
-        if (Form.CursorIndex != Model.CursorIndex)
+        if (Form.CursorIndex != Model.Cursor)
             return Fail(QStringLiteral("the cursor is on %1, the model has %2")
                             .arg(Form.CursorIndex)
-                            .arg(Model.CursorIndex));
+                            .arg(Model.Cursor));
         if (Form.InVictory() || !Form.Game->menuAction()->isEnabled() || GameWon)
             return Fail(QStringLiteral("the victory sequence has not ended"));
         CheckPicture();
