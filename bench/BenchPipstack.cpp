@@ -24,6 +24,16 @@
 #include <string>
 #include <vector>
 
+// A step of the window that no player can run alone, timed here only.
+struct TMainFormBench {
+    static void BurstTick(TMainForm& Form)
+    {
+        Form.Tick = 2;
+        Form.BurstTimerTimer();
+    }
+    static void ShowAll(TMainForm& Form) { Form.Board.ShowAll(); }
+};
+
 namespace {
 
 TMainForm& Form()
@@ -62,20 +72,19 @@ BENCHMARK(BM_RepaintEvent)->Unit(benchmark::kMicrosecond);
 void BM_BurstTick(benchmark::State& State)
 {
     TMainForm& form = Form();
-    for (auto _ : State) {
-        form.Tick = 2;
-        form.BurstTimerTimer();
-    }
-    form.Board.ShowAll();
+    for (auto _ : State)
+        TMainFormBench::BurstTick(form);
+    TMainFormBench::ShowAll(form);
 }
 BENCHMARK(BM_BurstTick)->Unit(benchmark::kMicrosecond);
 
 void BM_Shuffle(benchmark::State& State)
 {
-    TMainForm& form = Form();
+    TBoard board;
+    board.Reset();
     for (auto _ : State) {
-        form.Board.Shuffle();
-        benchmark::DoNotOptimize(form.Board.Deal);
+        board.Shuffle();
+        benchmark::DoNotOptimize(board.Deal);
     }
 }
 BENCHMARK(BM_Shuffle)->Unit(benchmark::kMicrosecond);

@@ -34,20 +34,23 @@ class TMainForm : public QMainWindow {
     // The window's picture, pixel for pixel what the screen shows.
     TCanvas Canvas;
 
-    // Game state.
-    bool Playing = false;
-    int Steps = 0;
-    bool FirstClick = false;
-    int Source = 0;
-    int Target = 0;
-    int UndoSource = 0;
-    int UndoTarget = 0;
-    TBoard Board;
-    TSelectFrame Frame;
-    int CursorIndex = 0;
-    int Tick = 0;
-    int BurstX = 0;
-    int BurstY = 0;
+    // The game state as it stands, read-only: tests look, players act.
+    struct TState {
+        bool Playing;
+        int Steps;
+        bool FirstClick;
+        int Source;
+        int Target;
+        int UndoSource;
+        int UndoTarget;
+        const TBoard& Board;
+        const TSelectFrame& Frame;
+        int CursorIndex;
+        int Tick;
+    };
+    TState State() const;
+    // Starts a game from the given deal, as Again does with the recorded one.
+    void PlayDeal(const TCells& Cells);
 
     // Menu items.
     QMenu* Game = nullptr;
@@ -117,6 +120,23 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    // Game state.
+    bool Playing = false;
+    int Steps = 0;
+    bool FirstClick = false;
+    int Source = 0;
+    int Target = 0;
+    int UndoSource = 0;
+    int UndoTarget = 0;
+    TBoard Board;
+    TSelectFrame Frame;
+    int CursorIndex = 0;
+    int Tick = 0;
+    int BurstX = 0;
+    int BurstY = 0;
+
+    friend struct TMainFormBench;
+
     void CreateMenus();
     void HoldMaximisedPlace();
     void SetCaption(TLabel& Label, const QString& Caption);

@@ -76,9 +76,9 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
     if (scene == TScene::TilePicked) {
         form->NewGameClick();
         const int cell = 5;
-        form->FormMouseDown(Qt::LeftButton, {}, form->Board.Cells[cell].GetX() + 10,
-                            form->Board.Cells[cell].GetY() + 10);
-        QVERIFY(form->Frame.IsVisible());
+        form->FormMouseDown(Qt::LeftButton, {}, form->State().Board.Cells[cell].GetX() + 10,
+                            form->State().Board.Cells[cell].GetY() + 10);
+        QVERIFY(form->State().Frame.IsVisible());
     }
     const QSize client = form->View->size();
     QVERIFY(client.width() > 300 && client.height() > 200);

@@ -1,5 +1,6 @@
 #include "TDesktop.h"
 
+#include "Arranged.h"
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
@@ -63,9 +64,14 @@ class E2eWholeGame : public QObject {
 
 QImage E2eWholeGame::ExpectedSteps(int Steps)
 {
+    // A window of its own that has made that many moves: 1|1 from home to
+    // reserve cell 30 and back, with 0|0 waiting in reserve cell 29.
     if (!Model) Model = std::make_unique<TMainForm>();
-    Model->Steps = Steps;
-    Model->ShowSteps();
+    Model->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
+    for (int n = 0; n < Steps; ++n) {
+        for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
+            Model->FormMouseDown(Qt::LeftButton, {}, HomePlace(cell).X, HomePlace(cell).Y);
+    }
     return Model->Canvas.Image().copy(5, 290, 120, 30);
 }
 

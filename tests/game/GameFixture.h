@@ -4,6 +4,7 @@
 #include "GameResult.h"
 #include "Layout.h"
 #include "TMainForm.h"
+#include "VirtualKeys.h"
 
 #include <QAction>
 #include <QDir>
@@ -32,11 +33,13 @@ struct TGameFixture {
     }
 
     // Starts a game from a given arrangement, as Again does with a recorded deal.
-    void Play(const TCells& Cells)
+    void Play(const TCells& Cells) { Form->PlayDeal(Cells); }
+
+    // Walks the keyboard cursor to Cell with the Right arrow, as a player does.
+    void WalkCursorTo(int Cell)
     {
-        for (int i = 1; i <= CellCount; ++i)
-            Form->Board.Deal[i] = Cells[i];
-        Form->AgainClick();
+        while (Form->State().CursorIndex != Cell)
+            Form->FormKeyDown(VK_RIGHT, {});
     }
 
     // Sets the window's outer size, frame included.
@@ -45,18 +48,26 @@ struct TGameFixture {
         Form->resize(Outer - (Form->frameGeometry().size() - Form->geometry().size()));
     }
 
-    TCells Values() const { return Form->Board.Values(); }
+    TCells Values() const { return Form->State().Board.Values(); }
 
     void Click(int Cell)
     {
-        Form->FormMouseDown(Qt::LeftButton, {}, Form->Board.Cells[Cell].GetX() + 10,
-                            Form->Board.Cells[Cell].GetY() + 10);
+        Form->FormMouseDown(Qt::LeftButton, {}, Form->State().Board.Cells[Cell].GetX() + 10,
+                            Form->State().Board.Cells[Cell].GetY() + 10);
     }
 
     void Move(int From, int To)
     {
         Click(From);
         Click(To);
+    }
+
+    // Counts Moves steps as a player does: a tile moved from From to To and
+    // back again, in turns.
+    void MoveBackAndForth(int From, int To, int Moves)
+    {
+        for (int n = 0; n < Moves; ++n)
+            n % 2 == 0 ? Move(From, To) : Move(To, From);
     }
 };
 

@@ -53,10 +53,10 @@ void TestKeyboard::arrowsWalkTheCellsWithWrapAround()
     QFETCH(int, key);
     QFETCH(int, to);
     TGameFixture f;
+    f.WalkCursorTo(from);
     TPointerWatch watch;
-    f.Form->CursorIndex = from;
     f.Form->FormKeyDown(key, Qt::ShiftModifier);
-    QCOMPARE(f.Form->CursorIndex, to);
+    QCOMPARE(f.Form->State().CursorIndex, to);
 }
 
 void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
@@ -64,9 +64,9 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     TGameFixture f;
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
+    f.WalkCursorTo(2);
     TPointerWatch watch;
     const QRect outer = f.Form->OuterRect();
-    f.Form->CursorIndex = 2;
     for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
         f.Form->FormKeyDown(key, {});
     f.Form->FormKeyDown(VK_RIGHT, {});
@@ -82,21 +82,23 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
     f.Form->show();
     f.ResizeOuter(QSize(350, 240));
     QCOMPARE(f.Form->OuterSize(), QSize(350, 240));
-    TPointerWatch watch;
     // Cell 4 stands at X 280: 280 + 45 <= 350, the pointer moves; cell 5 at 370 does not.
-    f.Form->CursorIndex = 3;
+    f.WalkCursorTo(3);
+    TPointerWatch watch;
     f.Form->FormKeyDown(VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 1);
     f.Form->FormKeyDown(VK_RIGHT, {});
-    QCOMPARE(f.Form->CursorIndex, 5);
+    QCOMPARE(f.Form->State().CursorIndex, 5);
     QCOMPARE(watch.Requests.size(), 1);
     // Cell 19 at Y 170: 170 + 50 <= 240 moves; the reserve cells at Y 320 do not.
-    f.Form->CursorIndex = 19;
+    f.WalkCursorTo(19);
+    watch.Requests.clear();
     f.Form->FormKeyDown(VK_UP, {});
-    QCOMPARE(watch.Requests.size(), 2);
-    f.Form->CursorIndex = 29;
+    QCOMPARE(watch.Requests.size(), 1);
+    f.WalkCursorTo(29);
+    watch.Requests.clear();
     f.Form->FormKeyDown(VK_UP, {});
-    QCOMPARE(watch.Requests.size(), 2);
+    QCOMPARE(watch.Requests.size(), 0);
 }
 
 void TestKeyboard::enterAndSpacePickAndPlace()
@@ -104,18 +106,18 @@ void TestKeyboard::enterAndSpacePickAndPlace()
     TGameFixture f;
     TPointerWatch watch;
     f.Play(OneMoveFromSolved());
-    f.Form->CursorIndex = 26;
+    f.WalkCursorTo(26);
     f.Form->FormKeyDown(VK_RETURN, Qt::ControlModifier);
-    QVERIFY(!f.Form->FirstClick);
-    QVERIFY(f.Form->Frame.IsVisible());
+    QVERIFY(!f.Form->State().FirstClick);
+    QVERIFY(f.Form->State().Frame.IsVisible());
     f.Form->FormKeyDown(VK_SPACE, {});
-    QVERIFY(f.Form->FirstClick);
-    QVERIFY(!f.Form->Frame.IsVisible());
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
     f.Form->FormKeyDown(VK_RETURN, {});
-    f.Form->CursorIndex = 30;
+    f.WalkCursorTo(30);
     f.Form->FormKeyDown(VK_SPACE, {});
-    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
-    QCOMPARE(f.Form->Steps, 1);
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 1);
 }
 
 void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
@@ -125,12 +127,12 @@ void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     f.Form->FormKeyDown(VK_BACK, {});
-    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
-    QCOMPARE(f.Form->Steps, 0);
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 0);
     f.Form->FormKeyDown(VK_BACK, {});
-    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
-    QCOMPARE(f.Form->Board.Cells[30].Value, EmptyCell);
-    QCOMPARE(f.Form->Steps, 0);
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, EmptyCell);
+    QCOMPARE(f.Form->State().Steps, 0);
     QCOMPARE(watch.Requests.size(), 2);
 }
 
@@ -138,27 +140,27 @@ void TestKeyboard::f2DealsAndTheCursorStays()
 {
     TGameFixture f;
     TPointerWatch watch;
-    f.Form->CursorIndex = 12;
+    f.WalkCursorTo(12);
     f.Form->FormKeyDown(VK_F2, {});
-    QVERIFY(f.Form->Playing);
+    QVERIFY(f.Form->State().Playing);
     QVERIFY(f.Form->Again->isEnabled());
-    QCOMPARE(f.Form->CursorIndex, 12);
+    QCOMPARE(f.Form->State().CursorIndex, 12);
     f.Form->AgainClick();
-    QCOMPARE(f.Form->CursorIndex, 12);
+    QCOMPARE(f.Form->State().CursorIndex, 12);
 }
 
 void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
 {
     TGameFixture f;
     TPointerWatch watch;
-    f.Form->CursorIndex = 28;
+    f.WalkCursorTo(28);
     f.Form->FormKeyDown(VK_RETURN, {});
     f.Form->FormKeyDown(VK_SPACE, {});
     f.Form->FormKeyDown(VK_BACK, {});
-    QVERIFY(f.Form->FirstClick);
-    QVERIFY(!f.Form->Frame.IsVisible());
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
     QCOMPARE(f.Values(), HomeCells());
-    QVERIFY(!f.Form->Playing);
+    QVERIFY(!f.Form->State().Playing);
 }
 
 void TestKeyboard::noKeyActsWhileTheGameMenuIsDisabled()
@@ -172,8 +174,8 @@ void TestKeyboard::noKeyActsWhileTheGameMenuIsDisabled()
     for (int key : {int(VK_BACK), int(VK_F2), int(VK_LEFT), int(VK_RETURN), int('A')})
         f.Form->FormKeyDown(key, {});
     QCOMPARE(f.Values(), before);
-    QCOMPARE(f.Form->CursorIndex, 1);
-    QCOMPARE(f.Form->Steps, 1);
+    QCOMPARE(f.Form->State().CursorIndex, 1);
+    QCOMPARE(f.Form->State().Steps, 1);
     QVERIFY(watch.Requests.isEmpty());
 }
 

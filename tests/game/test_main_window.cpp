@@ -31,23 +31,23 @@ void TestMainWindow::startsIdleWithTheSolvedLayout()
     TGameFixture f;
     TMainForm& m = *f.Form;
     QCOMPARE(m.windowTitle(), QStringLiteral("Pipstack"));
-    QVERIFY(!m.Playing);
-    QVERIFY(m.FirstClick);
-    QCOMPARE(m.Steps, 0);
-    QCOMPARE(m.CursorIndex, 1);
+    QVERIFY(!m.State().Playing);
+    QVERIFY(m.State().FirstClick);
+    QCOMPARE(m.State().Steps, 0);
+    QCOMPARE(m.State().CursorIndex, 1);
     QVERIFY(!m.Again->isEnabled());
     QVERIFY(!m.Undo->isEnabled());
     QVERIFY(m.NewGame->isEnabled());
-    QVERIFY(m.Board.Solved());
-    QVERIFY(!m.Frame.IsVisible());
-    QCOMPARE(m.Frame.GetX(), 10);
-    QCOMPARE(m.Frame.GetY(), 20);
+    QVERIFY(m.State().Board.Solved());
+    QVERIFY(!m.State().Frame.IsVisible());
+    QCOMPARE(m.State().Frame.GetX(), 10);
+    QCOMPARE(m.State().Frame.GetY(), 20);
     for (int i = 1; i <= CellCount; ++i)
-        QVERIFY(m.Board.Cells[i].IsVisible());
+        QVERIFY(m.State().Board.Cells[i].IsVisible());
     // Clicking a tile before the first game does nothing.
     f.Click(1);
-    QVERIFY(m.FirstClick);
-    QVERIFY(!m.Frame.IsVisible());
+    QVERIFY(m.State().FirstClick);
+    QVERIFY(!m.State().Frame.IsVisible());
 }
 
 void TestMainWindow::menusReadAsDesigned()

@@ -86,8 +86,8 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     // Afterwards: a fresh deal, the display back, Undo off, Again on.
     QVERIFY(!GameWon);
     QCOMPARE(LastScore, 3);
-    QCOMPARE(f.Form->Steps, 0);
-    QVERIFY(f.Form->Playing);
+    QCOMPARE(f.Form->State().Steps, 0);
+    QVERIFY(f.Form->State().Playing);
     QVERIFY(f.Form->Infotxt.Visible && f.Form->InfoNum.Visible);
     QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("0"));
     QVERIFY(!f.Form->Undo->isEnabled());
@@ -96,9 +96,9 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     QCOMPARE(f.Form->Canvas.Pen.Width, 1);
     QVERIFY(!f.Form->FlashTimer.isActive() && !f.Form->BurstTimer.isActive());
     for (int i = 1; i <= CellCount; ++i)
-        QVERIFY(f.Form->Board.Cells[i].IsVisible());
+        QVERIFY(f.Form->State().Board.Cells[i].IsVisible());
     for (int i = 29; i <= 31; ++i)
-        QCOMPARE(f.Form->Board.Cells[i].Value, EmptyCell);
+        QCOMPARE(f.Form->State().Board.Cells[i].Value, EmptyCell);
 }
 
 void TestVictory::flashDrawsTwelveOutlinesInOrder()
@@ -116,7 +116,7 @@ void TestVictory::flashDrawsTwelveOutlinesInOrder()
     });
     bool greenAfterFlash = true;
     connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 1) {
+        if (f.Form->State().Tick == 1) {
             greenAfterFlash = f.Form->Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
                               f.Form->Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
         }
@@ -145,12 +145,12 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     QList<int> ticks;
     QString failure;
     connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        const int tick = f.Form->Tick;
+        const int tick = f.Form->State().Tick;
         ticks << tick;
         const QImage& picture = images.Picture(tick);
         const QImage& mask = images.Mask(tick);
         for (int i = 1; i <= CellCount && failure.isEmpty(); ++i) {
-            const TDomino& cell = f.Form->Board.Cells[i];
+            const TDomino& cell = f.Form->State().Board.Cells[i];
             if (cell.IsVisible()) failure = QStringLiteral("cell %1 not hidden").arg(i);
             for (int y = 0; y < 100 && failure.isEmpty(); ++y) {
                 for (int x = 0; x < 130; ++x) {
@@ -210,15 +210,15 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     bool changed = false;
     // Clicks and keys arrive through the window's own handlers while the timers run.
     auto clicksAndKeys = [&] {
-        const TCells before = f.Form->Board.Values();
-        const int steps = f.Form->Steps;
-        const int cursor = f.Form->CursorIndex;
+        const TCells before = f.Form->State().Board.Values();
+        const int steps = f.Form->State().Steps;
+        const int cursor = f.Form->State().CursorIndex;
         f.Click(28);
         f.Click(29);
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
             f.Form->FormKeyDown(key, {});
-        changed |= f.Form->Board.Values() != before || f.Form->Steps != steps ||
-                   f.Form->CursorIndex != cursor || f.Form->Playing;
+        changed |= f.Form->State().Board.Values() != before || f.Form->State().Steps != steps ||
+                   f.Form->State().CursorIndex != cursor || f.Form->State().Playing;
         ++probes;
     };
     connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
@@ -236,7 +236,7 @@ void TestVictory::lastScoreIsTheShownCountAlsoAt600()
     TGameFixture f;
     f.Form->show();
     f.Play(OneMoveFromSolved());
-    f.Form->Steps = 600;
+    f.MoveBackAndForth(26, 30, 600);
     TRecordsAnswer answer;
     answer.Arm();
     f.Move(29, 28);
@@ -250,7 +250,7 @@ void TestVictory::theResultReachesTheFile()
     TGameFixture f;
     f.Form->show();
     f.Play(OneMoveFromSolved());
-    f.Form->Steps = 41;
+    f.MoveBackAndForth(26, 30, 40);
     TRecordsAnswer answer;
     answer.Name = QStringLiteral("Vera");
     answer.Arm();
@@ -259,7 +259,7 @@ void TestVictory::theResultReachesTheFile()
     QCOMPARE(answer.Rank, 1);
     QFile file(QDir(f.Dir.path()).filePath(QStringLiteral("pipstk.rdt")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("Vera\r\n42\r\nAnonymous\r\n500\r\n"));
+    QVERIFY(file.readAll().startsWith("Vera\r\n41\r\nAnonymous\r\n500\r\n"));
 }
 
 void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
@@ -269,7 +269,7 @@ void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
     QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
     bool closedEarly = false;
     connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 3) f.Form->close();
+        if (f.Form->State().Tick == 3) f.Form->close();
         closedEarly |= closed.count() > 0;
     });
     connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
@@ -292,7 +292,7 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
     int flashTicksWhileOpen = 0;
     int burstTicksBeforeClose = 0;
     connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 2) {
+        if (f.Form->State().Tick == 2) {
             // Opened from within a tick, as a menu command would be.
             QTimer::singleShot(0, f.Form.get(), [&] {
                 QTimer::singleShot(400, [&] {
@@ -322,7 +322,7 @@ void TestVictory::helpWorksDuringTheSequence()
     f.Form->show();
     bool helpEnabled = false;
     connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 1) {
+        if (f.Form->State().Tick == 1) {
             helpEnabled = f.Form->Help->menuAction()->isEnabled() && f.Form->Rules->isEnabled() &&
                           !f.Form->Game->menuAction()->isEnabled();
             f.Form->RulesClick();
@@ -345,7 +345,7 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
     f.Form->show();
     bool onlyGreen = true;
     connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick != 3) return;
+        if (f.Form->State().Tick != 3) return;
         f.Form->FormPaint();
         const QImage& image = f.Form->Canvas.Image();
         for (int y = 0; y < image.height(); ++y)
@@ -366,7 +366,7 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     QImage repainted;
     int widthAfterRepaint = 0;
     connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick != 3) return;
+        if (f.Form->State().Tick != 3) return;
         f.Form->FormPaint();
         repainted = f.Form->Canvas.Image().copy();
         widthAfterRepaint = f.Form->Canvas.Pen.Width;
@@ -392,8 +392,8 @@ void TestVictory::noOtherMoveCallsVictory()
     f.Move(26, 30); // accepted, not solved
     f.Move(30, 26);
     f.Move(27, 29); // cancelled: 29 holds a tile
-    QCOMPARE(f.Form->Steps, 2);
-    QVERIFY(f.Form->Playing);
+    QCOMPARE(f.Form->State().Steps, 2);
+    QVERIFY(f.Form->State().Playing);
     QCOMPARE(flash.count(), 0);
     QVERIFY(!GameWon);
 }

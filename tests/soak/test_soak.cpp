@@ -329,7 +329,7 @@ class TSoak {
         } else if (kind < 96) {
             MenuCommand();
         } else if (kind < 98 && OneIn(20)) {
-            SetStepsNearTheLimit();
+            PlayUpToTheLimit();
         } else if (kind < 99 && OneIn(30)) {
             Resize();
         } else if (OneIn(30)) {
@@ -343,7 +343,7 @@ class TSoak {
     {
         if (VirtualKey == VK_F2) {
             Do();
-            Model.NewDeal(Form.Board.Values());
+            Model.NewDeal(Form.State().Board.Values());
             return;
         }
         Model.Key(VirtualKey);
@@ -358,7 +358,7 @@ class TSoak {
         if (which < 2) {
             Note(QStringLiteral("New"));
             Form.NewGame->trigger();
-            Model.NewDeal(Form.Board.Values());
+            Model.NewDeal(Form.State().Board.Values());
         } else if (which < 12) {
             Note(QStringLiteral("Again"));
             Model.Again();
@@ -370,14 +370,37 @@ class TSoak {
         }
     }
 
-    void SetStepsNearTheLimit()
+    // Brings the count to the limit or just below it as a player would: one
+    // tile moved to another cell and back, an even number of times, so the
+    // position is left as it was.
+    void PlayUpToTheLimit()
     {
-        if (Model.Phase == TModel::TPhase::Idle) return;
-        const int steps = StepLimit - Below(4);
-        Note(QStringLiteral("Steps := %1").arg(steps));
-        Form.Steps = steps;
-        Form.ShowSteps();
-        Model.Steps = steps;
+        if (Model.Phase != TModel::TPhase::ChoosingTile) return;
+        const TCells& v = Model.Values;
+        std::optional<std::pair<int, int>> toggle;
+        for (int s = 1; s <= CellCount && !toggle; ++s)
+            for (int t = 1; t <= CellCount && !toggle; ++t) {
+                if (!MoveLegal(v, s, t)) continue;
+                TCells after = v;
+                std::swap(after[s], after[t]);
+                if (MoveLegal(after, t, s) && !IsSolved(after)) toggle = {s, t};
+            }
+        int moves = StepLimit - Below(4) - Model.Steps;
+        if (!toggle || moves <= 0) return;
+        moves += moves % 2;
+        Note(QStringLiteral("%1 moves between cells %2 and %3")
+                 .arg(moves)
+                 .arg(toggle->first)
+                 .arg(toggle->second));
+        for (int n = 0; n < moves; ++n) {
+            const bool there = n % 2 == 0;
+            for (const int cell :
+                 {there ? toggle->first : toggle->second, there ? toggle->second : toggle->first}) {
+                const QPoint at(HomePlace(cell).X + 10, HomePlace(cell).Y + 10);
+                Press(Qt::LeftButton, at);
+                Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+            }
+        }
     }
 
     void Resize()
@@ -400,7 +423,7 @@ class TSoak {
             Fail(QStringLiteral("LastScore %1, the winning move made it %2")
                      .arg(LastScore)
                      .arg(wonWith));
-        Model.NewDeal(Form.Board.Values());
+        Model.NewDeal(Form.State().Board.Values());
     }
 
     // A board one move (or a few) from solved, started through Again, then the
@@ -427,11 +450,9 @@ class TSoak {
         }
         std::reverse(way.begin(), way.end());
         Note(QStringLiteral("deal %1 moves from solved").arg(way.size()));
-        for (int i = 1; i <= CellCount; ++i)
-            Form.Board.Deal[i] = cells[i];
         Model.PlayDeal(cells);
-        Form.AgainClick();
-        if (OneIn(3)) SetStepsNearTheLimit();
+        Form.PlayDeal(cells);
+        if (OneIn(3)) PlayUpToTheLimit();
         Check();
         const bool probe = OneIn(2);
         QMetaObject::Connection flash, burst;
@@ -482,44 +503,46 @@ class TSoak {
     // Input while the flash or the burst runs changes nothing.
     void Probe()
     {
-        const TCells before = Form.Board.Values();
-        const int steps = Form.Steps;
-        const int cursor = Form.CursorIndex;
+        const TCells before = Form.State().Board.Values();
+        const int steps = Form.State().Steps;
+        const int cursor = Form.State().CursorIndex;
         const QPoint at = RandomPoint();
         Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
         QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
             Form.FormKeyDown(key, {});
-        if (Form.Board.Values() != before || Form.Steps != steps || Form.CursorIndex != cursor ||
-            Form.Playing)
+        if (Form.State().Board.Values() != before || Form.State().Steps != steps ||
+            Form.State().CursorIndex != cursor || Form.State().Playing)
             Fail(QStringLiteral("input during the victory sequence changed the game"));
     }
 
     void Check()
     {
         if (!Failure.isEmpty()) return;
-        const TCells values = Form.Board.Values();
+        const TCells values = Form.State().Board.Values();
         if (!IsFullSet(values))
             return Fail(QStringLiteral("the cells hold no full set with three empty cells"));
-        if (!InRange(Form.Steps, 0, StepLimit))
-            return Fail(QStringLiteral("Steps is %1").arg(Form.Steps));
+        if (!InRange(Form.State().Steps, 0, StepLimit))
+            return Fail(QStringLiteral("Steps is %1").arg(Form.State().Steps));
         if (Form.Undo->isEnabled() != Model.LastMove.has_value())
             return Fail(QStringLiteral("Undo enabled is %1").arg(Form.Undo->isEnabled()));
         if (values != Model.Values) return Fail(QStringLiteral("the board differs from the model"));
-        if (Form.Steps != Model.Steps)
-            return Fail(
-                QStringLiteral("Steps %1, the model counts %2").arg(Form.Steps).arg(Model.Steps));
+        if (Form.State().Steps != Model.Steps)
+            return Fail(QStringLiteral("Steps %1, the model counts %2")
+                            .arg(Form.State().Steps)
+                            .arg(Model.Steps));
         const bool choosingTarget = Model.Phase == TModel::TPhase::ChoosingTarget;
-        if (Form.Playing != (Model.Phase != TModel::TPhase::Idle) ||
-            Form.FirstClick == choosingTarget || (choosingTarget && Form.Source != Model.Picked))
+        if (Form.State().Playing != (Model.Phase != TModel::TPhase::Idle) ||
+            Form.State().FirstClick == choosingTarget ||
+            (choosingTarget && Form.State().Source != Model.Picked))
             return Fail(QStringLiteral("the pick differs from the model"));
-        if (Form.Frame.IsVisible() == Form.FirstClick)
+        if (Form.State().Frame.IsVisible() == Form.State().FirstClick)
             return Fail(QStringLiteral("the frame shows while no tile is picked, or the reverse"));
         if (Form.Again->isEnabled() != Model.AgainOffered)
             return Fail(QStringLiteral("Again enabled is %1").arg(Form.Again->isEnabled()));
-        if (Form.CursorIndex != Model.Cursor)
+        if (Form.State().CursorIndex != Model.Cursor)
             return Fail(QStringLiteral("the cursor is on %1, the model has %2")
-                            .arg(Form.CursorIndex)
+                            .arg(Form.State().CursorIndex)
                             .arg(Model.Cursor));
         if (Form.InVictory() || !Form.Game->menuAction()->isEnabled() || GameWon)
             return Fail(QStringLiteral("the victory sequence has not ended"));
