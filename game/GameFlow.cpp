@@ -40,8 +40,9 @@ void TMainForm::PlayDeal(const TCells& Cells)
 
 TMainForm::TState TMainForm::State() const
 {
-    return {Playing,    Steps, FirstClick, Source,      Target, UndoSource,
-            UndoTarget, Board, Frame,      CursorIndex, Tick};
+    return {Playing,       Steps,   FirstClick,    Source,      Target,     UndoSource,
+            UndoTarget,    Board,   Frame,         CursorIndex, Tick,       Canvas,
+            InfoShadowTxt, Infotxt, InfoShadowNum, InfoNum,     FlashTimer, BurstTimer};
 }
 
 void TMainForm::StartGame()

@@ -31,9 +31,6 @@ class TMainForm : public QMainWindow {
     // Starts maximised: at the top-left of the screen with the largest size.
     void ShowMaximisedAtStart();
 
-    // The window's picture, pixel for pixel what the screen shows.
-    TCanvas Canvas;
-
     // The game state as it stands, read-only: tests look, players act.
     struct TState {
         bool Playing;
@@ -47,6 +44,14 @@ class TMainForm : public QMainWindow {
         const TSelectFrame& Frame;
         int CursorIndex;
         int Tick;
+        // The window's picture and the step display, as the player sees them.
+        const TCanvas& Canvas;
+        const TLabel& InfoShadowTxt;
+        const TLabel& Infotxt;
+        const TLabel& InfoShadowNum;
+        const TLabel& InfoNum;
+        const QTimer& FlashTimer;
+        const QTimer& BurstTimer;
     };
     TState State() const;
     // Starts a game from the given deal, as Again does with the recorded one.
@@ -66,14 +71,6 @@ class TMainForm : public QMainWindow {
     QAction* Commands = nullptr;
     QAction* About = nullptr;
 
-    // Step display, in stacking order (the first lies at the bottom).
-    TLabel InfoShadowTxt;
-    TLabel Infotxt;
-    TLabel InfoShadowNum;
-    TLabel InfoNum;
-
-    QTimer FlashTimer;
-    QTimer BurstTimer;
     // The burst pictures, read at the first victory rather than at start-up.
     const TImageList& BurstImage();
 
@@ -120,6 +117,18 @@ class TMainForm : public QMainWindow {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    // The window's picture, pixel for pixel what the screen shows.
+    TCanvas Canvas;
+
+    // Step display, in stacking order (the first lies at the bottom).
+    TLabel InfoShadowTxt;
+    TLabel Infotxt;
+    TLabel InfoShadowNum;
+    TLabel InfoNum;
+
+    QTimer FlashTimer;
+    QTimer BurstTimer;
+
     // Game state.
     bool Playing = false;
     int Steps = 0;

@@ -87,7 +87,7 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
     const QPixmap grabbed = form->View->grab();
     QCOMPARE(grabbed.devicePixelRatio(), 2.0);
     QCOMPARE(grabbed.size(), client * 2);
-    const QImage canvas = form->Canvas.Image().copy(QRect(QPoint(0, 0), client));
+    const QImage canvas = form->State().Canvas.Image().copy(QRect(QPoint(0, 0), client));
     const QString blurred = FirstBlurredPixel(grabbed.toImage(), canvas);
     QVERIFY2(blurred.isEmpty(), qPrintable(blurred));
 }

@@ -72,7 +72,7 @@ QImage E2eWholeGame::ExpectedSteps(int Steps)
         for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
             Model->FormMouseDown(Qt::LeftButton, {}, HomePlace(cell).X, HomePlace(cell).Y);
     }
-    return Model->Canvas.Image().copy(5, 290, 120, 30);
+    return Model->State().Canvas.Image().copy(5, 290, 120, 30);
 }
 
 QImage E2eWholeGame::ShownSteps(const QImage& Screen) const

@@ -30,7 +30,7 @@ void TestGameFlow::newDealsAndEnablesAgain()
     QVERIFY(m.Again->isEnabled());
     QVERIFY(!m.Undo->isEnabled());
     QCOMPARE(m.State().Steps, 0);
-    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     for (int i = 29; i <= 31; ++i)
         QCOMPARE(m.State().Board.Cells[i].Value, EmptyCell);
     QVERIFY(IsFullSet(f.Values()));
@@ -50,7 +50,7 @@ void TestGameFlow::againReplaysTheLastDealAfterMoves()
     m.AgainClick();
     QCOMPARE(f.Values(), OneMoveFromSolved());
     QCOMPARE(m.State().Steps, 0);
-    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     QVERIFY(!m.State().Frame.IsVisible());
     QVERIFY(!m.Undo->isEnabled());
     QVERIFY(m.State().FirstClick);
@@ -101,7 +101,7 @@ void TestGameFlow::clickOutsideKeepsAPendingPick()
     f.Form->FormMouseDown(Qt::LeftButton, {}, 5, 5);
     QVERIFY(!f.Form->State().FirstClick);
     QVERIFY(f.Form->State().Frame.IsVisible());
-    QCOMPARE(f.Form->Canvas.Pixel(5, 318), ToRgb(clRed));
+    QCOMPARE(f.Form->State().Canvas.Pixel(5, 318), ToRgb(clRed));
 }
 
 void TestGameFlow::otherButtonsDoNothing()
@@ -119,9 +119,9 @@ void TestGameFlow::refusedMoveChangesNothingOnScreen()
     TGameFixture f;
     f.Play(OneMoveFromSolved());
     f.Form->FormPaint();
-    const QImage before = f.Form->Canvas.Image().copy();
+    const QImage before = f.Form->State().Canvas.Image().copy();
     f.Move(27, 30);
-    QCOMPARE(f.Form->Canvas.Image(), before);
+    QCOMPARE(f.Form->State().Canvas.Image(), before);
     QCOMPARE(f.Values(), OneMoveFromSolved());
     QCOMPARE(f.Form->State().Steps, 0);
     QVERIFY(!f.Form->Undo->isEnabled());
@@ -138,12 +138,12 @@ void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
     QCOMPARE(f.Form->State().UndoSource, 26);
     QCOMPARE(f.Form->State().UndoTarget, 30);
     QCOMPARE(f.Form->State().Steps, 1);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("1"));
-    QCOMPARE(f.Form->InfoShadowNum.Caption, QStringLiteral("1"));
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("1"));
+    QCOMPARE(f.Form->State().InfoShadowNum.Caption, QStringLiteral("1"));
     QVERIFY(f.Form->Undo->isEnabled());
     // Both cells are redrawn at once: 26 hatched, 30 a tile with its divider.
-    QCOMPARE(f.Form->Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
-    QCOMPARE(f.Form->Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
+    QCOMPARE(f.Form->State().Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
+    QCOMPARE(f.Form->State().Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
 }
 
 void TestGameFlow::undoTakesBackOneMoveOnly()
@@ -185,11 +185,11 @@ void TestGameFlow::stepCountStopsAt600AndUndoFromThere()
     f.Move(26, 30); // allowed, still counted as 600
     QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
     QCOMPARE(f.Form->State().Steps, 600);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("600"));
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("600"));
     f.Form->UndoClick();
     QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
     QCOMPARE(f.Form->State().Steps, 599);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("599"));
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("599"));
 }
 
 void TestGameFlow::placementRulesReachTheBoardThroughClicks_data()

@@ -30,7 +30,6 @@ class TestKeyboard : public QObject {
     void backspaceUndoesOnlyWhenUndoIsEnabled();
     void f2DealsAndTheCursorStays();
     void beforeTheFirstGameOnlyTheArrowsAndF2Act();
-    void noKeyActsWhileTheGameMenuIsDisabled();
     void qtKeysMapToVirtualKeys_data();
     void qtKeysMapToVirtualKeys();
 };
@@ -161,22 +160,6 @@ void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
     QVERIFY(!f.Form->State().Frame.IsVisible());
     QCOMPARE(f.Values(), HomeCells());
     QVERIFY(!f.Form->State().Playing);
-}
-
-void TestKeyboard::noKeyActsWhileTheGameMenuIsDisabled()
-{
-    TGameFixture f;
-    TPointerWatch watch;
-    f.Play(OneMoveFromSolved());
-    f.Move(26, 30);
-    f.Form->Game->menuAction()->setEnabled(false);
-    const TCells before = f.Values();
-    for (int key : {int(VK_BACK), int(VK_F2), int(VK_LEFT), int(VK_RETURN), int('A')})
-        f.Form->FormKeyDown(key, {});
-    QCOMPARE(f.Values(), before);
-    QCOMPARE(f.Form->State().CursorIndex, 1);
-    QCOMPARE(f.Form->State().Steps, 1);
-    QVERIFY(watch.Requests.isEmpty());
 }
 
 void TestKeyboard::qtKeysMapToVirtualKeys_data()

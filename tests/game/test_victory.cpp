@@ -88,13 +88,13 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     QCOMPARE(LastScore, 3);
     QCOMPARE(f.Form->State().Steps, 0);
     QVERIFY(f.Form->State().Playing);
-    QVERIFY(f.Form->Infotxt.Visible && f.Form->InfoNum.Visible);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("0"));
+    QVERIFY(f.Form->State().Infotxt.Visible && f.Form->State().InfoNum.Visible);
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("0"));
     QVERIFY(!f.Form->Undo->isEnabled());
     QVERIFY(f.Form->Again->isEnabled());
     QVERIFY(f.Form->Game->menuAction()->isEnabled());
-    QCOMPARE(f.Form->Canvas.Pen.Width, 1);
-    QVERIFY(!f.Form->FlashTimer.isActive() && !f.Form->BurstTimer.isActive());
+    QCOMPARE(f.Form->State().Canvas.Pen.Width, 1);
+    QVERIFY(!f.Form->State().FlashTimer.isActive() && !f.Form->State().BurstTimer.isActive());
     for (int i = 1; i <= CellCount; ++i)
         QVERIFY(f.Form->State().Board.Cells[i].IsVisible());
     for (int i = 29; i <= 31; ++i)
@@ -109,16 +109,17 @@ void TestVictory::flashDrawsTwelveOutlinesInOrder()
     const QSize outer = f.Form->OuterSize();
     QList<TOutline> outlines;
     // Connected after the window's own handler, so it sees each tick's result.
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        const TCanvas& c = f.Form->Canvas;
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        const TCanvas& c = f.Form->State().Canvas;
         outlines << TOutline{c.Pen.Color, c.Pen.Width, c.Pixel(outer.width() / 2, 1),
                              c.Pixel(outer.width() - 10, (outer.height() - 50) / 2)};
     });
     bool greenAfterFlash = true;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick == 1) {
-            greenAfterFlash = f.Form->Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
-                              f.Form->Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
+            greenAfterFlash =
+                f.Form->State().Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
+                f.Form->State().Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
         }
     });
     f.Play(OneMoveFromSolved());
@@ -144,7 +145,7 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     const TImageList& images = f.Form->BurstImage();
     QList<int> ticks;
     QString failure;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
         const int tick = f.Form->State().Tick;
         ticks << tick;
         const QImage& picture = images.Picture(tick);
@@ -156,7 +157,7 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
                 for (int x = 0; x < 130; ++x) {
                     const int cx = cell.GetX() - 22 + x;
                     const int cy = cell.GetY() - 22 + y;
-                    const QRgb got = f.Form->Canvas.Pixel(cx, cy);
+                    const QRgb got = f.Form->State().Canvas.Pixel(cx, cy);
                     const bool inCell = cx >= cell.GetX() - 3 && cx <= cell.GetX() + 79 &&
                                         cy >= cell.GetY() && cy <= cell.GetY() + 42;
                     QRgb want = got;
@@ -182,7 +183,7 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     // The board as the records dialog comes up: the burst is over.
     std::function<void()> wait = [&] {
         if (QApplication::activeModalWidget()) {
-            afterBurst = f.Form->Canvas.Image().copy();
+            afterBurst = f.Form->State().Canvas.Image().copy();
             answer.Answer();
         } else {
             QTimer::singleShot(10, wait);
@@ -215,14 +216,18 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
         const int cursor = f.Form->State().CursorIndex;
         f.Click(28);
         f.Click(29);
-        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
+        int pointerMoves = 0;
+        SetCursorPosHook([&](QPoint) { ++pointerMoves; });
+        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
             f.Form->FormKeyDown(key, {});
-        changed |= f.Form->State().Board.Values() != before || f.Form->State().Steps != steps ||
-                   f.Form->State().CursorIndex != cursor || f.Form->State().Playing;
+        SetCursorPosHook({});
+        changed |= pointerMoves > 0 || f.Form->State().Board.Values() != before ||
+                   f.Form->State().Steps != steps || f.Form->State().CursorIndex != cursor ||
+                   f.Form->State().Playing;
         ++probes;
     };
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
     TRecordsAnswer answer;
     answer.Arm();
     f.Move(29, 28);
@@ -268,11 +273,11 @@ void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
     f.Form->show();
     QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
     bool closedEarly = false;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick == 3) f.Form->close();
         closedEarly |= closed.count() > 0;
     });
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(),
             [&] { closedEarly |= closed.count() > 0 || !f.Form->isVisible(); });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -291,7 +296,7 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
     bool aboutClosed = false;
     int flashTicksWhileOpen = 0;
     int burstTicksBeforeClose = 0;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick == 2) {
             // Opened from within a tick, as a menu command would be.
             QTimer::singleShot(0, f.Form.get(), [&] {
@@ -304,7 +309,7 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
         }
         if (QApplication::activeModalWidget()) ++flashTicksWhileOpen;
     });
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(),
             [&] { burstTicksBeforeClose += !aboutClosed; });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -321,7 +326,7 @@ void TestVictory::helpWorksDuringTheSequence()
     TGameFixture f;
     f.Form->show();
     bool helpEnabled = false;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick == 1) {
             helpEnabled = f.Form->Help->menuAction()->isEnabled() && f.Form->Rules->isEnabled() &&
                           !f.Form->Game->menuAction()->isEnabled();
@@ -344,10 +349,10 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
     TGameFixture f;
     f.Form->show();
     bool onlyGreen = true;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick != 3) return;
         f.Form->FormPaint();
-        const QImage& image = f.Form->Canvas.Image();
+        const QImage& image = f.Form->State().Canvas.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 onlyGreen &= image.pixel(x, y) == ToRgb(clGreen);
@@ -365,11 +370,11 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     f.Form->show();
     QImage repainted;
     int widthAfterRepaint = 0;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick != 3) return;
         f.Form->FormPaint();
-        repainted = f.Form->Canvas.Image().copy();
-        widthAfterRepaint = f.Form->Canvas.Pen.Width;
+        repainted = f.Form->State().Canvas.Image().copy();
+        widthAfterRepaint = f.Form->State().Canvas.Pen.Width;
     });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -388,7 +393,7 @@ void TestVictory::noOtherMoveCallsVictory()
     TGameFixture f;
     f.Form->show();
     f.Play(OneMoveFromSolved());
-    QSignalSpy flash(&f.Form->FlashTimer, &QTimer::timeout);
+    QSignalSpy flash(&f.Form->State().FlashTimer, &QTimer::timeout);
     f.Move(26, 30); // accepted, not solved
     f.Move(30, 26);
     f.Move(27, 29); // cancelled: 29 holds a tile

@@ -457,10 +457,10 @@ class TSoak {
         const bool probe = OneIn(2);
         QMetaObject::Connection flash, burst;
         if (probe) {
-            flash =
-                QObject::connect(&Form.FlashTimer, &QTimer::timeout, &Form, [this] { Probe(); });
-            burst =
-                QObject::connect(&Form.BurstTimer, &QTimer::timeout, &Form, [this] { Probe(); });
+            flash = QObject::connect(&Form.State().FlashTimer, &QTimer::timeout, &Form,
+                                     [this] { Probe(); });
+            burst = QObject::connect(&Form.State().BurstTimer, &QTimer::timeout, &Form,
+                                     [this] { Probe(); });
         }
         const int victoriesBefore = Victories;
         const int how = Below(3);
@@ -553,12 +553,12 @@ class TSoak {
     void CheckPicture()
     {
         // Into the same buffer every time: a fresh megabyte per event costs more than the check.
-        const QImage& now = Form.Canvas.Image();
+        const QImage& now = Form.State().Canvas.Image();
         if (Before.size() != now.size() || Before.format() != now.format())
             Before = QImage(now.size(), now.format());
         std::memcpy(Before.bits(), now.constBits(), static_cast<std::size_t>(now.sizeInBytes()));
         Form.FormPaint();
-        const QImage& after = Form.Canvas.Image();
+        const QImage& after = Form.State().Canvas.Image();
         const qsizetype row = after.bytesPerLine();
         if (std::memcmp(Before.constBits(), after.constBits(),
                         static_cast<std::size_t>(row * after.height())) == 0)
