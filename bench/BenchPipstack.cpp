@@ -32,6 +32,8 @@ struct TMainFormBench {
         Form.BurstTimerTimer();
     }
     static void ShowAll(TMainForm& Form) { Form.Board.ShowAll(); }
+    static void NewGame(TMainForm& Form) { Form.NewGameClick(); }
+    static void Paint(TMainForm& Form) { Form.FormPaint(); }
 };
 
 namespace {
@@ -42,7 +44,7 @@ TMainForm& Form()
         auto* f = new TMainForm;
         f->show();
         QCoreApplication::processEvents();
-        f->NewGameClick();
+        TMainFormBench::NewGame(*f);
         return f;
     }();
     return *form;
@@ -52,7 +54,7 @@ void BM_FormPaint(benchmark::State& State)
 {
     TMainForm& form = Form();
     for (auto _ : State)
-        form.FormPaint();
+        TMainFormBench::Paint(form);
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
 

@@ -57,6 +57,26 @@ class TMainForm : public QMainWindow {
     // Starts a game from the given deal, as Again does with the recorded one.
     void PlayDeal(const TCells& Cells);
 
+    // The burst pictures, read at the first victory rather than at start-up.
+    const TImageList& BurstImage();
+
+    // The client area: clicks, keys and repaints reach the game through it.
+    TFormView* View = nullptr;
+
+    // The points of the victory outline follow the window's outer size.
+    QSize OuterSize() const;
+    QRect OuterRect() const;
+    bool InVictory() const { return VictoryDepth > 0; }
+
+  signals:
+    // The window has closed: the program ends.
+    void Closed();
+
+  protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
     // Menu items.
     QMenu* Game = nullptr;
     QAction* NewGame = nullptr;
@@ -70,11 +90,6 @@ class TMainForm : public QMainWindow {
     QAction* Rules = nullptr;
     QAction* Commands = nullptr;
     QAction* About = nullptr;
-
-    // The burst pictures, read at the first victory rather than at start-up.
-    const TImageList& BurstImage();
-
-    TFormView* View = nullptr;
 
     // Window events.
     void FormCreate();
@@ -103,20 +118,6 @@ class TMainForm : public QMainWindow {
     void FlashTimerTimer();
     void BurstTimerTimer();
 
-    // The points of the victory outline follow the window's outer size.
-    QSize OuterSize() const;
-    QRect OuterRect() const;
-    bool InVictory() const { return VictoryDepth > 0; }
-
-  signals:
-    // The window has closed: the program ends.
-    void Closed();
-
-  protected:
-    void closeEvent(QCloseEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-  private:
     // The window's picture, pixel for pixel what the screen shows.
     TCanvas Canvas;
 

@@ -1,3 +1,4 @@
+#include "PlayerInput.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 
@@ -74,10 +75,11 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->View->devicePixelRatio(), 2.0);
     if (scene == TScene::TilePicked) {
-        form->NewGameClick();
+        CommandOf(*form, QStringLiteral("&New"))->trigger();
         const int cell = 5;
-        form->FormMouseDown(Qt::LeftButton, {}, form->State().Board.Cells[cell].GetX() + 10,
-                            form->State().Board.Cells[cell].GetY() + 10);
+        ClickAt(*form, Qt::LeftButton,
+                QPoint(form->State().Board.Cells[cell].GetX() + 10,
+                       form->State().Board.Cells[cell].GetY() + 10));
         QVERIFY(form->State().Frame.IsVisible());
     }
     const QSize client = form->View->size();

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
+#include "PlayerInput.h"
 #include "TMainForm.h"
 #include "TSolver.h"
 
@@ -70,7 +71,7 @@ QImage E2eWholeGame::ExpectedSteps(int Steps)
     Model->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
     for (int n = 0; n < Steps; ++n) {
         for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
-            Model->FormMouseDown(Qt::LeftButton, {}, HomePlace(cell).X, HomePlace(cell).Y);
+            ClickAt(*Model, Qt::LeftButton, QPoint(HomePlace(cell).X, HomePlace(cell).Y));
     }
     return Model->State().Canvas.Image().copy(5, 290, 120, 30);
 }

@@ -3,6 +3,7 @@
 #include "Arranged.h"
 #include "GameResult.h"
 #include "Layout.h"
+#include "PlayerInput.h"
 #include "TMainForm.h"
 #include "VirtualKeys.h"
 
@@ -32,14 +33,20 @@ struct TGameFixture {
         QDir::setCurrent(OldDir);
     }
 
-    // Starts a game from a given arrangement, as Again does with a recorded deal.
-    void Play(const TCells& Cells) { Form->PlayDeal(Cells); }
+    // Starts a game from a given arrangement, as Again does with a recorded
+    // deal, after a first New as a player makes it.
+    void Play(const TCells& Cells)
+    {
+        if (!CommandOf(*Form, QStringLiteral("&Again"))->isEnabled())
+            CommandOf(*Form, QStringLiteral("&New"))->trigger();
+        Form->PlayDeal(Cells);
+    }
 
     // Walks the keyboard cursor to Cell with the Right arrow, as a player does.
     void WalkCursorTo(int Cell)
     {
         while (Form->State().CursorIndex != Cell)
-            Form->FormKeyDown(VK_RIGHT, {});
+            PressKey(*Form, VK_RIGHT, {});
     }
 
     // Sets the window's outer size, frame included.
@@ -52,8 +59,9 @@ struct TGameFixture {
 
     void Click(int Cell)
     {
-        Form->FormMouseDown(Qt::LeftButton, {}, Form->State().Board.Cells[Cell].GetX() + 10,
-                            Form->State().Board.Cells[Cell].GetY() + 10);
+        ClickAt(*Form, Qt::LeftButton,
+                QPoint(Form->State().Board.Cells[Cell].GetX() + 10,
+                       Form->State().Board.Cells[Cell].GetY() + 10));
     }
 
     void Move(int From, int To)

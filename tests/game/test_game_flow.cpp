@@ -25,10 +25,10 @@ void TestGameFlow::newDealsAndEnablesAgain()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.NewGameClick();
+    CommandOf(m, QStringLiteral("&New"))->trigger();
     QVERIFY(m.State().Playing);
-    QVERIFY(m.Again->isEnabled());
-    QVERIFY(!m.Undo->isEnabled());
+    QVERIFY(CommandOf(m, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
     QCOMPARE(m.State().Steps, 0);
     QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     for (int i = 29; i <= 31; ++i)
@@ -47,12 +47,12 @@ void TestGameFlow::againReplaysTheLastDealAfterMoves()
     f.Move(23, 31);
     f.Click(5);
     QCOMPARE(m.State().Steps, 2);
-    m.AgainClick();
+    CommandOf(m, QStringLiteral("&Again"))->trigger();
     QCOMPARE(f.Values(), OneMoveFromSolved());
     QCOMPARE(m.State().Steps, 0);
     QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     QVERIFY(!m.State().Frame.IsVisible());
-    QVERIFY(!m.Undo->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
     QVERIFY(m.State().FirstClick);
 }
 
@@ -97,8 +97,8 @@ void TestGameFlow::clickOutsideKeepsAPendingPick()
     TGameFixture f;
     f.Play(OneMoveFromSolved());
     f.Click(29);
-    f.Form->FormMouseDown(Qt::LeftButton, {}, 95, 40);
-    f.Form->FormMouseDown(Qt::LeftButton, {}, 5, 5);
+    ClickAt(*f.Form, Qt::LeftButton, QPoint(95, 40));
+    ClickAt(*f.Form, Qt::LeftButton, QPoint(5, 5));
     QVERIFY(!f.Form->State().FirstClick);
     QVERIFY(f.Form->State().Frame.IsVisible());
     QCOMPARE(f.Form->State().Canvas.Pixel(5, 318), ToRgb(clRed));
@@ -109,7 +109,7 @@ void TestGameFlow::otherButtonsDoNothing()
     TGameFixture f;
     f.Play(OneMoveFromSolved());
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        f.Form->FormMouseDown(b, {}, 20, 330);
+        ClickAt(*f.Form, b, QPoint(20, 330));
         QVERIFY(f.Form->State().FirstClick);
     }
 }
@@ -118,13 +118,13 @@ void TestGameFlow::refusedMoveChangesNothingOnScreen()
 {
     TGameFixture f;
     f.Play(OneMoveFromSolved());
-    f.Form->FormPaint();
+    Repaint(*f.Form);
     const QImage before = f.Form->State().Canvas.Image().copy();
     f.Move(27, 30);
     QCOMPARE(f.Form->State().Canvas.Image(), before);
     QCOMPARE(f.Values(), OneMoveFromSolved());
     QCOMPARE(f.Form->State().Steps, 0);
-    QVERIFY(!f.Form->Undo->isEnabled());
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
 }
 
 void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
@@ -140,7 +140,7 @@ void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
     QCOMPARE(f.Form->State().Steps, 1);
     QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("1"));
     QCOMPARE(f.Form->State().InfoShadowNum.Caption, QStringLiteral("1"));
-    QVERIFY(f.Form->Undo->isEnabled());
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
     // Both cells are redrawn at once: 26 hatched, 30 a tile with its divider.
     QCOMPARE(f.Form->State().Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
     QCOMPARE(f.Form->State().Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
@@ -153,12 +153,12 @@ void TestGameFlow::undoTakesBackOneMoveOnly()
     f.Move(26, 30);
     f.Move(23, 31);
     QCOMPARE(f.Form->State().Steps, 2);
-    f.Form->UndoClick();
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
     QCOMPARE(f.Form->State().Steps, 1);
     QCOMPARE(f.Form->State().Board.Cells[23].Value, 22);
     QCOMPARE(f.Form->State().Board.Cells[31].Value, EmptyCell);
     QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
-    QVERIFY(!f.Form->Undo->isEnabled());
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
 }
 
 void TestGameFlow::undoLeavesAPickAlone()
@@ -167,7 +167,7 @@ void TestGameFlow::undoLeavesAPickAlone()
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     f.Click(27);
-    f.Form->UndoClick();
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
     QVERIFY(!f.Form->State().FirstClick);
     QCOMPARE(f.Form->State().Source, 27);
     QVERIFY(f.Form->State().Frame.IsVisible());
@@ -186,7 +186,7 @@ void TestGameFlow::stepCountStopsAt600AndUndoFromThere()
     QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
     QCOMPARE(f.Form->State().Steps, 600);
     QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("600"));
-    f.Form->UndoClick();
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
     QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
     QCOMPARE(f.Form->State().Steps, 599);
     QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("599"));

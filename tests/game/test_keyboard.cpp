@@ -54,7 +54,7 @@ void TestKeyboard::arrowsWalkTheCellsWithWrapAround()
     TGameFixture f;
     f.WalkCursorTo(from);
     TPointerWatch watch;
-    f.Form->FormKeyDown(key, Qt::ShiftModifier);
+    PressKey(*f.Form, key, Qt::ShiftModifier);
     QCOMPARE(f.Form->State().CursorIndex, to);
 }
 
@@ -67,8 +67,8 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     TPointerWatch watch;
     const QRect outer = f.Form->OuterRect();
     for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
-        f.Form->FormKeyDown(key, {});
-    f.Form->FormKeyDown(VK_RIGHT, {});
+        PressKey(*f.Form, key, {});
+    PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 4);
     const QPoint cell2(outer.left() + 100 + 45, outer.top() + 20 + 50);
     QCOMPARE(watch.Requests[0], cell2);
@@ -84,19 +84,19 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
     // Cell 4 stands at X 280: 280 + 45 <= 350, the pointer moves; cell 5 at 370 does not.
     f.WalkCursorTo(3);
     TPointerWatch watch;
-    f.Form->FormKeyDown(VK_RIGHT, {});
+    PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 1);
-    f.Form->FormKeyDown(VK_RIGHT, {});
+    PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(f.Form->State().CursorIndex, 5);
     QCOMPARE(watch.Requests.size(), 1);
     // Cell 19 at Y 170: 170 + 50 <= 240 moves; the reserve cells at Y 320 do not.
     f.WalkCursorTo(19);
     watch.Requests.clear();
-    f.Form->FormKeyDown(VK_UP, {});
+    PressKey(*f.Form, VK_UP, {});
     QCOMPARE(watch.Requests.size(), 1);
     f.WalkCursorTo(29);
     watch.Requests.clear();
-    f.Form->FormKeyDown(VK_UP, {});
+    PressKey(*f.Form, VK_UP, {});
     QCOMPARE(watch.Requests.size(), 0);
 }
 
@@ -106,15 +106,15 @@ void TestKeyboard::enterAndSpacePickAndPlace()
     TPointerWatch watch;
     f.Play(OneMoveFromSolved());
     f.WalkCursorTo(26);
-    f.Form->FormKeyDown(VK_RETURN, Qt::ControlModifier);
+    PressKey(*f.Form, VK_RETURN, Qt::ControlModifier);
     QVERIFY(!f.Form->State().FirstClick);
     QVERIFY(f.Form->State().Frame.IsVisible());
-    f.Form->FormKeyDown(VK_SPACE, {});
+    PressKey(*f.Form, VK_SPACE, {});
     QVERIFY(f.Form->State().FirstClick);
     QVERIFY(!f.Form->State().Frame.IsVisible());
-    f.Form->FormKeyDown(VK_RETURN, {});
+    PressKey(*f.Form, VK_RETURN, {});
     f.WalkCursorTo(30);
-    f.Form->FormKeyDown(VK_SPACE, {});
+    PressKey(*f.Form, VK_SPACE, {});
     QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
     QCOMPARE(f.Form->State().Steps, 1);
 }
@@ -125,10 +125,10 @@ void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
     TPointerWatch watch;
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
-    f.Form->FormKeyDown(VK_BACK, {});
+    PressKey(*f.Form, VK_BACK, {});
     QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
     QCOMPARE(f.Form->State().Steps, 0);
-    f.Form->FormKeyDown(VK_BACK, {});
+    PressKey(*f.Form, VK_BACK, {});
     QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
     QCOMPARE(f.Form->State().Board.Cells[30].Value, EmptyCell);
     QCOMPARE(f.Form->State().Steps, 0);
@@ -140,11 +140,11 @@ void TestKeyboard::f2DealsAndTheCursorStays()
     TGameFixture f;
     TPointerWatch watch;
     f.WalkCursorTo(12);
-    f.Form->FormKeyDown(VK_F2, {});
+    PressKey(*f.Form, VK_F2, {});
     QVERIFY(f.Form->State().Playing);
-    QVERIFY(f.Form->Again->isEnabled());
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Again"))->isEnabled());
     QCOMPARE(f.Form->State().CursorIndex, 12);
-    f.Form->AgainClick();
+    CommandOf(*f.Form, QStringLiteral("&Again"))->trigger();
     QCOMPARE(f.Form->State().CursorIndex, 12);
 }
 
@@ -153,9 +153,9 @@ void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
     TGameFixture f;
     TPointerWatch watch;
     f.WalkCursorTo(28);
-    f.Form->FormKeyDown(VK_RETURN, {});
-    f.Form->FormKeyDown(VK_SPACE, {});
-    f.Form->FormKeyDown(VK_BACK, {});
+    PressKey(*f.Form, VK_RETURN, {});
+    PressKey(*f.Form, VK_SPACE, {});
+    PressKey(*f.Form, VK_BACK, {});
     QVERIFY(f.Form->State().FirstClick);
     QVERIFY(!f.Form->State().Frame.IsVisible());
     QCOMPARE(f.Values(), HomeCells());

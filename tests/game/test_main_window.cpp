@@ -35,9 +35,9 @@ void TestMainWindow::startsIdleWithTheSolvedLayout()
     QVERIFY(m.State().FirstClick);
     QCOMPARE(m.State().Steps, 0);
     QCOMPARE(m.State().CursorIndex, 1);
-    QVERIFY(!m.Again->isEnabled());
-    QVERIFY(!m.Undo->isEnabled());
-    QVERIFY(m.NewGame->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
+    QVERIFY(CommandOf(m, QStringLiteral("&New"))->isEnabled());
     QVERIFY(m.State().Board.Solved());
     QVERIFY(!m.State().Frame.IsVisible());
     QCOMPARE(m.State().Frame.GetX(), 10);
@@ -55,16 +55,16 @@ void TestMainWindow::menusReadAsDesigned()
     TGameFixture f;
     TMainForm& m = *f.Form;
     QStringList game;
-    for (QAction* a : m.Game->actions())
+    for (QAction* a : MenuOf(m, QStringLiteral("&Game"))->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(game, (QStringList{"&New", "&Again", "&Undo", "&Records...", "-", "E&xit"}));
     QStringList help;
-    for (QAction* a : m.Help->actions())
+    for (QAction* a : MenuOf(m, QStringLiteral("&Help"))->actions())
         help << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(help, (QStringList{"&Index      F1", "&How to play", "&Rules", "&Commands", "-",
                                 "&About..."}));
-    QCOMPARE(m.Game->title(), QStringLiteral("&Game"));
-    QCOMPARE(m.Help->title(), QStringLiteral("&Help"));
+    QCOMPARE(MenuOf(m, QStringLiteral("&Game"))->title(), QStringLiteral("&Game"));
+    QCOMPARE(MenuOf(m, QStringLiteral("&Help"))->title(), QStringLiteral("&Help"));
 }
 
 void TestMainWindow::stepLabelsAreDerivedFromInfotxt()
@@ -90,7 +90,7 @@ void TestMainWindow::repaintRebuildsThePictureFromState()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.FormPaint();
+    Repaint(m);
     QCOMPARE(m.State().Infotxt.Caption, QStringLiteral("Step: "));
     QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     // The picture is the board's own drawing on green.
@@ -107,7 +107,7 @@ void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.FormPaint();
+    Repaint(m);
     // The lime letters of a label with their black twin one pixel left and one down.
     TCanvas lime(QSize(650, 440), clGreen);
     TLabel label = m.State().Infotxt;
@@ -165,9 +165,9 @@ void TestMainWindow::exitClosesWithoutWriting()
     TGameFixture f;
     f.Form->show();
     const QStringList before = QDir(f.Dir.path()).entryList(QDir::Files);
-    f.Form->NewGameClick();
+    CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
     QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
-    f.Form->ExitGameClick();
+    CommandOf(*f.Form, QStringLiteral("E&xit"))->trigger();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!f.Form->isVisible());
     QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), before);
@@ -194,7 +194,7 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
         box->close();
     });
     poll.start(10);
-    m.About->trigger();
+    CommandOf(m, QStringLiteral("&About..."))->trigger();
     QVERIFY2(answered, "F1 in the About box opened help or closed the box");
     QVERIFY(!THelpViewer::Current());
 

@@ -90,9 +90,9 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     QVERIFY(f.Form->State().Playing);
     QVERIFY(f.Form->State().Infotxt.Visible && f.Form->State().InfoNum.Visible);
     QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("0"));
-    QVERIFY(!f.Form->Undo->isEnabled());
-    QVERIFY(f.Form->Again->isEnabled());
-    QVERIFY(f.Form->Game->menuAction()->isEnabled());
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(MenuOf(*f.Form, QStringLiteral("&Game"))->menuAction()->isEnabled());
     QCOMPARE(f.Form->State().Canvas.Pen.Width, 1);
     QVERIFY(!f.Form->State().FlashTimer.isActive() && !f.Form->State().BurstTimer.isActive());
     for (int i = 1; i <= CellCount; ++i)
@@ -219,7 +219,7 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
         int pointerMoves = 0;
         SetCursorPosHook([&](QPoint) { ++pointerMoves; });
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
-            f.Form->FormKeyDown(key, {});
+            PressKey(*f.Form, key, {});
         SetCursorPosHook({});
         changed |= pointerMoves > 0 || f.Form->State().Board.Values() != before ||
                    f.Form->State().Steps != steps || f.Form->State().CursorIndex != cursor ||
@@ -304,7 +304,7 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
                     if (QWidget* box = QApplication::activeModalWidget()) box->close();
                     aboutClosed = true;
                 });
-                f.Form->AboutClick();
+                CommandOf(*f.Form, QStringLiteral("&About..."))->trigger();
             });
         }
         if (QApplication::activeModalWidget()) ++flashTicksWhileOpen;
@@ -328,9 +328,10 @@ void TestVictory::helpWorksDuringTheSequence()
     bool helpEnabled = false;
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick == 1) {
-            helpEnabled = f.Form->Help->menuAction()->isEnabled() && f.Form->Rules->isEnabled() &&
-                          !f.Form->Game->menuAction()->isEnabled();
-            f.Form->RulesClick();
+            helpEnabled = MenuOf(*f.Form, QStringLiteral("&Help"))->menuAction()->isEnabled() &&
+                          CommandOf(*f.Form, QStringLiteral("&Rules"))->isEnabled() &&
+                          !MenuOf(*f.Form, QStringLiteral("&Game"))->menuAction()->isEnabled();
+            CommandOf(*f.Form, QStringLiteral("&Rules"))->trigger();
         }
     });
     f.Play(OneMoveFromSolved());
@@ -351,7 +352,7 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
     bool onlyGreen = true;
     connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick != 3) return;
-        f.Form->FormPaint();
+        Repaint(*f.Form);
         const QImage& image = f.Form->State().Canvas.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -372,7 +373,7 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     int widthAfterRepaint = 0;
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
         if (f.Form->State().Tick != 3) return;
-        f.Form->FormPaint();
+        Repaint(*f.Form);
         repainted = f.Form->State().Canvas.Image().copy();
         widthAfterRepaint = f.Form->State().Canvas.Pen.Width;
     });

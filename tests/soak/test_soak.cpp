@@ -1,6 +1,6 @@
-// The real main window takes a long seeded stream of random input: clicks in
-// and around the client area, game keys through the handler and as real key
-// events, menu commands, and now and then a board one move from solved that
+// The real main window takes a long seeded stream of random input, all of it
+// as a player gives it: clicks in and around the client area, key presses,
+// menu commands, and now and then a board one move from solved that
 // is won. Beside it runs a model of the game built from the rules alone;
 // after every event the window must agree with the model, and its picture
 // must be what a fresh repaint of the same state draws.
@@ -155,8 +155,10 @@ constexpr TRealKey RealKeys[] = {
     {Qt::Key_Home, VK_NONE},
 };
 
+// Keys pressed through their virtual-key codes; F1 is left out, since it
+// opens the help viewer.
 constexpr int GameKeys[] = {VK_BACK, VK_RETURN, VK_SPACE,  VK_LEFT, VK_RIGHT, VK_UP,
-                            VK_DOWN, VK_TAB,    VK_ESCAPE, VK_F1,   'A',      VK_NONE};
+                            VK_DOWN, VK_TAB,    VK_ESCAPE, 'A',     VK_NONE};
 
 // Answers every records dialog that comes up: sometimes with a name, then closes it.
 class TDialogAnswerer : public QObject {
@@ -292,12 +294,9 @@ class TSoak {
         if (kind < 25) {
             const Qt::MouseButton button = RandomButton();
             const QPoint at = OneIn(2) ? GuidedPoint() : RandomPoint();
-            Note(QStringLiteral("FormMouseDown %1 at %2,%3")
-                     .arg(int(button))
-                     .arg(at.x())
-                     .arg(at.y()));
+            Note(QStringLiteral("press %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
             Press(button, at);
-            Form.FormMouseDown(button, {}, at.x(), at.y());
+            ClickAt(Form, button, QPoint(at.x(), at.y()));
             Won();
         } else if (kind < 40) {
             const Qt::MouseButton button = RandomButton();
@@ -318,8 +317,8 @@ class TSoak {
             Won();
         } else if (kind < 64) {
             const int key = OneIn(60) ? int(VK_F2) : GameKeys[Below(std::size(GameKeys))];
-            Note(QStringLiteral("FormKeyDown %1").arg(key));
-            Key(key, [&] { Form.FormKeyDown(key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
+            Note(QStringLiteral("virtual key %1").arg(key));
+            Key(key, [&] { PressKey(Form, key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
         } else if (kind < 88) {
             const TRealKey key =
                 OneIn(60) ? TRealKey{Qt::Key_F2, VK_F2} : RealKeys[Below(std::size(RealKeys))];
@@ -335,7 +334,7 @@ class TSoak {
         } else if (OneIn(30)) {
             Note(QStringLiteral("Records..."));
             ++RecordsShown;
-            Form.TopTen->trigger();
+            CommandOf(Form, QStringLiteral("&Records..."))->trigger();
         }
     }
 
@@ -357,16 +356,16 @@ class TSoak {
         const int which = Below(40);
         if (which < 2) {
             Note(QStringLiteral("New"));
-            Form.NewGame->trigger();
+            CommandOf(Form, QStringLiteral("&New"))->trigger();
             Model.NewDeal(Form.State().Board.Values());
         } else if (which < 12) {
             Note(QStringLiteral("Again"));
             Model.Again();
-            Form.Again->trigger();
+            CommandOf(Form, QStringLiteral("&Again"))->trigger();
         } else {
             Note(QStringLiteral("Undo"));
             Model.Undo();
-            Form.Undo->trigger();
+            CommandOf(Form, QStringLiteral("&Undo"))->trigger();
         }
     }
 
@@ -398,7 +397,7 @@ class TSoak {
                  {there ? toggle->first : toggle->second, there ? toggle->second : toggle->first}) {
                 const QPoint at(HomePlace(cell).X + 10, HomePlace(cell).Y + 10);
                 Press(Qt::LeftButton, at);
-                Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+                ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
             }
         }
     }
@@ -469,9 +468,9 @@ class TSoak {
                 const TPlace p = HomePlace(cell);
                 const QPoint at(p.X + Below(80), p.Y + Below(40));
                 if (how == 0) {
-                    Note(QStringLiteral("winning FormMouseDown on cell %1").arg(cell));
+                    Note(QStringLiteral("winning press on cell %1").arg(cell));
                     Press(Qt::LeftButton, at);
-                    Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+                    ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
                 } else if (how == 1) {
                     Note(QStringLiteral("winning click on cell %1").arg(cell));
                     Press(Qt::LeftButton, at);
@@ -496,7 +495,7 @@ class TSoak {
         while (Model.Cursor != Cell) {
             const int key = Below(2) ? VK_RIGHT : VK_LEFT;
             Model.Key(key);
-            Form.FormKeyDown(key, {});
+            PressKey(Form, key, {});
         }
     }
 
@@ -507,10 +506,10 @@ class TSoak {
         const int steps = Form.State().Steps;
         const int cursor = Form.State().CursorIndex;
         const QPoint at = RandomPoint();
-        Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+        ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
         QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
-            Form.FormKeyDown(key, {});
+            PressKey(Form, key, {});
         if (Form.State().Board.Values() != before || Form.State().Steps != steps ||
             Form.State().CursorIndex != cursor || Form.State().Playing)
             Fail(QStringLiteral("input during the victory sequence changed the game"));
@@ -524,8 +523,9 @@ class TSoak {
             return Fail(QStringLiteral("the cells hold no full set with three empty cells"));
         if (!InRange(Form.State().Steps, 0, StepLimit))
             return Fail(QStringLiteral("Steps is %1").arg(Form.State().Steps));
-        if (Form.Undo->isEnabled() != Model.LastMove.has_value())
-            return Fail(QStringLiteral("Undo enabled is %1").arg(Form.Undo->isEnabled()));
+        if (CommandOf(Form, QStringLiteral("&Undo"))->isEnabled() != Model.LastMove.has_value())
+            return Fail(QStringLiteral("Undo enabled is %1")
+                            .arg(CommandOf(Form, QStringLiteral("&Undo"))->isEnabled()));
         if (values != Model.Values) return Fail(QStringLiteral("the board differs from the model"));
         if (Form.State().Steps != Model.Steps)
             return Fail(QStringLiteral("Steps %1, the model counts %2")
@@ -538,13 +538,15 @@ class TSoak {
             return Fail(QStringLiteral("the pick differs from the model"));
         if (Form.State().Frame.IsVisible() == Form.State().FirstClick)
             return Fail(QStringLiteral("the frame shows while no tile is picked, or the reverse"));
-        if (Form.Again->isEnabled() != Model.AgainOffered)
-            return Fail(QStringLiteral("Again enabled is %1").arg(Form.Again->isEnabled()));
+        if (CommandOf(Form, QStringLiteral("&Again"))->isEnabled() != Model.AgainOffered)
+            return Fail(QStringLiteral("Again enabled is %1")
+                            .arg(CommandOf(Form, QStringLiteral("&Again"))->isEnabled()));
         if (Form.State().CursorIndex != Model.Cursor)
             return Fail(QStringLiteral("the cursor is on %1, the model has %2")
                             .arg(Form.State().CursorIndex)
                             .arg(Model.Cursor));
-        if (Form.InVictory() || !Form.Game->menuAction()->isEnabled() || GameWon)
+        if (Form.InVictory() || !MenuOf(Form, QStringLiteral("&Game"))->menuAction()->isEnabled() ||
+            GameWon)
             return Fail(QStringLiteral("the victory sequence has not ended"));
         CheckPicture();
     }
@@ -557,7 +559,9 @@ class TSoak {
         if (Before.size() != now.size() || Before.format() != now.format())
             Before = QImage(now.size(), now.format());
         std::memcpy(Before.bits(), now.constBits(), static_cast<std::size_t>(now.sizeInBytes()));
-        Form.FormPaint();
+        // A repaint of one pixel rebuilds the whole picture and copies little to the screen.
+        Form.View->Invalidate();
+        Form.View->repaint(QRect(0, 0, 1, 1));
         const QImage& after = Form.State().Canvas.Image();
         const qsizetype row = after.bytesPerLine();
         if (std::memcmp(Before.constBits(), after.constBits(),
