@@ -84,8 +84,8 @@ TAboutBox::TAboutBox(QWidget* Owner)
     ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
                                     FontOf("Times New Roman", 32, true, true));
     SetTextColor(ProductName, clBlue);
-    Version =
-        MakeLabel<QLabel>(Panel1, 155, 48, QStringLiteral("Version 2.0"), FontOf("Arial", 13));
+    Version = MakeLabel<QLabel>(Panel1, 155, 48, QStringLiteral("Version " PIPSTACK_VERSION),
+                                FontOf("Arial", 13));
     Copyright = MakeLabel<QLabel>(Panel1, 88, 72, CopyrightText, FontOf("Arial", 13));
     Email = MakeLabel<QLabel>(Panel1, 100, 96, QStringLiteral("E-mail :"), FontOf("Arial", 11));
     Mail = MakeLabel<TLinkLabel>(Panel1, 135, 96, SupportMailAddress,

@@ -1,5 +1,6 @@
 #include "Startup.h"
 
+#include "DisplayCheck.h"
 #include "HelpCommands.h"
 #include "Pictures.h"
 #include "TAboutBox.h"
@@ -37,6 +38,7 @@ class TFirstPaintWatch : public QObject {
 
 int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 {
+    ExitPlainlyWithoutDisplay();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.

@@ -26,6 +26,8 @@ void ShowErrorBox(const QString& Text, QWidget* Parent)
         return;
     }
     QMessageBox box(QMessageBox::Critical, ErrorBoxCaption, text, QMessageBox::Ok, Parent);
+    // Modal to the window it reports on only: the help viewer stays usable.
+    box.setWindowModality(Parent ? Qt::WindowModal : Qt::ApplicationModal);
     box.exec();
 }
 

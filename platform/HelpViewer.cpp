@@ -1,5 +1,7 @@
 #include "HelpViewer.h"
 
+#include "ShellOpen.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -11,7 +13,30 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The viewer's text answers every resource the help file names itself, so
+// that the document never reads one on its own: only regular files of the
+// help file's own folder, each within ResourceLimit.
+class THelpBrowser : public QTextBrowser {
+  public:
+    using QTextBrowser::QTextBrowser;
+    QVariant loadResource(int Type, const QUrl& Name) override;
+    // The canonical folder of the help file shown; empty while none is.
+    QString Folder;
+};
+
 namespace {
+
+// The shipped help file is some 10 kB: a help file or picture beyond this is
+// no help file, and is not read into memory.
+constexpr qint64 HelpFileLimit = 4 << 20;
+constexpr qint64 ResourceLimit = 4 << 20;
 
 QPointer<THelpViewer>& Viewer()
 {
@@ -47,19 +72,81 @@ QString HeadingOf(const QTextDocument& Document, const QString& Anchor)
     return {};
 }
 
+// Only a regular file (or a link to one) counts: a pipe would block the
+// game as it opens, and a folder of that name hides the file further on.
 QString Find(const QString& Name)
 {
     if (QFileInfo(Name).isAbsolute() || Name.contains(QLatin1Char('/')))
-        return QFileInfo::exists(Name) ? Name : QString();
+        return QFileInfo(Name).isFile() ? Name : QString();
     for (const QString& Folder : HelpSearchFolders()) {
         if (Folder.isEmpty()) continue;
         const QString Path = QDir(Folder).absoluteFilePath(Name);
-        if (QFileInfo::exists(Path)) return Path;
+        if (QFileInfo(Path).isFile()) return Path;
     }
     return {};
 }
 
+// The bytes of a regular file of at most Limit bytes; otherwise why not.
+// Opened without blocking, so that a pipe put in the file's place since it was
+// found cannot hang the game.
+QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
+{
+    Bytes.clear();
+    const int Handle =
+        ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (Handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    QString Problem;
+    struct stat Status {};
+    if (::fstat(Handle, &Status) != 0)
+        Problem = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(Status.st_mode))
+        Problem = QStringLiteral("it is not a regular file");
+    else if (Status.st_size > Limit)
+        Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+    while (Problem.isEmpty()) {
+        // One byte more than allowed tells a file that grew since its size was taken.
+        char Buffer[65536];
+        const ssize_t Count = ::read(Handle, Buffer, sizeof Buffer);
+        if (Count < 0 && errno == EINTR) continue;
+        if (Count < 0) Problem = QString::fromLocal8Bit(std::strerror(errno));
+        if (Count <= 0) break;
+        Bytes.append(Buffer, Count);
+        if (Bytes.size() > Limit)
+            Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+    }
+    ::close(Handle);
+    if (!Problem.isEmpty()) Bytes.clear();
+    return Problem;
+}
+
+// A link to a topic of the help file itself: an anchor alone.
+bool IsTopicLink(const QUrl& Url)
+{
+    return Url.isRelative() && Url.path().isEmpty() && Url.hasFragment();
+}
+
+bool IsDesktopLink(const QUrl& Url)
+{
+    const QString Scheme = Url.scheme().toLower();
+    return Scheme == QLatin1String("http") || Scheme == QLatin1String("https") ||
+           Scheme == QLatin1String("mailto");
+}
+
 } // namespace
+
+QVariant THelpBrowser::loadResource(int, const QUrl& Name)
+{
+    // An empty answer is still an answer: the document then reads nothing itself.
+    const QByteArray Refused;
+    if (Folder.isEmpty() || (!Name.scheme().isEmpty() && !Name.isLocalFile())) return Refused;
+    const QString Local = Name.isLocalFile() ? Name.toLocalFile()
+                                             : QDir(Folder).filePath(Name.path(QUrl::FullyDecoded));
+    const QFileInfo Info(QFileInfo(Local).canonicalFilePath());
+    if (!Info.isFile() || Info.absolutePath() != Folder) return Refused;
+    QByteArray Bytes;
+    if (!ReadRegularFile(Info.filePath(), ResourceLimit, Bytes).isEmpty()) return Refused;
+    return Bytes;
+}
 
 void SetHelpSearchFolders(const QStringList& Folders)
 {
@@ -89,7 +176,7 @@ THelpViewer* THelpViewer::Current()
     return Viewer();
 }
 
-THelpViewer::THelpViewer() : Text(new QTextBrowser(this))
+THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
 {
     // The viewer is no part of the game: it neither keeps the program alive
     // nor belongs to the window that asked for it.
@@ -103,12 +190,28 @@ THelpViewer::THelpViewer() : Text(new QTextBrowser(this))
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());
     });
+    // Links are followed here, not by the browser, which would open any
+    // address it is given: a topic moves the view, a web or mail address goes
+    // to the desktop, and anything else does nothing.
+    Text->setOpenLinks(false);
+    connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& Url) {
+        if (IsTopicLink(Url))
+            Text->setSource(QUrl(QLatin1Char('#') + Url.fragment()));
+        else if (IsDesktopLink(Url))
+            ShellOpen(Url.toString());
+    });
+}
+
+QTextBrowser* THelpViewer::Browser() const
+{
+    return Text;
 }
 
 void THelpViewer::Load(const QString& Name)
 {
     Loaded = false;
     DocumentTitle.clear();
+    Text->Folder.clear();
     const QString Path = Find(Name);
     ShownFile = Path.isEmpty() ? Name : Path;
     if (Path.isEmpty()) {
@@ -121,14 +224,14 @@ void THelpViewer::Load(const QString& Name)
                         .arg(Name.toHtmlEscaped(), Places));
         return;
     }
-    QFile File(Path);
     QByteArray Bytes;
-    if (File.open(QIODevice::ReadOnly)) Bytes = File.readAll();
-    if (!File.isOpen() || File.error() != QFileDevice::NoError) {
+    const QString Problem = ReadRegularFile(Path, HelpFileLimit, Bytes);
+    if (!Problem.isEmpty()) {
         ShowProblem(QStringLiteral("<p>The help file <b>%1</b> could not be read: %2.</p>")
-                        .arg(Path.toHtmlEscaped(), File.errorString().toHtmlEscaped()));
+                        .arg(Path.toHtmlEscaped(), Problem.toHtmlEscaped()));
         return;
     }
+    Text->Folder = QFileInfo(QFileInfo(Path).canonicalFilePath()).absolutePath();
     Text->setHtml(QString::fromUtf8(Bytes));
     DocumentTitle = Text->document()->metaInformation(QTextDocument::DocumentTitle).simplified();
     Loaded = true;

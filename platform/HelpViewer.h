@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class THelpBrowser;
 
 enum class THelpCommand { Contents, Context, Quit };
 
@@ -36,7 +37,7 @@ class THelpViewer : public QWidget {
     int Topic() const { return ShownTopic; }
     // False when the file could not be found or read; the window then says so.
     bool FileLoaded() const { return Loaded; }
-    QTextBrowser* Browser() const { return Text; }
+    QTextBrowser* Browser() const;
 
   private:
     THelpViewer();
@@ -45,7 +46,7 @@ class THelpViewer : public QWidget {
     void ShowProblem(const QString& Html);
     void ShowAnchor(const QString& Anchor);
 
-    QTextBrowser* Text = nullptr;
+    THelpBrowser* Text = nullptr;
     QString DocumentTitle;
     QString ShownFile;
     int ShownTopic = 0;

@@ -4,9 +4,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <tuple>
+#include <utility>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,10 +46,12 @@ int TTextReader::Reset(const std::string& FileName)
     const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
     struct stat st {};
-    const int code = ::fstat(fd, &st) != 0  ? errno
-                     : S_ISDIR(st.st_mode)  ? EISDIR
-                     : !S_ISREG(st.st_mode) ? EINVAL
-                                            : 0;
+    // A file no one may read stays unread also by the superuser, as the writer treats it.
+    const int code = ::fstat(fd, &st) != 0      ? errno
+                     : S_ISDIR(st.st_mode)      ? EISDIR
+                     : !S_ISREG(st.st_mode)     ? EINVAL
+                     : (st.st_mode & 0444) == 0 ? EACCES
+                                                : 0;
     if (code != 0) {
         ::close(fd);
         return code;
@@ -130,22 +138,52 @@ std::int32_t ParseInteger(std::string_view Word)
     return static_cast<std::int32_t>(negative ? -value : value);
 }
 
+TFilePlace PlaceOf(const std::string& FileName)
+{
+    std::string path = FileName;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = ::realpath(path.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+TFolderLock::TFolderLock(const std::string& FileName)
+{
+    Handle = ::open(PlaceOf(FileName).Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Handle < 0) return;
+    while (::flock(Handle, LOCK_EX) != 0) {
+        if (errno == EINTR) continue;
+        ::close(Handle);
+        Handle = -1;
+        return;
+    }
+}
+
+TFolderLock::~TFolderLock()
+{
+    // Closing the folder gives the lock up.
+    if (Handle >= 0) ::close(Handle);
+}
+
 void TTextWriter::Rewrite(const std::string& FileName)
 {
     Abandon();
-    const std::size_t slash = FileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : FileName.substr(0, slash);
-    Name = slash == std::string::npos ? FileName : FileName.substr(slash + 1);
+    const TFilePlace place = PlaceOf(FileName);
+    Name = place.Name;
 
     constexpr int cannot = EInOutError::FileCannotBeReplaced;
-    Folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    Folder = ::open(place.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (Folder < 0) Fail(cannot);
     // The superuser may write anywhere; the permission bits say what the
     // owner of the desktop means.
-    struct stat place {};
-    if (::fstat(Folder, &place) != 0 || (place.st_mode & 0222) == 0) Fail(cannot);
+    struct stat folder {};
+    if (::fstat(Folder, &folder) != 0) Fail(cannot);
     struct stat old {};
     const bool exists = ::fstatat(Folder, Name.c_str(), &old, 0) == 0;
     if (!exists && errno != ENOENT) Fail(cannot);
@@ -153,29 +191,95 @@ void TTextWriter::Rewrite(const std::string& FileName)
                    ::faccessat(Folder, Name.c_str(), W_OK, AT_EACCESS) != 0))
         Fail(cannot);
 
+    // Replacing a file of several names would split it from its other names.
+    if (exists && old.st_nlink > 1) return OpenInPlace();
+    if ((folder.st_mode & 0222) != 0) {
+        RemoveStaleTemporaries();
+        if (OpenTemporary(exists ? &old : nullptr)) return;
+    }
+    if (exists) return OpenInPlace();
+    Fail(cannot);
+}
+
+std::string TTextWriter::TemporaryName(int Attempt) const
+{
+    return "." + Name + "." + std::to_string(::getpid()) + "." + std::to_string(Attempt);
+}
+
+bool TTextWriter::OpenTemporary(const struct stat* Old)
+{
+#ifdef O_TMPFILE
+    // Linking the unnamed file to a name later goes through /proc.
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        Handle = ::openat(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        Unnamed = Handle >= 0;
+    }
+#endif
     for (int attempt = 0; Handle < 0; ++attempt) {
-        TempName = "." + Name + "." + std::to_string(::getpid()) + "." + std::to_string(attempt);
+        TempName = TemporaryName(attempt);
         Handle = ::openat(Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (Handle < 0) {
             const bool taken = errno == EEXIST;
             TempName.clear();
-            if (!taken || attempt == 100) Fail(cannot);
+            if (!taken || attempt == 100) return false;
         }
     }
-    if (exists) {
-        // The new file keeps the old one's mode and owner where the system lets it.
-        if (::fchmod(Handle, old.st_mode & 07777) != 0) {
-        }
-        if (::geteuid() == 0 && ::fchown(Handle, old.st_uid, old.st_gid) != 0) {
-        }
+    if (Old) {
+        // The new file takes the mode and owner of the one it replaces where
+        // the system lets it; otherwise it keeps those it was created with.
+        std::ignore = ::fchmod(Handle, Old->st_mode & 07777);
+        if (::geteuid() == 0) std::ignore = ::fchown(Handle, Old->st_uid, Old->st_gid);
     }
+    return true;
+}
+
+void TTextWriter::OpenInPlace()
+{
+    Handle = ::openat(Folder, Name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    struct stat st {};
+    if (Handle < 0 || ::fstat(Handle, &st) != 0 || !S_ISREG(st.st_mode))
+        Fail(EInOutError::FileCannotBeReplaced);
+    InPlace = true;
+}
+
+// A save killed between creating its named new file and renaming it leaves
+// that file behind; its name tells the process, which, gone, will not come back for it.
+void TTextWriter::RemoveStaleTemporaries()
+{
+    const int folder = ::dup(Folder);
+    if (folder < 0) return;
+    DIR* entries = ::fdopendir(folder);
+    if (!entries) {
+        ::close(folder);
+        return;
+    }
+    const std::string prefix = "." + Name + ".";
+    while (const dirent* entry = ::readdir(entries)) {
+        const std::string_view name = entry->d_name;
+        if (name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view rest = name.substr(prefix.size());
+        const std::size_t dot = rest.find('.');
+        const std::string_view pid = rest.substr(0, dot);
+        const std::string_view attempt = dot == std::string_view::npos ? "" : rest.substr(dot + 1);
+        const auto digits = [](std::string_view Text) {
+            return !Text.empty() && Text.size() < 10 &&
+                   std::all_of(Text.begin(), Text.end(),
+                               [](char C) { return C >= '0' && C <= '9'; });
+        };
+        if (!digits(pid) || !digits(attempt)) continue;
+        const pid_t owner = static_cast<pid_t>(std::stol(std::string(pid)));
+        if (owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
+        ::unlinkat(Folder, entry->d_name, 0);
+    }
+    ::closedir(entries);
 }
 
 void TTextWriter::Write(std::string_view Text)
 {
     if (Handle < 0) throw EInOutError(EInOutError::FileCannotBeReplaced);
     Pending.append(Text);
-    if (Pending.size() >= FlushSize) Flush();
+    // In place, nothing is written before Close, so that an abandoned save leaves the file whole.
+    if (!InPlace && Pending.size() >= FlushSize) Flush();
 }
 
 void TTextWriter::WriteLine(std::string_view Text)
@@ -196,13 +300,37 @@ void TTextWriter::Flush()
     Pending.clear();
 }
 
+void TTextWriter::CloseInPlace()
+{
+    // The new text over the old from its start, and only then the old text's rest cut off.
+    if (::lseek(Handle, 0, SEEK_SET) != 0) Fail(errno);
+    const auto size = static_cast<off_t>(Pending.size());
+    Flush();
+    if (::ftruncate(Handle, size) != 0) Fail(errno);
+    if (::fsync(Handle) != 0) Fail(errno);
+    const int handle = std::exchange(Handle, -1);
+    if (::close(handle) != 0) Fail(errno);
+    Abandon();
+}
+
 void TTextWriter::Close()
 {
     if (Handle < 0) return;
+    if (InPlace) return CloseInPlace();
     Flush();
     if (::fsync(Handle) != 0) Fail(errno);
-    const int handle = Handle;
-    Handle = -1;
+    if (Unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(Handle);
+        for (int attempt = 0; TempName.empty(); ++attempt) {
+            TempName = TemporaryName(attempt);
+            if (::linkat(AT_FDCWD, self.c_str(), Folder, TempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            const bool taken = errno == EEXIST;
+            TempName.clear();
+            if (!taken || attempt == 100) Fail(EInOutError::FileCannotBeReplaced);
+        }
+    }
+    const int handle = std::exchange(Handle, -1);
     if (::close(handle) != 0) Fail(errno);
     if (::renameat(Folder, TempName.c_str(), Folder, Name.c_str()) != 0)
         Fail(EInOutError::FileCannotBeReplaced);
@@ -218,6 +346,7 @@ void TTextWriter::Abandon()
     if (!TempName.empty()) ::unlinkat(Folder, TempName.c_str(), 0);
     if (Folder >= 0) ::close(Folder);
     Folder = Handle = -1;
+    InPlace = Unnamed = false;
     TempName.clear();
     Pending.clear();
 }

@@ -3,10 +3,37 @@
 #include "EInOutError.h"
 #include "TextFile.h"
 
+#include <cerrno>
+
 namespace {
 
 // A file that cannot be opened even right after it was written is not tried forever.
 constexpr int OpenAttempts = 3;
+
+void WriteFile(const TPlayerList& List)
+{
+    TTextWriter F;
+    F.Rewrite(RecordsFileName);
+    for (const TPlayer& player : List.Players) {
+        F.WriteLine(player.Name);
+        F.WriteLine(std::to_string(player.Score));
+    }
+    F.Close();
+}
+
+void ReadFile(TPlayerList& List)
+{
+    TTextReader F;
+    for (int attempt = 1;; ++attempt) {
+        const int error = F.Reset(RecordsFileName);
+        if (error == 0) break;
+        List.SetDefaults();
+        if (error != ENOENT || attempt == OpenAttempts) throw EInOutError(error);
+        WriteFile(List);
+    }
+    List.Read(F);
+    F.Close();
+}
 
 } // namespace
 
@@ -49,16 +76,22 @@ std::string TPlayerList::ScoreText(int Rank) const
 
 void TPlayerList::Load()
 {
-    TTextReader F;
-    for (int attempt = 1;; ++attempt) {
-        const int error = F.Reset(RecordsFileName);
-        if (error == 0) break;
-        SetDefaults();
-        if (attempt == OpenAttempts) throw EInOutError(error);
-        Save();
+    const TFolderLock lock(RecordsFileName);
+    ReadFile(*this);
+}
+
+int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score)
+{
+    const TFolderLock lock(RecordsFileName);
+    TPlayerList fresh;
+    ReadFile(fresh);
+    const int rank = fresh.RankOf(Score);
+    if (rank != 0) {
+        fresh.Insert(Name, Score);
+        WriteFile(fresh);
     }
-    Read(F);
-    F.Close();
+    *this = fresh;
+    return rank;
 }
 
 void TPlayerList::Read(TTextReader& F)
@@ -77,11 +110,6 @@ void TPlayerList::Read(TTextReader& F)
 
 void TPlayerList::Save() const
 {
-    TTextWriter F;
-    F.Rewrite(RecordsFileName);
-    for (const TPlayer& player : Players) {
-        F.WriteLine(player.Name);
-        F.WriteLine(std::to_string(player.Score));
-    }
-    F.Close();
+    const TFolderLock lock(RecordsFileName);
+    WriteFile(*this);
 }

@@ -41,9 +41,17 @@ struct TPlayerList {
     std::string NameText(int Rank) const;
     std::string ScoreText(int Rank) const;
 
-    // Raise EInOutError.
+    // Raise EInOutError. Each holds the lock on the file's folder while it
+    // runs, as every program of this kind does. Load writes the defaults only
+    // where no file exists; any other file that cannot be read stays as it is.
     void Load();
     void Save() const;
+    // A winner's result entered into the file as it is now, which another
+    // game may have changed since this table was loaded: under one lock the
+    // file is loaded afresh, the score ranked in it, the name inserted and the
+    // file saved. Returns the rank taken, 0 for none; the table then holds
+    // what the file holds. After an error the table is left as it was.
+    int SaveResult(const std::string& Name, std::int32_t Score);
     // The reading part of Load, from a file already open.
     void Read(TTextReader& F);
 };

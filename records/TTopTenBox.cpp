@@ -13,7 +13,6 @@
 #include <QScreen>
 #include <QValidator>
 
-#include <algorithm>
 #include <memory>
 
 int NewRank = 0;
@@ -56,25 +55,60 @@ int RowY(int Rank)
 
 // At most 13 characters can be typed, but the prompt set from the program is
 // longer and stays whole until the player changes it. As in a Windows edit
-// box, a longer text may only get shorter; the line edit's own maximum
-// length, following the text, cuts pasted text to fit.
+// box, a longer text may only get shorter, and what is typed or pasted is
+// cut to fit; the cut never splits a character of two UTF-16 units. The
+// limit is kept here rather than as the line edit's maximum length, since
+// changing that resets the text, the caret and the undo history.
 class TNameLimit : public QValidator {
   public:
-    using QValidator::QValidator;
-
-    State validate(QString& Input, int&) const override
+    explicit TNameLimit(QLineEdit* Edit) : QValidator(Edit), Edit(Edit)
     {
-        if (Input.size() > NameLength && Input.size() >= Last.size() && Input != Last)
+        connect(Edit, &QLineEdit::cursorPositionChanged, this, &TNameLimit::Remember);
+        connect(Edit, &QLineEdit::selectionChanged, this, &TNameLimit::Remember);
+    }
+
+    State validate(QString& Input, int& Pos) const override
+    {
+        if (Input.size() <= NameLength || Input.size() < Last.size() || Input == Last ||
+            Input == Allowed) {
+            Last = Input;
+            return Acceptable;
+        }
+        // An insertion over the selection, or at the caret, of the moment before.
+        const qsizetype kept = From + (Last.size() - To);
+        const qsizetype inserted = Input.size() - kept;
+        if (To > Last.size() || inserted < 0 || Pos != From + inserted ||
+            QStringView(Input).left(From) != QStringView(Last).left(From) ||
+            QStringView(Input).mid(Pos) != QStringView(Last).mid(To))
             return Invalid;
+        qsizetype room = NameLength - kept;
+        if (room > 0 && Input.at(From + room - 1).isHighSurrogate()) --room;
+        if (room <= 0) return Invalid;
+        Input = Input.left(From + room) + Input.mid(Pos);
+        Pos = int(From + room);
         Last = Input;
         return Acceptable;
     }
 
     // The text is about to be set from the program.
-    void Allow(const QString& Text) { Last = Text; }
+    void Allow(const QString& Text)
+    {
+        Allowed = Last = Text;
+        From = To = Text.size();
+    }
 
   private:
+    void Remember()
+    {
+        From = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
+        To = Edit->hasSelectedText() ? Edit->selectionEnd() : From;
+    }
+
+    QLineEdit* Edit;
+    QString Allowed;
     mutable QString Last;
+    qsizetype From = 0;
+    qsizetype To = 0;
 };
 
 TTopTenBox::TTopTenBox(QWidget* Parent)
@@ -94,9 +128,6 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
     Name->setToolTip(Prompt);
     NameLimit = new TNameLimit(Name);
     Name->setValidator(NameLimit);
-    connect(Name, &QLineEdit::textChanged, this, [this](const QString& Text) {
-        Name->setMaxLength(std::max<int>(NameLength, Text.size()));
-    });
     SetNameText(Prompt);
     Name->setFont(ToQFont(TFont{QStringLiteral("Arial"), 13}));
     QPalette palette = Name->palette();
@@ -174,7 +205,9 @@ void TTopTenBox::NameKeyPress(QChar Key)
     const std::string typed = NameForFile(Name->text());
     NewName = typed.empty() ? DefaultPlayer.Name : typed;
     PlayerList.SetName(NewRank, NewName);
-    PlayerList.Save();
+    // Another game may have saved since this table was loaded: the result
+    // goes into the file as it is now, and the rows show what was saved.
+    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score);
     Name->hide();
     Name->setEnabled(false);
     FormPaint();
@@ -188,7 +221,6 @@ void TTopTenBox::CloseButtonClick()
 void TTopTenBox::SetNameText(const QString& Text)
 {
     NameLimit->Allow(Text);
-    Name->setMaxLength(std::max<int>(NameLength, Text.size()));
     Name->setText(Text);
 }
 
@@ -246,5 +278,7 @@ void ShowRecords(QWidget* Owner)
 {
     // Destroyed when the showing ends, however it ends.
     const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
+    // Modal to the game's window only: the help viewer stays usable.
+    box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
     ShowModal(*box, Owner);
 }

@@ -1,5 +1,6 @@
 #include "HelpCommands.h"
 #include "HelpViewer.h"
+#include "ShellOpen.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -12,7 +13,18 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <QImage>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -70,6 +82,65 @@ QString WriteFile(const QString& Folder, const QByteArray& Bytes)
     return Path;
 }
 
+// Should the game block on a pipe, this writes to it after a while, so that
+// the open returns and the test fails rather than hangs.
+class TPipeWatchdog {
+  public:
+    explicit TPipeWatchdog(const QString& Pipe)
+        : Path(QFile::encodeName(Pipe)), Thread([this] {
+              std::unique_lock<std::mutex> Lock(Mutex);
+              if (Done.wait_for(Lock, std::chrono::seconds(20), [this] { return Finished; }))
+                  return;
+              Fired = true;
+              // A reader waiting in open() counts as one, so this open succeeds at once.
+              const int Handle = ::open(Path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (Handle >= 0) ::close(Handle);
+          })
+    {
+    }
+    ~TPipeWatchdog() { Stop(); }
+    // Whether it had to step in.
+    bool Stop()
+    {
+        {
+            const std::lock_guard<std::mutex> Lock(Mutex);
+            Finished = true;
+        }
+        Done.notify_all();
+        if (Thread.joinable()) Thread.join();
+        return Fired;
+    }
+
+  private:
+    QByteArray Path;
+    std::mutex Mutex;
+    std::condition_variable Done;
+    bool Finished = false;
+    bool Fired = false;
+    std::thread Thread;
+};
+
+QString MakePipe(const QString& Path)
+{
+    return ::mkfifo(QFile::encodeName(Path).constData(), 0666) == 0 ? Path : QString();
+}
+
+long PeakResidentKiB()
+{
+    rusage Usage{};
+    ::getrusage(RUSAGE_SELF, &Usage);
+    return Usage.ru_maxrss;
+}
+
+// A small help file of its own: the contents with the given body, a long
+// filler, and topic 3.
+QByteArray HelpPage(const QByteArray& Body)
+{
+    return "<html><head><title>Own</title></head><body><h1><a name=\"contents\">Contents</a></h1>" +
+           Body + QByteArray("<p>filler</p>").repeated(200) +
+           "<h1><a name=\"topic3\">Rules</a></h1><p>The rules.</p></body></html>";
+}
+
 void CloseViewer()
 {
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
@@ -98,6 +169,12 @@ class TestHelp : public QObject {
 
     void missingHelpFileIsReportedInTheViewer();
     void unreadableHelpFileIsReportedInTheViewer();
+    void onlyARegularFileCountsAsTheHelpFile_data();
+    void onlyARegularFileCountsAsTheHelpFile();
+    void linksGoOnlyToTopicsAndTheDesktop_data();
+    void linksGoOnlyToTopicsAndTheDesktop();
+    void resourcesComeOnlyFromTheHelpFilesFolder_data();
+    void resourcesComeOnlyFromTheHelpFilesFolder();
     void viewerRecoversOnceTheFileIsThere();
     void firstFolderHoldingTheFileWins();
     void defaultSearchIsExecutableThenInstalledThenCurrentFolder();
@@ -289,21 +366,197 @@ void TestHelp::missingHelpFileIsReportedInTheViewer()
 
 void TestHelp::unreadableHelpFileIsReportedInTheViewer()
 {
-    // A folder in the file's place cannot be read, even by root.
+    // 50 MB (a hole, so it costs no disk) is no help file; it is not read.
     QTemporaryDir Folder;
     QVERIFY(Folder.isValid());
-    QVERIFY(QDir(Folder.path()).mkdir(QStringLiteral("pipstk.hlp")));
+    const QString Path = QDir(Folder.path()).filePath(QStringLiteral("pipstk.hlp"));
+    QFile File(Path);
+    QVERIFY(File.open(QIODevice::WriteOnly));
+    QVERIFY(File.resize(50 << 20));
+    File.close();
     SetHelpSearchFolders({Folder.path()});
+    const long Before = PeakResidentKiB();
     HelpContents(nullptr);
+    const long Grown = PeakResidentKiB() - Before;
 
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer && Viewer->isVisible());
     QVERIFY(!Viewer->FileLoaded());
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
     const QString Shown = Viewer->Browser()->toPlainText();
-    QVERIFY2(Shown.contains(QStringLiteral("could not be read")), qPrintable(Shown));
-    QVERIFY2(Shown.contains(QDir(Folder.path()).filePath(QStringLiteral("pipstk.hlp"))),
+    QVERIFY2(Shown.contains(QStringLiteral("could not be read: it is larger than 4 MB")),
              qPrintable(Shown));
+    QVERIFY2(Shown.contains(Path), qPrintable(Shown));
+    QVERIFY2(Grown < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(Grown)));
+}
+
+void TestHelp::onlyARegularFileCountsAsTheHelpFile_data()
+{
+    // What stands as "pipstk.hlp" in the first folder; a good file is in the second.
+    QTest::addColumn<QString>("First");
+    QTest::addColumn<bool>("FirstWins");
+    QTest::newRow("a pipe") << "pipe" << false;
+    QTest::newRow("a link to a pipe") << "link to pipe" << false;
+    QTest::newRow("a folder") << "folder" << false;
+    QTest::newRow("a dangling link") << "dangling" << false;
+    QTest::newRow("a link to a good file") << "link to file" << true;
+}
+
+void TestHelp::onlyARegularFileCountsAsTheHelpFile()
+{
+    QFETCH(QString, First);
+    QFETCH(bool, FirstWins);
+    QTemporaryDir Place, Other;
+    const QString Name = QDir(Place.path()).filePath(QStringLiteral("pipstk.hlp"));
+    QFile Source(SourceHelpFile);
+    QVERIFY(Source.open(QIODevice::ReadOnly));
+    const QByteArray Good = Source.readAll();
+    const QString Second = WriteFile(Other.path(), Good);
+    const QString Pipe = MakePipe(QDir(Place.path()).filePath(QStringLiteral("pipe")));
+    QVERIFY(!Pipe.isEmpty());
+    const QByteArray Link = QFile::encodeName(Name);
+    if (First == QLatin1String("pipe")) QVERIFY(QFile::rename(Pipe, Name));
+    if (First == QLatin1String("link to pipe"))
+        QCOMPARE(::symlink(QFile::encodeName(Pipe).constData(), Link.constData()), 0);
+    if (First == QLatin1String("folder")) QVERIFY(QDir().mkdir(Name));
+    if (First == QLatin1String("dangling")) QCOMPARE(::symlink("missing.hlp", Link.constData()), 0);
+    if (First == QLatin1String("link to file"))
+        QCOMPARE(::symlink(QFile::encodeName(Second).constData(), Link.constData()), 0);
+    SetHelpSearchFolders({Place.path(), Other.path()});
+
+    TPipeWatchdog Watchdog(First == QLatin1String("pipe") ? Name : Pipe);
+    HelpTopic(nullptr, RulesHelpContext);
+    QVERIFY2(!Watchdog.Stop(), "the viewer blocked opening a pipe");
+
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer->FileLoaded());
+    QCOMPARE(Viewer->FileName(), FirstWins ? Name : Second);
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+}
+
+void TestHelp::linksGoOnlyToTopicsAndTheDesktop_data()
+{
+    // The link's address; what following it does: "topic" moves the viewer
+    // to topic 3, "desktop" hands the address to the desktop, "" does nothing.
+    QTest::addColumn<QString>("Address");
+    QTest::addColumn<QString>("Result");
+    QTest::newRow("a topic") << "#topic3"
+                             << "topic";
+    QTest::newRow("http") << "http://example.org/"
+                          << "desktop";
+    QTest::newRow("https") << "https://example.org/page"
+                           << "desktop";
+    QTest::newRow("mail") << "mailto:someone@example.org"
+                          << "desktop";
+    QTest::newRow("a file of zeros") << "file:///dev/zero" << QString();
+    QTest::newRow("a pipe beside the help file") << "pipe" << QString();
+    QTest::newRow("another file") << "file:///etc/hostname" << QString();
+    QTest::newRow("ftp") << "ftp://example.org/file" << QString();
+    QTest::newRow("smb") << "smb://server/share" << QString();
+    QTest::newRow("javascript") << "javascript:alert(1)" << QString();
+}
+
+void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
+{
+    QFETCH(QString, Address);
+    QFETCH(QString, Result);
+    QTemporaryDir Folder;
+    const QString Pipe = MakePipe(QDir(Folder.path()).filePath(QStringLiteral("pipe")));
+    QVERIFY(!Pipe.isEmpty());
+    QVERIFY(!WriteFile(Folder.path(),
+                       HelpPage("<p><a href=\"" + Address.toUtf8() + "\">Follow this link</a></p>"))
+                 .isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+    QStringList Opened;
+    SetShellOpenHook([&](const QString& Opening) { Opened << Opening; });
+    HelpContents(nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
+    QTextBrowser* Browser = Viewer->Browser();
+    const QString Before = Browser->toPlainText();
+
+    // A real click on the link's words.
+    QTextCursor Words = Browser->document()->find(QStringLiteral("Follow this link"));
+    QVERIFY(!Words.isNull());
+    Words.setPosition(Words.selectionStart() + 3);
+    const QPoint At = Browser->cursorRect(Words).center();
+    TPipeWatchdog Watchdog(Pipe);
+    QTest::mouseClick(Browser->viewport(), Qt::LeftButton, {}, At);
+    const bool Blocked = Watchdog.Stop();
+    SetShellOpenHook({});
+
+    QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
+    QCOMPARE(Opened, Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
+    QVERIFY(Viewer->FileLoaded());
+    QCOMPARE(Browser->toPlainText(), Before);
+    QCOMPARE(Viewer->windowTitle(), Result == QLatin1String("topic")
+                                        ? QStringLiteral("Own - Rules")
+                                        : QStringLiteral("Own - Contents"));
+}
+
+void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder_data()
+{
+    // The picture's address in the help file, and whether it is shown.
+    QTest::addColumn<QString>("Address");
+    QTest::addColumn<bool>("Shown");
+    QTest::newRow("a picture beside the help file") << "picture.png" << true;
+    QTest::newRow("a file of zeros") << "file:///dev/zero" << false;
+    QTest::newRow("a link beside the help file to a file of zeros") << "zeros.png" << false;
+    QTest::newRow("a pipe beside the help file") << "pipe.png" << false;
+    QTest::newRow("a picture in the folder above") << "../outside.png" << false;
+    QTest::newRow("a picture elsewhere, by its full name") << "file://%1/outside.png" << false;
+    QTest::newRow("a picture beside the help file above 4 MB") << "large.png" << false;
+    QTest::newRow("a picture on the web") << "http://example.org/picture.png" << false;
+}
+
+void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
+{
+    QFETCH(QString, Address);
+    QFETCH(bool, Shown);
+    QTemporaryDir Above;
+    const QDir Folder(Above.path() + QStringLiteral("/help"));
+    QVERIFY(QDir().mkdir(Folder.path()));
+    QImage Picture(40, 30, QImage::Format_RGB32);
+    Picture.fill(Qt::red);
+    QVERIFY(Picture.save(Folder.filePath(QStringLiteral("picture.png"))));
+    QVERIFY(Picture.save(QDir(Above.path()).filePath(QStringLiteral("outside.png"))));
+    QFile::copy(Folder.filePath(QStringLiteral("picture.png")), Folder.filePath("large.png"));
+    QFile Large(Folder.filePath(QStringLiteral("large.png")));
+    QVERIFY(Large.open(QIODevice::Append));
+    Large.write(QByteArray(5 << 20, '\0'));
+    Large.close();
+    QCOMPARE(::symlink("/dev/zero", QFile::encodeName(Folder.filePath("zeros.png")).constData()),
+             0);
+    const QString Pipe = MakePipe(Folder.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(!Pipe.isEmpty());
+    const QString Source =
+        Address.contains(QLatin1String("%1")) ? Address.arg(Above.path()) : Address;
+    QVERIFY(!WriteFile(Folder.path(), HelpPage("<p><img src=\"" + Source.toUtf8() + "\"></p>"))
+                 .isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+
+    const long Before = PeakResidentKiB();
+    TPipeWatchdog Watchdog(Pipe);
+    HelpContents(nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
+    const QImage Painted = Viewer->grab().toImage();
+    const QVariant Resource =
+        Viewer->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(Source));
+    const bool Blocked = Watchdog.Stop();
+    const long Grown = PeakResidentKiB() - Before;
+
+    QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
+    QVERIFY2(Grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(Grown)));
+    QVERIFY(Viewer->FileLoaded());
+    const QImage Loaded = Resource.value<QPixmap>().toImage();
+    QCOMPARE(Loaded.isNull() ? QSize() : Loaded.size(), Shown ? QSize(40, 30) : QSize());
+    // The picture's red shows in the window exactly when it is loaded.
+    int Red = 0;
+    for (int Y = 0; Y < Painted.height(); ++Y)
+        for (int X = 0; X < Painted.width(); ++X)
+            Red += Painted.pixelColor(X, Y) == QColor(Qt::red);
+    QCOMPARE(Red > 0, Shown);
 }
 
 void TestHelp::viewerRecoversOnceTheFileIsThere()

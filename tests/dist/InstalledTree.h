@@ -16,7 +16,9 @@ inline const QString DesktopEntry =
     QStringLiteral(PIPSTACK_DATADIR "/applications/") + AppId + QStringLiteral(".desktop");
 inline const QString Metainfo =
     QStringLiteral(PIPSTACK_DATADIR "/metainfo/") + AppId + QStringLiteral(".metainfo.xml");
-inline const QString ManPage = QStringLiteral(PIPSTACK_MANDIR "/man6/pipstack.6");
+inline const QString ManPage = QStringLiteral(PIPSTACK_MANDIR "/man6/pipstack.6.gz");
+inline const QString Copyright = QStringLiteral(PIPSTACK_DATADIR "/doc/pipstack/copyright");
+inline const QString Changelog = QStringLiteral(PIPSTACK_DATADIR "/doc/pipstack/changelog.gz");
 inline constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
 
 inline QString Icon(int Size, const QString& Name = QStringLiteral("pipstack"))
@@ -26,7 +28,7 @@ inline QString Icon(int Size, const QString& Name = QStringLiteral("pipstack"))
 
 inline QStringList Files()
 {
-    QStringList files{Binary, HelpFile, DesktopEntry, Metainfo, ManPage};
+    QStringList files{Binary, HelpFile, DesktopEntry, Metainfo, ManPage, Copyright, Changelog};
     for (int size : IconSizes)
         files << Icon(size);
     return files;

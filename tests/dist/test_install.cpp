@@ -179,7 +179,8 @@ void TestInstall::theManualFindsThePageInSectionSix()
             .trimmed();
     QCOMPARE(QFileInfo(found).canonicalFilePath(),
              QFileInfo(InPrefix(Installed::ManPage)).canonicalFilePath());
-    QVERIFY(Contents(found).startsWith(".TH PIPSTACK 6 "));
+    QVERIFY(Output(QStringLiteral("gzip"), {QStringLiteral("-dc"), found})
+                .startsWith(QStringLiteral(".TH PIPSTACK 6 ")));
 }
 
 QTEST_GUILESS_MAIN(TestInstall)

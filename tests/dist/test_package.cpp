@@ -96,6 +96,9 @@ class TestPackage : public QObject {
     void dependsOnTheLibrariesOfTheBinaryAndOnTheFonts();
     void holdsEveryInstalledFile_data();
     void holdsEveryInstalledFile();
+    void installsTheProgramInTheGamesFolder();
+    void carriesTheLicenceInTheDebianCopyrightFormat();
+    void theChangelogGivesThePackageVersion();
     void installedGameOpensAtTheStartPictureInTheHomeFolder();
     void installedGameReadsTheHelpFileFromItsInstalledPlace();
     void installedGameShowsEachPixelDoubledAtScaleFactorTwo();
@@ -146,6 +149,49 @@ void TestPackage::holdsEveryInstalledFile()
     QFETCH(QString, file);
     const QFileInfo info(InRoot(Root(), file));
     QVERIFY2(info.isFile() && info.size() > 0, qPrintable(info.filePath()));
+}
+
+void TestPackage::installsTheProgramInTheGamesFolder()
+{
+    QVERIFY(QFileInfo(Root() + QStringLiteral("/usr/games/pipstack")).isExecutable());
+    QVERIFY(!QFileInfo::exists(Root() + QStringLiteral("/usr/bin/pipstack")));
+}
+
+void TestPackage::carriesTheLicenceInTheDebianCopyrightFormat()
+{
+    QFile file(InRoot(Root(), Installed::Copyright));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString copyright = QString::fromUtf8(file.readAll());
+    QVERIFY2(copyright.startsWith(QStringLiteral(
+                 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")),
+             qPrintable(copyright));
+    QVERIFY(copyright.contains(QStringLiteral("\nFiles: *\nCopyright: 2026 The Pipstack authors\n"
+                                              "License: Expat\n")));
+    // The licence text is the one of LICENSE, each line indented, empty lines a full stop.
+    QFile license(QStringLiteral(PIPSTACK_SOURCE_DIR "/LICENSE"));
+    QVERIFY(license.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(license.readAll()).split(QLatin1Char('\n'));
+    const qsizetype permission = lines.indexOf(QRegularExpression(QStringLiteral("Permission .*")));
+    QVERIFY(permission > 0);
+    QString text;
+    for (qsizetype i = permission; i < lines.size(); ++i)
+        text += lines[i].isEmpty() ? QStringLiteral(" .\n") : QLatin1Char(' ') + lines[i] + '\n';
+    while (text.endsWith(QStringLiteral(" .\n")))
+        text.chop(3);
+    QVERIFY2(copyright.endsWith(QStringLiteral("\nLicense: Expat\n") + text),
+             qPrintable(copyright));
+}
+
+void TestPackage::theChangelogGivesThePackageVersion()
+{
+    const QString changelog = Output(QStringLiteral("gzip"),
+                                     {QStringLiteral("-dc"), InRoot(Root(), Installed::Changelog)});
+    QVERIFY2(changelog.startsWith(
+                 QStringLiteral("pipstack (%1) ").arg(Field(QStringLiteral("Version")))),
+             qPrintable(changelog.section(QLatin1Char('\n'), 0, 0)));
+    QFile source(QStringLiteral(PIPSTACK_SOURCE_DIR "/CHANGELOG"));
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QCOMPARE(changelog, QString::fromUtf8(source.readAll()));
 }
 
 void TestPackage::installedGameOpensAtTheStartPictureInTheHomeFolder()

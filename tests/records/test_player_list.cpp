@@ -3,10 +3,17 @@
 #include "EInOutError.h"
 #include "TextFile.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QProcess>
+
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <functional>
 
 namespace {
 
@@ -31,7 +38,74 @@ QByteArray Zeros(int Count)
     return QByteArray(Count, '0');
 }
 
+constexpr uid_t Nobody = 65534;
+
+bool Root()
+{
+    return ::geteuid() == 0;
+}
+
+// The records code as another program in the current folder, answering line
+// by line; unprivileged, it runs as the user nobody.
+class THelper {
+  public:
+    explicit THelper(const QStringList& Arguments, bool Unprivileged = false)
+    {
+        Process.setWorkingDirectory(QDir::currentPath());
+        if (Unprivileged)
+            Process.start(QStringLiteral("setpriv"),
+                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                      QStringLiteral(RECORDS_HELPER)} +
+                              Arguments);
+        else
+            Process.start(QStringLiteral(RECORDS_HELPER), Arguments);
+    }
+    ~THelper()
+    {
+        Process.kill();
+        Process.waitForFinished(30000);
+    }
+    // The next line it prints; what there is of it after half a minute without one.
+    QByteArray Line()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!Process.canReadLine() && Process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return Process.readLine().trimmed();
+    }
+    // Written at once, not when the event loop next runs.
+    void Go()
+    {
+        Process.write("go\n");
+        Process.waitForBytesWritten(30000);
+    }
+    qint64 Pid() const { return Process.processId(); }
+    QProcess Process;
+};
+
+QByteArray ProcessAnswer(const QStringList& Arguments, bool Unprivileged = false)
+{
+    THelper helper(Arguments, Unprivileged);
+    return helper.Line();
+}
+
+struct stat StatOf(const QString& Path, bool Link = false)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(Path);
+    if ((Link ? ::lstat(name.constData(), &st) : ::stat(name.constData(), &st)) != 0) st.st_ino = 0;
+    return st;
+}
+
+QByteArray Contents(const QString& Path)
+{
+    QFile file(Path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(std::function<void()>)
 
 class TestPlayerList : public QObject {
     Q_OBJECT
@@ -42,8 +116,9 @@ class TestPlayerList : public QObject {
     void loadFollowsTheReadingRules_data();
     void loadFollowsTheReadingRules();
     void aMissingFileIsWrittenWithTheDefaults();
-    void aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults_data();
     void aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults();
+    void aFileThatExistsButCannotBeReadIsKeptAndReported_data();
+    void aFileThatExistsButCannotBeReadIsKeptAndReported();
     void aHugeNameLineKeepsOnlyItsStart();
     void aLineEndAcrossTheReadBufferIsOneLineEnd();
 
@@ -60,6 +135,14 @@ class TestPlayerList : public QObject {
     void saveRefusesWhatMayNotBeReplacedEvenForRoot_data();
     void saveRefusesWhatMayNotBeReplacedEvenForRoot();
     void aSaveFailingPartWayLeavesTheOldFileWhole();
+    void aWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace_data();
+    void aWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace();
+    void linksAreWrittenThroughAndNothingTakesAnotherFilesOwner_data();
+    void linksAreWrittenThroughAndNothingTakesAnotherFilesOwner();
+    void noTemporaryFileOutlivesItsSave_data();
+    void noTemporaryFileOutlivesItsSave();
+    void resultsOfGamesSavingAtOnceAreAllKept_data();
+    void resultsOfGamesSavingAtOnceAreAllKept();
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
@@ -173,20 +256,9 @@ void TestPlayerList::aMissingFileIsWrittenWithTheDefaults()
     QCOMPARE(Folder->Entries(), QStringList{QString::fromLatin1(RecordsFileName)});
 }
 
-void TestPlayerList::aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults_data()
-{
-    QTest::addColumn<bool>("folderInTheWay");
-    QTest::newRow("folder not writable, no file") << false;
-    QTest::newRow("a folder of the file's name") << true;
-}
-
 void TestPlayerList::aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults()
 {
-    QFETCH(bool, folderInTheWay);
-    if (folderInTheWay)
-        QVERIFY(QDir().mkdir(QString::fromLatin1(RecordsFileName)));
-    else
-        Folder->SetMode(0555);
+    Folder->SetMode(0555);
     const QStringList before = Folder->Entries();
 
     TPlayerList list = ListOf(Numbered());
@@ -196,6 +268,66 @@ void TestPlayerList::aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults()
     QCOMPARE(outcome.Text, QStringLiteral("I/O error 103"));
     QCOMPARE(Describe(list), Describe(Defaults));
     QCOMPARE(Folder->Entries(), before);
+}
+
+void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported_data()
+{
+    // How the file is put in place; the error Load raises.
+    QTest::addColumn<std::function<void()>>("arrange");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("unprivileged");
+    const auto withMode = [](mode_t Mode) {
+        return std::function<void()>([Mode] {
+            WriteRecords(FileOf(Numbered()));
+            SetRecordsMode(Mode);
+        });
+    };
+    QTest::newRow("writable but unreadable, by its bits") << withMode(0200) << EACCES << false;
+    QTest::newRow("no permission at all, by its bits") << withMode(0000) << EACCES << false;
+    QTest::newRow("writable but unreadable, as an unprivileged owner") << std::function<void()>([] {
+        WriteRecords(FileOf(Numbered()));
+        QCOMPARE(::chown(RecordsFileName, Nobody, Nobody), 0);
+        SetRecordsMode(0200);
+    }) << EACCES << true;
+    QTest::newRow("a folder of the file's name") << std::function<void()>([] {
+        QVERIFY(QDir().mkdir(QString::fromLatin1(RecordsFileName)));
+    }) << EISDIR << false;
+    QTest::newRow("a pipe of the file's name")
+        << std::function<void()>([] { QCOMPARE(::mkfifo(RecordsFileName, 0666), 0); }) << EINVAL
+        << false;
+}
+
+void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported()
+{
+    QFETCH(std::function<void()>, arrange);
+    QFETCH(int, error);
+    QFETCH(bool, unprivileged);
+    if (unprivileged && !Root()) QSKIP("switching to another user needs root");
+    Folder->SetMode(0777);
+    arrange();
+    const QStringList before = Folder->Entries();
+    const struct stat old = StatOf(QString::fromLatin1(RecordsFileName));
+
+    TPlayerList list = ListOf(Numbered());
+    TOutcome outcome;
+    if (unprivileged) {
+        outcome.Code = ProcessAnswer({QStringLiteral("load")}, true).sliced(6).toInt();
+        list.SetDefaults();
+    } else {
+        outcome = Outcome([&] { list.Load(); });
+    }
+
+    QCOMPARE(outcome.Code, error);
+    if (!unprivileged) QCOMPARE(outcome.Text, QStringLiteral("I/O error %1").arg(error));
+    QCOMPARE(Describe(list), Describe(Defaults));
+    QCOMPARE(Folder->Entries(), before);
+    const struct stat now = StatOf(QString::fromLatin1(RecordsFileName));
+    QCOMPARE(now.st_ino, old.st_ino);
+    QCOMPARE(now.st_mode, old.st_mode);
+    if (S_ISREG(now.st_mode)) {
+        SetRecordsMode(0644);
+        QCOMPARE(ReadRecords(), FileOf(Numbered()));
+    }
 }
 
 void TestPlayerList::aHugeNameLineKeepsOnlyItsStart()
@@ -343,7 +475,7 @@ void TestPlayerList::saveRefusesWhatMayNotBeReplacedEvenForRoot_data()
     QTest::addColumn<int>("folderMode");
     QTest::newRow("read-only file") << 0444 << 0755;
     QTest::newRow("file without any permission") << 0000 << 0755;
-    QTest::newRow("read-only folder with a file") << 0644 << 0555;
+    QTest::newRow("read-only folder with a read-only file") << 0444 << 0555;
     QTest::newRow("read-only folder without a file") << -1 << 0555;
 }
 
@@ -392,6 +524,216 @@ void TestPlayerList::aSaveFailingPartWayLeavesTheOldFileWhole()
     QCOMPARE(outcome.Text, QStringLiteral("I/O error %1").arg(EFBIG));
     QCOMPARE(ReadRecords(), old);
     QCOMPARE(Folder->Entries(), QStringList{QString::fromLatin1(RecordsFileName)});
+}
+
+void TestPlayerList::aWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace_data()
+{
+    QTest::addColumn<bool>("unprivileged");
+    QTest::newRow("a read-only folder, by its bits") << false;
+    QTest::newRow("a folder the unprivileged owner of the file cannot write") << true;
+}
+
+void TestPlayerList::aWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace()
+{
+    QFETCH(bool, unprivileged);
+    if (unprivileged && !Root()) QSKIP("switching to another user needs root");
+    // Longer than what is saved, so that the rest must be cut off.
+    WriteRecords(FileOf(Numbered()) + QByteArray(500, 'z'));
+    SetRecordsMode(0640);
+    if (unprivileged) QCOMPARE(::chown(RecordsFileName, Nobody, Nobody), 0);
+    Folder->SetMode(unprivileged ? 0755 : 0555);
+    const struct stat old = StatOf(QString::fromLatin1(RecordsFileName));
+
+    if (unprivileged)
+        QCOMPARE(ProcessAnswer({QStringLiteral("save")}, true), QByteArray("ok"));
+    else
+        QCOMPARE(Outcome([] { ListOf(Defaults).Save(); }).Code, 0);
+
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+    const struct stat now = StatOf(QString::fromLatin1(RecordsFileName));
+    QCOMPARE(now.st_ino, old.st_ino);
+    QCOMPARE(now.st_mode, old.st_mode);
+    QCOMPARE(now.st_uid, old.st_uid);
+    QCOMPARE(Folder->Entries(), QStringList{QString::fromLatin1(RecordsFileName)});
+}
+
+void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner_data()
+{
+    // The records file's name is made a link of this kind to "shared/target.rdt".
+    QTest::addColumn<QString>("kind");
+    // Whether the name is still a symbolic link afterwards, and the target holds what was saved.
+    QTest::addColumn<bool>("stillALink");
+    QTest::addColumn<bool>("targetWritten");
+    QTest::newRow("symbolic link, absolute") << "absolute" << true << true;
+    QTest::newRow("symbolic link, relative") << "relative" << true << true;
+    QTest::newRow("symbolic link to a symbolic link") << "chain" << true << true;
+    QTest::newRow("hard link") << "hard" << false << true;
+    QTest::newRow("dangling symbolic link: replaced by the file") << "dangling" << false << false;
+}
+
+void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, stillALink);
+    QFETCH(bool, targetWritten);
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    const QString target = Folder->Path() + QStringLiteral("/shared/target.rdt");
+    const QByteArray name = RecordsFileName;
+    const QByteArray old = FileOf(Numbered());
+    if (kind != QLatin1String("dangling")) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+        // Another user's file, of a mode unlike the new file's.
+        if (Root()) QCOMPARE(::chown(QFile::encodeName(target).constData(), Nobody, Nobody), 0);
+        QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+    }
+    const QByteArray to = QFile::encodeName(target);
+    if (kind == QLatin1String("absolute") || kind == QLatin1String("dangling"))
+        QCOMPARE(::symlink(to.constData(), name.constData()), 0);
+    if (kind == QLatin1String("relative"))
+        QCOMPARE(::symlink("shared/target.rdt", name.constData()), 0);
+    if (kind == QLatin1String("chain")) {
+        QCOMPARE(::symlink("target.rdt", "shared/middle.rdt"), 0);
+        QCOMPARE(::symlink("shared/middle.rdt", name.constData()), 0);
+    }
+    if (kind == QLatin1String("hard")) QCOMPARE(::link(to.constData(), name.constData()), 0);
+    const struct stat before = StatOf(target);
+
+    ListOf(Defaults).Save();
+
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+    QCOMPARE(S_ISLNK(StatOf(QString::fromLatin1(name), true).st_mode), stillALink);
+    if (targetWritten) {
+        QCOMPARE(Contents(target), FileOf(Defaults));
+        const struct stat after = StatOf(target);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_uid, before.st_uid);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+        // A file of its own, owned by who saved it, with the mode of a new file.
+        const struct stat own = StatOf(QString::fromLatin1(name), true);
+        QCOMPARE(own.st_uid, ::geteuid());
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(own.st_mode & 0777, 0666 & ~mask);
+    }
+    QCOMPARE(QDir(QStringLiteral("shared"))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                 .filter(QStringLiteral(".target")),
+             QStringList());
+}
+
+void TestPlayerList::noTemporaryFileOutlivesItsSave_data()
+{
+    // A file left in the folder before the save, by its name's pid: "dead"
+    // or "live" stands for such a process, "" for none.
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("owner");
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a killed save leaves nothing") << QString() << QString() << false;
+    QTest::newRow("a dead save's file goes") << ".pipstk.rdt.%1.0"
+                                             << "dead" << true;
+    QTest::newRow("a dead save's later attempt goes") << ".pipstk.rdt.%1.17"
+                                                      << "dead" << true;
+    QTest::newRow("a running save's file stays") << ".pipstk.rdt.%1.0"
+                                                 << "live" << false;
+    QTest::newRow("a file of another name stays") << ".pipstk.rdx.%1.0"
+                                                  << "dead" << false;
+    QTest::newRow("a file without an attempt stays") << ".pipstk.rdt.%1"
+                                                     << "dead" << false;
+    QTest::newRow("a file without digits stays") << ".pipstk.rdt.x%1.0"
+                                                 << "dead" << false;
+}
+
+void TestPlayerList::noTemporaryFileOutlivesItsSave()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, owner);
+    QFETCH(bool, removed);
+    const QByteArray old = FileOf(Numbered());
+    WriteRecords(old);
+
+    // Killed while it writes, a save leaves the old file as it was, and no other.
+    {
+        THelper killed({QStringLiteral("hold")});
+        QCOMPARE(killed.Line(), QByteArray("writing"));
+        QCOMPARE(::kill(pid_t(killed.Pid()), SIGKILL), 0);
+        QVERIFY(killed.Process.waitForFinished(30000));
+    }
+    QCOMPARE(Folder->Entries(), QStringList{QString::fromLatin1(RecordsFileName)});
+    QCOMPARE(ReadRecords(), old);
+    if (left.isEmpty()) return;
+
+    pid_t pid = 1;
+    if (owner == QLatin1String("dead")) {
+        pid = ::fork();
+        if (pid == 0) ::_exit(0);
+        QVERIFY(pid > 0);
+        QCOMPARE(::waitpid(pid, nullptr, 0), pid);
+    }
+    const QString stale = left.arg(pid);
+    {
+        QFile file(stale);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ListOf(Defaults).Save();
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+    QStringList expected{QString::fromLatin1(RecordsFileName)};
+    if (!removed) expected << stale;
+    expected.sort();
+    QStringList entries = Folder->Entries();
+    entries.sort();
+    QCOMPARE(entries, expected);
+}
+
+void TestPlayerList::resultsOfGamesSavingAtOnceAreAllKept_data()
+{
+    // Games that load the table, and then enter their results one after the other or all at once.
+    QTest::addColumn<int>("games");
+    QTest::addColumn<bool>("atOnce");
+    QTest::newRow("two games, the first saving after both loaded") << 2 << false;
+    QTest::newRow("eight games saving at once") << 8 << true;
+}
+
+void TestPlayerList::resultsOfGamesSavingAtOnceAreAllKept()
+{
+    QFETCH(int, games);
+    QFETCH(bool, atOnce);
+    WriteRecords(FileOf(Defaults));
+    const QStringList names{"Alice", "Bob", "Carol", "Dave", "Erin", "Frank", "Grace", "Heidi"};
+    // Each game has loaded the table of defaults before any saves.
+    std::vector<std::unique_ptr<THelper>> helpers;
+    for (int g = 0; g < games; ++g) {
+        helpers.push_back(std::make_unique<THelper>(
+            QStringList{QStringLiteral("enter"), names[g], QString::number(34 + g)}));
+    }
+    for (const auto& helper : helpers)
+        QCOMPARE(helper->Line(), QByteArray("loaded"));
+    QList<int> ranks;
+    if (atOnce) {
+        for (const auto& helper : helpers)
+            helper->Go();
+        for (const auto& helper : helpers)
+            ranks << helper->Line().sliced(5).toInt();
+        std::sort(ranks.begin(), ranks.end());
+    } else {
+        for (const auto& helper : helpers) {
+            helper->Go();
+            ranks << helper->Line().sliced(5).toInt();
+        }
+    }
+
+    TRows saved;
+    QList<int> expectedRanks;
+    for (int g = 0; g < games; ++g) {
+        saved.push_back({names[g].toStdString(), 34 + g});
+        expectedRanks << g + 1;
+    }
+    QCOMPARE(ReadRecords(), FileOf(Rows(saved)));
+    if (!atOnce) QCOMPARE(ranks, expectedRanks);
 }
 
 QTEST_GUILESS_MAIN(TestPlayerList)

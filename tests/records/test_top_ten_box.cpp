@@ -2,12 +2,18 @@
 
 #include "ErrorBox.h"
 #include "GameResult.h"
+#include "HelpViewer.h"
 #include "TTopTenBox.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTimer>
 
 #include <functional>
@@ -68,14 +74,34 @@ bool ShowActive(TTopTenBox& Box)
     return QTest::qWaitForWindowActive(&Box);
 }
 
-// Types any characters, also those QTest::keyClicks cannot.
+// Types any characters, also those QTest::keyClicks cannot: one key per
+// character, a character outside the Basic Multilingual Plane included.
 void Type(QWidget* Widget, const QString& Text)
 {
-    for (const QChar c : Text) {
-        QTest::sendKeyEvent(QTest::Press, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    for (const char32_t c : Text.toUcs4()) {
+        const QString key = QString::fromUcs4(&c, 1);
+        QTest::sendKeyEvent(QTest::Press, Widget, Qt::Key_unknown, key, Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, Widget, Qt::Key_unknown, key, Qt::NoModifier);
     }
 }
+
+// Keys into the name box: "<" is Backspace, ">" End, "^" Home, "[" Left,
+// "|" Ctrl+V, anything else is typed.
+void Press(QWidget* Widget, const QString& Keys)
+{
+    for (const char32_t c : Keys.toUcs4()) {
+        switch (c) {
+        case U'<': QTest::keyClick(Widget, Qt::Key_Backspace); break;
+        case U'>': QTest::keyClick(Widget, Qt::Key_End); break;
+        case U'^': QTest::keyClick(Widget, Qt::Key_Home); break;
+        case U'[': QTest::keyClick(Widget, Qt::Key_Left); break;
+        case U'|': QTest::keyClick(Widget, Qt::Key_V, Qt::ControlModifier); break;
+        default: Type(Widget, QString::fromUcs4(&c, 1));
+        }
+    }
+}
+
+const QString Emoji = QString::fromUcs4(U"\U0001F600");
 
 bool Offered(const TTopTenBox& Box)
 {
@@ -100,6 +126,10 @@ class TestTopTenBox : public QObject {
     void enterStoresTheNameAndSavesTheFile();
     void theNameBoxTakesAtMostThirteenCharacters_data();
     void theNameBoxTakesAtMostThirteenCharacters();
+    void typingKeepsTheUndoHistory();
+    void enterSavesIntoTheFileAsItIsNow();
+    void theHelpViewerStaysUsableWhileTheDialogsAreModal_data();
+    void theHelpViewerStaysUsableWhileTheDialogsAreModal();
     void keysAfterTheNameIsStoredDoNothing();
     void closingWithoutEnterLeavesTheFile();
     void neitherEnterNorEscapeCloses();
@@ -317,26 +347,63 @@ void TestTopTenBox::enterStoresTheNameAndSavesTheFile()
 
 void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters_data()
 {
-    // Keys pressed after the prompt has been selected by the focus; "<" is
-    // Backspace, ">" the End key.
+    // Keys pressed (see Press) after the prompt has been selected by the
+    // focus, with the clipboard holding "pasted"; the text, the caret and
+    // the name line the file gets at Enter.
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("text");
-    QTest::newRow("typed over the prompt")
-        << QStringLiteral("ЁabcdefghijklmnopqrstЁ") << QString() << QStringLiteral("Ёabcdefghijkl");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QByteArray>("stored");
+    const QString letters = QStringLiteral("abcdefghijklmnopqrst");
+    QTest::newRow("typed over the prompt") << QStringLiteral("ЁabcdefghijklmnopqrstЁ") << QString()
+                                           << QStringLiteral("Ёabcdefghijkl") << 13
+                                           << QByteArray("\xd0\x81"
+                                                         "abcdefghijkl");
     QTest::newRow("the whole prompt is kept")
-        << QString() << QString() << QStringLiteral("Enter your name");
+        << QString() << QString() << QStringLiteral("Enter your name") << 15
+        << QByteArray("Enter your name");
     QTest::newRow("nothing more after the prompt")
-        << QStringLiteral(">xy") << QString() << QStringLiteral("Enter your name");
+        << QStringLiteral(">xy") << QString() << QStringLiteral("Enter your name") << 15
+        << QByteArray("Enter your name");
     QTest::newRow("the prompt may get shorter")
-        << QStringLiteral("><") << QString() << QStringLiteral("Enter your nam");
-    QTest::newRow("shorter and then full again") << QStringLiteral(">"
-                                                                   "<<<<<"
-                                                                   "abcdef")
-                                                 << QString() << QStringLiteral("Enter yourabc");
+        << QStringLiteral("><") << QString() << QStringLiteral("Enter your nam") << 14
+        << QByteArray("Enter your nam");
+    QTest::newRow("shorter and then full again")
+        << QStringLiteral(">"
+                          "<<<<<"
+                          "abcdef")
+        << QString() << QStringLiteral("Enter yourabc") << 13 << QByteArray("Enter yourabc");
     QTest::newRow("pasted text is cut")
-        << QStringLiteral("<") << QStringLiteral("abcdefghijklmnopqrst")
-        << QStringLiteral("abcdefghijklm");
+        << QStringLiteral("<|") << letters << QStringLiteral("abcdefghijklm") << 13
+        << QByteArray("abcdefghijklm");
+    QTest::newRow("the caret stays where Home put it")
+        << QStringLiteral("Jon^XY") << QString() << QStringLiteral("XYJon") << 2
+        << QByteArray("XYJon");
+    QTest::newRow("the caret stays inside the prompt as it gets shorter")
+        << QStringLiteral(">[[[<<") << QString() << QStringLiteral("Enter yourame") << 10
+        << QByteArray("Enter yourame");
+    QTest::newRow("an emoji that does not fit whole is dropped")
+        << QStringLiteral("abcdefghijkl") + Emoji << QString() << QStringLiteral("abcdefghijkl")
+        << 12 << QByteArray("abcdefghijkl");
+    QTest::newRow("an emoji that fits is kept whole")
+        << QStringLiteral("abcdefghijk") + Emoji << QString()
+        << QStringLiteral("abcdefghijk") + Emoji << 13 << QByteArray("abcdefghijk\xf0\x9f\x98\x80");
+    QTest::newRow("a paste is cut before an emoji that does not fit")
+        << QStringLiteral("|") << QStringLiteral("abcdefghijkl") + Emoji + QStringLiteral("xyz")
+        << QStringLiteral("abcdefghijkl") << 12 << QByteArray("abcdefghijkl");
+    QTest::newRow("a long paste over the selected prompt takes its first 13")
+        << QStringLiteral("|") << letters.repeated(5000) << QStringLiteral("abcdefghijklm") << 13
+        << QByteArray("abcdefghijklm");
+    QTest::newRow("a paste of the prompt and more over the prompt")
+        << QStringLiteral("|") << QStringLiteral("Enter your name, please")
+        << QStringLiteral("Enter your na") << 13 << QByteArray("Enter your na");
+    QTest::newRow("a paste in the middle takes what fits there")
+        << QStringLiteral("abcdef[[[|") << QStringLiteral("XYZXYZXYZXYZ")
+        << QStringLiteral("abcXYZXYZXdef") << 10 << QByteArray("abcXYZXYZXdef");
+    QTest::newRow("a paste into a full box changes nothing")
+        << QStringLiteral("abcdefghijklm^|") << letters << QStringLiteral("abcdefghijklm") << 0
+        << QByteArray("abcdefghijklm");
 }
 
 void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
@@ -344,18 +411,129 @@ void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
     QFETCH(QString, keys);
     QFETCH(QString, pasted);
     QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QByteArray, stored);
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
-    for (const QChar c : keys) {
-        if (c == QLatin1Char('<'))
-            QTest::keyClick(box->Name, Qt::Key_Backspace);
-        else if (c == QLatin1Char('>'))
-            QTest::keyClick(box->Name, Qt::Key_End);
-        else
-            Type(box->Name, QString(c));
-    }
-    if (!pasted.isEmpty()) box->Name->insert(pasted);
+    QGuiApplication::clipboard()->setText(pasted);
+    Press(box->Name, keys);
     QCOMPARE(box->Name->text(), text);
+    QCOMPARE(box->Name->cursorPosition(), caret);
+    QTest::keyClick(box->Name, Qt::Key_Return);
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(ReadRecords(), FileOf(Rows({{stored.toStdString(), 480}})));
+}
+
+void TestTopTenBox::typingKeepsTheUndoHistory()
+{
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    Press(box->Name, QStringLiteral("Jon^XY"));
+    QVERIFY(box->Name->isUndoAvailable());
+    box->Name->undo();
+    QVERIFY(box->Name->text() != QStringLiteral("XYJon"));
+}
+
+void TestTopTenBox::enterSavesIntoTheFileAsItIsNow()
+{
+    WriteRecords(FileOf(Numbered()));
+    const auto box = Open(true, 150);
+    QCOMPARE(NewRank, 2);
+    QVERIFY(ShowActive(*box));
+    // Another game saves its result while this one waits for its name.
+    TRows meanwhile = Numbered();
+    meanwhile.insert(meanwhile.begin() + 1, {"Alice", 120});
+    meanwhile.pop_back();
+    WriteRecords(FileOf(meanwhile));
+
+    Type(box->Name, QStringLiteral("Bob"));
+    QTest::keyClick(box->Name, Qt::Key_Return);
+
+    TRows saved = meanwhile;
+    saved.insert(saved.begin() + 2, {"Bob", 150});
+    saved.pop_back();
+    QVERIFY(Errors.isEmpty());
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QCOMPARE(NewRank, 3);
+    QCOMPARE(Describe(box->PlayerList), Describe(saved));
+    CompareRows(box->Canvas, ShownRows(saved));
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal_data()
+{
+    // The records file, and the class of the modal window looked at.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("modal");
+    QTest::newRow("the records dialog") << FileOf(Defaults) << "TTopTenBox";
+    QTest::newRow("the error box of a bad file") << QByteArray("A\r\nx\r\n") << "QMessageBox";
+}
+
+void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, modal);
+    WriteRecords(file);
+    SetErrorBoxHandler({});
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+    int ownerClicks = 0;
+    struct TClickCount : QObject {
+        int& Count;
+        explicit TClickCount(int& Count) : Count(Count) {}
+        bool eventFilter(QObject*, QEvent* Event) override
+        {
+            Count += Event->type() == QEvent::MouseButtonPress;
+            return false;
+        }
+    } counter(ownerClicks);
+    owner.installEventFilter(&counter);
+
+    SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
+    WinHelp(&owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
+    QPointer<THelpViewer> viewer = THelpViewer::Current();
+    QVERIFY(viewer && QTest::qWaitForWindowExposed(viewer));
+    QScrollBar* scroll = viewer->Browser()->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 0);
+    const int top = scroll->value();
+
+    QString seen;
+    Qt::WindowModality modality = Qt::NonModal;
+    int scrolled = -1;
+    // Looks at what is shown every few milliseconds until the showing ends.
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* shown = QApplication::activeModalWidget();
+        if (shown && shown->isVisible() && seen.isEmpty() &&
+            QLatin1String(shown->metaObject()->className()) == modal) {
+            seen = modal;
+            modality = shown->windowModality();
+            // Real clicks through the window system: on the game's window,
+            // and on the viewer's scroll bar below its handle.
+            QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(200, 150));
+            const QPoint below =
+                scroll->mapTo(viewer, QPoint(scroll->width() / 2, scroll->height() - 20));
+            QTest::mouseClick(viewer->windowHandle(), Qt::LeftButton, {}, below);
+            scrolled = scroll->value();
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(shown))
+            box->button(QMessageBox::Ok)->click();
+        else if (auto* records = qobject_cast<TTopTenBox*>(shown); records && records->isVisible())
+            QTest::mouseClick(records->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+    });
+    poll.start();
+    ShowRecords(&owner);
+    poll.stop();
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    SetHelpSearchFolders({});
+
+    QCOMPARE(seen, modal);
+    QCOMPARE(ownerClicks, 0);
+    QVERIFY2(scrolled > top, "the help viewer did not scroll");
+    QCOMPARE(modality, Qt::WindowModal);
 }
 
 void TestTopTenBox::keysAfterTheNameIsStoredDoNothing()
