@@ -47,6 +47,17 @@ struct TRecordsAnswer {
     }
 };
 
+// Wins a game with its winning move after Moves others (an even number): 1|1
+// to reserve cell 30 and back, then 0|0 home from reserve cell 29.
+void WinAfterMoves(TGameFixture& f, int Moves, TRecordsAnswer& Answer)
+{
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    f.MoveBackAndForth(26, 30, Moves);
+    Answer.Arm();
+    f.Move(29, 28);
+}
+
 } // namespace
 
 class TestVictory : public QObject {
@@ -239,12 +250,8 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
 void TestVictory::lastScoreIsTheShownCountAlsoAt600()
 {
     TGameFixture f;
-    f.Form->show();
-    f.Play(OneMoveFromSolved());
-    f.MoveBackAndForth(26, 30, 600);
     TRecordsAnswer answer;
-    answer.Arm();
-    f.Move(29, 28);
+    WinAfterMoves(f, 600, answer);
     QCOMPARE(LastScore, 600);
     QVERIFY(answer.Seen);
     QVERIFY(!answer.Offered);
@@ -253,13 +260,9 @@ void TestVictory::lastScoreIsTheShownCountAlsoAt600()
 void TestVictory::theResultReachesTheFile()
 {
     TGameFixture f;
-    f.Form->show();
-    f.Play(OneMoveFromSolved());
-    f.MoveBackAndForth(26, 30, 40);
     TRecordsAnswer answer;
     answer.Name = QStringLiteral("Vera");
-    answer.Arm();
-    f.Move(29, 28);
+    WinAfterMoves(f, 40, answer);
     QVERIFY(answer.Offered);
     QCOMPARE(answer.Rank, 1);
     QFile file(QDir(f.Dir.path()).filePath(QStringLiteral("pipstk.rdt")));
