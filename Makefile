@@ -21,7 +21,9 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the game and what it needs beside it (the help file), not the tests.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target pipstack
 	./$(BUILD)/app/pipstack
 
 # Every test, then every test again under the sanitizers, then the fuzzer.
@@ -33,7 +35,7 @@ test: build
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the test that provoked it.
 test-sanitize: deps
-	cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DPIPSTACK_SANITIZE=ON
+	cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(CMAKE_FLAGS) -DPIPSTACK_SANITIZE=ON -DPIPSTACK_BENCH=OFF
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
@@ -41,7 +43,8 @@ test-sanitize: deps
 # hangs or allocates without bound is kept in $(FUZZ_CORPUS), whose every file
 # the test suite replays; new coverage stays in the build folder.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DPIPSTACK_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja $(CMAKE_FLAGS) -DPIPSTACK_FUZZ=ON \
+		-DPIPSTACK_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_records
 	mkdir -p $(FUZZ_BUILD)/corpus
 	./$(FUZZ_BUILD)/fuzz/fuzz_records -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \
@@ -52,7 +55,8 @@ fuzz: deps
 # Every benchmark program (bench/bench_*), built with -O2; each prints its table.
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-		"-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DPIPSTACK_WERROR=ON
+		"-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DPIPSTACK_WERROR=ON \
+		-DPIPSTACK_BENCH=ON -DPIPSTACK_TESTS=OFF
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for program in $(BENCH_BUILD)/bench/bench_*; do \
 		if [ -f "$$program" ] && [ -x "$$program" ]; then "$$program" || exit 1; fi; \

@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "ShellOpen.h"
 #include "ShowModal.h"
+#include "StartupPhase.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TLinkLabel.h"
@@ -59,7 +60,12 @@ void MakeLink(TLinkLabel* Link)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* Owner)
+TAboutBox::TAboutBox(QWidget* Owner) : TAboutBox(Owner, TBuiltWhenShown{})
+{
+    BuildParts();
+}
+
+TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                          Qt::MSWindowsFixedSizeDialogHint)
@@ -72,7 +78,11 @@ TAboutBox::TAboutBox(QWidget* Owner)
     Palette.setColor(QPalette::Window, ToQColor(clSilver));
     setPalette(Palette);
     setAutoFillBackground(true);
+    StartupPhase("About box (hidden)");
+}
 
+void TAboutBox::BuildParts()
+{
     Panel1 = new TBevelPanel(this, clSilver);
     Panel1->setGeometry(8, 8, 313, 145);
 
@@ -125,6 +135,7 @@ void TAboutBox::HomePageClick()
 void TAboutBox::setVisible(bool Visible)
 {
     // Placed before the window appears, so that the toolkit does not centre it on its owner.
+    if (Visible && !Panel1) BuildParts();
     if (Visible && !isVisible()) CentreOnScreen();
     QDialog::setVisible(Visible);
 }

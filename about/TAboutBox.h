@@ -14,6 +14,10 @@ class TAboutBox : public QDialog {
     static constexpr QSize ClientSize{329, 192};
 
     explicit TAboutBox(QWidget* Owner = nullptr);
+    // A box whose parts are built only when it is first shown, for the hidden
+    // box of start-up, which the first frame must not wait for.
+    struct TBuiltWhenShown {};
+    TAboutBox(QWidget* Owner, TBuiltWhenShown);
 
     TBevelPanel* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
@@ -34,6 +38,7 @@ class TAboutBox : public QDialog {
     void keyPressEvent(QKeyEvent* Event) override;
 
   private:
+    void BuildParts();
     void CentreOnScreen();
 };
 

@@ -39,7 +39,11 @@ class TFirstPaintWatch : public QObject {
 int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 {
     ExitPlainlyWithoutDisplay();
-    QApplication application(argc, argv);
+    // The game takes no command line: Qt sees only the program's name, so that
+    // options such as -reverse or -qwindowgeometry change nothing.
+    char* programOnly[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    int programArgc = programOnly[0] ? 1 : 0;
+    QApplication application(programArgc, programOnly);
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
@@ -50,10 +54,10 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
 
     TMainForm mainForm;
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
-    TAboutBox aboutBox(&mainForm);
-    // Its creation loads the records, so a missing file is written at start-up.
-    TTopTenBox topTenBox(&mainForm);
-    TopTenBox = &topTenBox;
+    TAboutBox aboutBox(&mainForm, TAboutBox::TBuiltWhenShown{});
+    // The hidden records dialog: its creation loads the records, so a missing
+    // file is written at start-up.
+    LoadRecordsAtStartUp(&mainForm);
 
     TFirstPaintWatch watch(std::move(OnFirstPaint));
     mainForm.View->installEventFilter(&watch);

@@ -1,5 +1,7 @@
 #include "Pictures.h"
 
+#include "icon16.xpm"
+
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void RegisterArt()
 {
@@ -14,8 +16,9 @@ void InitAssets()
 
 QIcon WindowIcon()
 {
-    InitAssets();
-    return QIcon(QStringLiteral(":/assets/icon16.png"));
+    // icon16.png's pixels, compiled in: the first picture read from a file
+    // loads the toolkit's image plugins, which start-up need not wait for.
+    return QIcon(QPixmap::fromImage(QImage(WindowIconXpm)));
 }
 
 QPixmap ClosePicture()

@@ -1,5 +1,6 @@
 // What the player waits for: a full repaint, a burst tick, a deal, the move
-// rule, the records file, and the start-up against a bare Qt main window.
+// rule, the records file, and the start-up against a bare Qt main window with
+// the same menus.
 // Ends with the table of the figures against their targets.
 #include "StartupDriver.h"
 
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <map>
 #include <random>
 #include <string>
@@ -143,54 +145,115 @@ double Median(std::vector<double> Values)
     return n == 0 ? 0 : n % 2 ? Values[n / 2] : (Values[n / 2 - 1] + Values[n / 2]) / 2;
 }
 
+// Medians over the runs, in milliseconds from the spawn.
 struct TStartupFigures {
     bool Measured = false;
-    double PipstackMs = 0;
-    double BareMs = 0;
-    double MenuMs = 0;
-    double Ratio = 0;     // pipstack / bare window
-    double MenuRatio = 0; // pipstack / bare window with a menu bar
+    double GameMapMs = 0; // the game itself
+    double BareMapMs = 0;
+    double GameFrameMs = 0;
+    double BareFrameMs = 0;
+    double MapRatio = 0;   // the game / bare window, per run
+    double FrameRatio = 0; // per run
     double PipstackMiB = 0;
     double BareMiB = 0;
-    double MenuMiB = 0;
+    double MemoryExcessMiB = 0; // per run
+    std::vector<std::pair<std::string, double>> PipstackPhases;
+    std::vector<std::pair<std::string, double>> BarePhases;
 } StartupFigures;
 
-// Each iteration starts the game, the bare window and the bare window with a
-// menu bar, one after the other, in fresh processes; the figures are medians.
-void BM_Startup(benchmark::State& State)
+constexpr char Mapped[] = "window mapped (seen from outside)";
+constexpr char OnScreen[] = "first frame on screen (seen from outside)";
+
+// The median end of each phase the program reported, and of its window's
+// mapping and first frame, in the order they came.
+std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> Runs)
+{
+    std::vector<std::pair<std::string, double>> phases;
+    if (Runs.empty()) return phases;
+    for (TStartup& run : Runs) {
+        run.Phases.emplace_back(Mapped, run.MapMs);
+        run.Phases.emplace_back(OnScreen, run.FrameMs);
+    }
+    for (const auto& [name, ms] : Runs.front().Phases) {
+        if (std::any_of(phases.begin(), phases.end(),
+                        [&](const auto& p) { return p.first == name; }))
+            continue;
+        std::vector<double> ends;
+        for (const TStartup& run : Runs)
+            for (const auto& [other, end] : run.Phases)
+                if (other == name) {
+                    ends.push_back(end);
+                    break;
+                }
+        phases.emplace_back(name, Median(ends));
+    }
+    std::stable_sort(phases.begin(), phases.end(),
+                     [](const auto& A, const auto& B) { return A.second < B.second; });
+    return phases;
+}
+
+// Each iteration starts the game itself, its start-up reporting its phases,
+// and the bare window with the same menus, one after the other, in fresh
+// processes on an X server of the run's own with no window manager.
+void MeasureStartup(benchmark::State& State)
 {
     const QTemporaryDir folder;
     const std::string place = folder.path().toStdString();
+    const TXServer server;
     // Warm the caches, and let the game write its records file once.
-    RunStartup(STARTUP_PIPSTACK, place);
-    RunStartup(STARTUP_BARE, place);
-    RunStartup(STARTUP_BARE, place, "--menu");
-    std::vector<double> game, bare, menu, ratio, menuRatio, gameMiB, bareMiB, menuMiB;
+    RunStartup(server, PIPSTACK_GAME, place, false);
+    RunStartup(server, STARTUP_PIPSTACK, place, true);
+    RunStartup(server, STARTUP_BARE, place, true);
+    std::vector<TStartup> games, pipstacks, bares;
+    std::vector<double> mapRatio, frameRatio, excess;
     for (auto _ : State) {
-        const TStartup g = RunStartup(STARTUP_PIPSTACK, place);
-        const TStartup b = RunStartup(STARTUP_BARE, place);
-        const TStartup m = RunStartup(STARTUP_BARE, place, "--menu");
-        State.SetIterationTime(g.Seconds);
-        game.push_back(g.Seconds * 1e3);
-        bare.push_back(b.Seconds * 1e3);
-        menu.push_back(m.Seconds * 1e3);
-        ratio.push_back(g.Seconds / b.Seconds);
-        menuRatio.push_back(g.Seconds / m.Seconds);
-        gameMiB.push_back(g.PeakMiB);
-        bareMiB.push_back(b.PeakMiB);
-        menuMiB.push_back(m.PeakMiB);
+        const TStartup game = RunStartup(server, PIPSTACK_GAME, place, false);
+        const TStartup pipstack = RunStartup(server, STARTUP_PIPSTACK, place, true);
+        const TStartup bare = RunStartup(server, STARTUP_BARE, place, true);
+        State.SetIterationTime(game.MapMs / 1e3);
+        games.push_back(game);
+        pipstacks.push_back(pipstack);
+        bares.push_back(bare);
+        mapRatio.push_back(game.MapMs / bare.MapMs);
+        frameRatio.push_back(game.FrameMs / bare.FrameMs);
+        excess.push_back(pipstack.PeakMiB - bare.PeakMiB);
     }
-    StartupFigures = {true,           Median(game),      Median(bare),    Median(menu),
-                      Median(ratio),  Median(menuRatio), Median(gameMiB), Median(bareMiB),
-                      Median(menuMiB)};
-    State.counters["bare_ms"] = StartupFigures.BareMs;
-    State.counters["ratio"] = StartupFigures.Ratio;
-    State.counters["pipstack_MiB"] = StartupFigures.PipstackMiB;
-    State.counters["bare_MiB"] = StartupFigures.BareMiB;
+    auto median = [](const std::vector<TStartup>& Runs, double TStartup::*Field) {
+        std::vector<double> values;
+        for (const TStartup& run : Runs)
+            values.push_back(run.*Field);
+        return Median(values);
+    };
+    TStartupFigures& f = StartupFigures;
+    f.Measured = true;
+    f.GameMapMs = median(games, &TStartup::MapMs);
+    f.BareMapMs = median(bares, &TStartup::MapMs);
+    f.GameFrameMs = median(games, &TStartup::FrameMs);
+    f.BareFrameMs = median(bares, &TStartup::FrameMs);
+    f.MapRatio = Median(mapRatio);
+    f.FrameRatio = Median(frameRatio);
+    f.PipstackMiB = median(pipstacks, &TStartup::PeakMiB);
+    f.BareMiB = median(bares, &TStartup::PeakMiB);
+    f.MemoryExcessMiB = Median(excess);
+    f.PipstackPhases = MedianPhases(pipstacks);
+    f.BarePhases = MedianPhases(bares);
+    State.counters["bare_map_ms"] = f.BareMapMs;
+    State.counters["map_ratio"] = f.MapRatio;
+    State.counters["frame_ratio"] = f.FrameRatio;
+}
+// A start-up that cannot be measured (no Xvfb, a program that fails) is
+// reported, and the other figures still printed.
+void BM_Startup(benchmark::State& State)
+{
+    try {
+        MeasureStartup(State);
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
 }
 BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations([] {
     const char* runs = std::getenv("PIPSTACK_STARTUP_RUNS");
-    return runs ? std::max(1, std::atoi(runs)) : 20;
+    return runs ? std::max(1, std::atoi(runs)) : 21;
 }());
 
 // Keeps each benchmark's time per iteration, in milliseconds, for the table.
@@ -245,17 +308,33 @@ void PrintTable(const TRecordingReporter& Reporter)
         row("start-up", "not run", "", "");
         return;
     }
-    row("start-up to first frame, pipstack", text("%.1f ms", s.PipstackMs), "", "");
-    row("start-up to first frame, bare window", text("%.1f ms", s.BareMs), "", "");
-    row("start-up to first frame, bare window + menu", text("%.1f ms", s.MenuMs), "", "");
-    row("start-up, pipstack / bare window", text("%.2f", s.Ratio), "<= 1.2",
-        s.Ratio <= 1.2 ? "met" : "MISSED");
-    row("start-up, pipstack / bare window + menu", text("%.2f", s.MenuRatio), "", "");
+    auto verdict = [](bool Met) { return Met ? "met" : "MISSED"; };
+    row("start-up to window mapped, pipstack", text("%.1f ms", s.GameMapMs), "", "");
+    row("start-up to window mapped, bare window", text("%.1f ms", s.BareMapMs), "", "");
+    row("start-up to mapped, pipstack / bare window", text("%.2f", s.MapRatio), "<= 1.1",
+        verdict(s.MapRatio <= 1.1));
+    row("start-up to first frame, pipstack", text("%.1f ms", s.GameFrameMs), "", "");
+    row("start-up to first frame, bare window", text("%.1f ms", s.BareFrameMs), "", "");
+    row("start-up to first frame, pipstack / bare", text("%.2f", s.FrameRatio), "<= 1.1",
+        verdict(s.FrameRatio <= 1.1));
     row("peak memory, pipstack", text("%.1f MiB", s.PipstackMiB), "", "");
     row("peak memory, bare window", text("%.1f MiB", s.BareMiB), "", "");
-    row("peak memory, bare window + menu", text("%.1f MiB", s.MenuMiB), "", "");
-    row("peak memory, pipstack - bare window", text("%+.1f MiB", s.PipstackMiB - s.BareMiB),
-        "<= 10 MiB", s.PipstackMiB - s.BareMiB <= 10 ? "met" : "MISSED");
+    row("peak memory, pipstack - bare window", text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
+        verdict(s.MemoryExcessMiB <= 2));
+
+    // Where the time goes: each phase's end and length, medians over the runs.
+    auto phases = [](const char* Program,
+                     const std::vector<std::pair<std::string, double>>& Phases) {
+        std::printf("\nStart-up phases, %s\n", Program);
+        std::printf("%-52s %10s %10s\n", "Phase", "ends at", "takes");
+        double last = 0;
+        for (const auto& [name, end] : Phases) {
+            std::printf("%-52s %7.2f ms %7.2f ms\n", name.c_str(), end, end - last);
+            last = end;
+        }
+    };
+    phases("pipstack", s.PipstackPhases);
+    phases("bare window with the same menus", s.BarePhases);
 }
 
 } // namespace

@@ -1,13 +1,18 @@
 #include "StartupDriver.h"
 
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <sstream>
 #include <stdexcept>
-#include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,6 +21,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr long long TimeoutNs = 10'000'000'000LL;
 
 long long MonotonicNanoseconds()
 {
@@ -29,49 +36,194 @@ long long MonotonicNanoseconds()
     throw std::runtime_error(What + ": " + Program);
 }
 
-} // namespace
-
-TStartup RunStartup(const std::string& Program, const std::string& Folder,
-                    const std::string& Argument)
+pid_t Spawn(const std::string& Program, const std::vector<std::string>& Arguments,
+            const std::vector<std::string>& Environment, int Out, const std::string& Folder)
 {
-    int out[2];
-    if (::pipe(out) != 0) Fail("no pipe", Program);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
+    if (Out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, Out, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
+    if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
     std::vector<char*> argv{const_cast<char*>(Program.c_str())};
-    if (!Argument.empty()) argv.push_back(const_cast<char*>(Argument.c_str()));
+    for (const std::string& a : Arguments)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-
-    const long long start = MonotonicNanoseconds();
+    std::vector<char*> envp;
+    for (const std::string& e : Environment)
+        envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
     pid_t child = 0;
     const int spawned =
-        ::posix_spawn(&child, Program.c_str(), &actions, nullptr, argv.data(), environ);
+        ::posix_spawn(&child, Program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    if (spawned != 0) {
-        ::close(out[0]);
-        Fail("cannot start", Program);
-    }
+    if (spawned != 0) Fail("cannot start", Program);
+    return child;
+}
 
+// The environment of a program on Display (all of it when Display is empty),
+// on the X11 platform whatever the desktop's.
+std::vector<std::string> EnvironmentOn(const std::string& Display)
+{
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry(*e);
+        const std::string name = entry.substr(0, entry.find('='));
+        if (Display.empty() ||
+            (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "QT_QPA_PLATFORM"))
+            environment.push_back(entry);
+    }
+    if (Display.empty()) return environment;
+    environment.push_back("DISPLAY=" + Display);
+    environment.push_back("QT_QPA_PLATFORM=xcb");
+    return environment;
+}
+
+} // namespace
+
+TXServer::TXServer()
+{
+    int ready[2];
+    if (::pipe(ready) != 0) Fail("no pipe", "Xvfb");
+    Server = Spawn(
+        "/usr/bin/Xvfb",
+        {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+        EnvironmentOn({}), -1, {});
+    ::close(ready[1]);
+    std::string number;
+    char c;
+    pollfd wait{ready[0], POLLIN, 0};
+    while (::poll(&wait, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    ::close(ready[0]);
+    if (number.empty()) Fail("did not start", "Xvfb");
+    Name = ":" + number;
+    Link = xcb_connect(Name.c_str(), nullptr);
+    if (xcb_connection_has_error(Link)) Fail("cannot connect", "Xvfb " + Name);
+    RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
+    const xcb_query_extension_reply_t* damage = xcb_get_extension_data(Link, &xcb_damage_id);
+    if (!damage || !damage->present) Fail("no DAMAGE extension", "Xvfb " + Name);
+    DamageEvent = damage->first_event;
+    std::free(xcb_damage_query_version_reply(
+        Link, xcb_damage_query_version(Link, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
+        nullptr));
+    // Every top-level window's creation and mapping is reported to us.
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(
+        Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
+}
+
+TXServer::~TXServer()
+{
+    if (Link) xcb_disconnect(Link);
+    if (Server > 0) {
+        ::kill(Server, SIGTERM);
+        ::waitpid(Server, nullptr, 0);
+    }
+}
+
+TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
+                    bool Reports, int SettleMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    // Mappings left over from before this program are not its.
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+
+    int out[2] = {-1, -1};
+    if (Reports && ::pipe2(out, O_CLOEXEC) != 0) Fail("no pipe", Program);
+    const long long start = MonotonicNanoseconds();
+    const pid_t child = Spawn(Program, {}, EnvironmentOn(Server.Display()), out[1], Folder);
+    if (Reports) ::close(out[1]);
+
+    // The first frame is the first drawing into the mapped window: every
+    // top-level window is watched for drawing from its creation on.
+    long long mapped = 0;
+    long long framed = 0;
+    xcb_window_t window = 0;
+    std::vector<std::pair<xcb_window_t, long long>> drawn;
+    std::vector<xcb_damage_damage_t> damages;
     std::string text;
-    char buffer[64];
-    ssize_t n;
-    while ((n = ::read(out[0], buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))
-        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
-    ::close(out[0]);
+    bool open = Reports;
+    while (open || !framed) {
+        const long long now = MonotonicNanoseconds();
+        if (now - start > TimeoutNs) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            Fail(mapped ? "drew no frame" : "mapped no window", Program);
+        }
+        pollfd watch[2] = {{xcb_get_file_descriptor(link), POLLIN, 0},
+                           {open ? out[0] : -1, POLLIN, 0}};
+        if (::poll(watch, 2, 100) < 0 && errno != EINTR) Fail("cannot wait", Program);
+        const long long seen = MonotonicNanoseconds();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (create->parent == Server.Root() && !create->override_redirect) {
+                    damages.push_back(xcb_generate_id(link));
+                    xcb_damage_create(link, damages.back(), create->window,
+                                      XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                    xcb_flush(link);
+                }
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (!mapped && map->event == Server.Root() && !map->override_redirect) {
+                    mapped = seen;
+                    window = map->window;
+                }
+            } else if (type == Server.DamageNotify()) {
+                const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                drawn.emplace_back(damage->drawable, seen);
+            }
+            std::free(event);
+        }
+        for (const auto& [drawable, when] : drawn)
+            if (!framed && mapped && drawable == window && when >= mapped) framed = when;
+        if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
+        int status = 0;
+        if (!framed && ::waitpid(child, &status, WNOHANG) == child)
+            Fail(mapped ? "ended before its first frame" : "ended before its window was mapped",
+                 Program);
+        if (open && (watch[1].revents & (POLLIN | POLLHUP))) {
+            char buffer[512];
+            const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+            if (n > 0)
+                text.append(buffer, static_cast<std::size_t>(n));
+            else if (n == 0 || errno != EINTR)
+                open = false;
+        }
+    }
+    for (const xcb_damage_damage_t damage : damages)
+        xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    if (Reports) ::close(out[0]);
+    if (!Reports) {
+        ::usleep(static_cast<useconds_t>(SettleMs) * 1000);
+        ::kill(child, SIGTERM);
+    }
 
     int status = 0;
     rusage usage{};
     while (::wait4(child, &status, 0, &usage) < 0)
         if (errno != EINTR) Fail("lost", Program);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) Fail("failed", Program);
-    const long long painted = std::atoll(text.c_str());
-    if (painted <= start) Fail("reported no first frame", Program);
-    return {static_cast<double>(painted - start) / 1e9,
-            static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const bool ended = Reports ? WIFEXITED(status) && WEXITSTATUS(status) == 0
+                               : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    if (!ended) Fail("failed", Program);
+
+    TStartup result;
+    result.MapMs = static_cast<double>(mapped - start) / 1e6;
+    result.FrameMs = static_cast<double>(framed - start) / 1e6;
+    result.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t space = line.find(' ');
+        if (space == std::string::npos) continue;
+        const double ms = static_cast<double>(std::atoll(line.c_str()) - start) / 1e6;
+        result.Phases.emplace_back(line.substr(space + 1), ms);
+    }
+    return result;
 }

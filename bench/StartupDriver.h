@@ -1,13 +1,48 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
-struct TStartup {
-    double Seconds = 0; // from the spawn to the first painted frame
-    double PeakMiB = 0; // the process's peak resident memory
+#include <sys/types.h>
+
+struct xcb_connection_t;
+
+// An X server of the benchmark's own: Xvfb on a free display number, with no
+// window manager, so that a window is mapped as soon as its program asks.
+class TXServer {
+  public:
+    TXServer();
+    ~TXServer();
+    TXServer(const TXServer&) = delete;
+    TXServer& operator=(const TXServer&) = delete;
+
+    const std::string& Display() const { return Name; }
+    xcb_connection_t* Connection() const { return Link; }
+    unsigned Root() const { return RootWindow; }
+    // The event type of the DAMAGE extension's notification.
+    int DamageNotify() const { return DamageEvent; }
+
+  private:
+    pid_t Server = 0;
+    std::string Name;
+    xcb_connection_t* Link = nullptr;
+    unsigned RootWindow = 0;
+    int DamageEvent = -1;
 };
 
-// Runs a start-up program in Folder and waits for it to end; its own
-// messages are dropped.
-TStartup RunStartup(const std::string& Program, const std::string& Folder,
-                    const std::string& Argument = {});
+// Seen from outside, in milliseconds from the spawn.
+struct TStartup {
+    double MapMs = 0;   // its top-level window mapped
+    double FrameMs = 0; // the first drawing into that window: its first frame on screen
+    double PeakMiB = 0; // the process's peak resident memory
+    // Each phase the program reports, with its end in milliseconds from the spawn.
+    std::vector<std::pair<std::string, double>> Phases;
+};
+
+// Starts Program in Folder on Server and times it. A start-up program, which
+// reports its phases on its standard output, ends itself after its first
+// frame; any other program (the game itself) is ended SettleMs after its
+// first frame. Throws when the program fails or takes over 10 s.
+TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
+                    bool Reports, int SettleMs = 50);

@@ -1,14 +1,24 @@
-// The game's own start-up, for the start-up comparison: it reports the main
-// window's first painted frame and quits.
-#include "FirstPaint.h"
+// The game's own start-up, for the start-up comparison: it reports its phases
+// up to the main window's first frame, then quits.
+#include "StartupPhase.h"
+#include "StartupReport.h"
+
 #include "Startup.h"
 
-#include <QCoreApplication>
+namespace {
+
+bool FirstFrameSeen = false;
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    ReportPhase("exec, libraries loaded");
+    StartupPhaseHook = [](const char* Phase) {
+        if (!FirstFrameSeen) ReportPhase(Phase);
+    };
     return RunPipstack(argc, argv, [] {
-        ReportFirstPaint();
-        QCoreApplication::quit();
+        FirstFrameSeen = true;
+        ReportFirstFrame();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "HelpCommands.h"
 #include "Pictures.h"
+#include "StartupPhase.h"
 #include "TAboutBox.h"
 #include "TFormView.h"
 #include "TSizeLimits.h"
@@ -11,6 +12,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -34,6 +37,8 @@ TFont StepFont(TColor Color)
 
 TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
 {
+    StartupPhase("application object, title, icon");
+    FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, this);
@@ -51,6 +56,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     };
 
     CreateMenus();
+    StartupPhase("main window and menus");
 
     // The step display as designed; FormCreate derives the others from Infotxt.
     Infotxt.Left = 10;
@@ -74,6 +80,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
 
     SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
     FormCreate();
+    StartupPhase("step display, FormCreate");
 }
 
 TMainForm::~TMainForm() = default;
@@ -124,18 +131,42 @@ void TMainForm::FormCreate()
 
 void TMainForm::ShowMaximisedAtStart()
 {
-    // The normal bounds, for when the player restores the window.
-    setGeometry(198, 109, 435, 300);
-    showMaximized();
-    // The game takes the keyboard as it opens, also where no window manager hands it over.
-    activateWindow();
-    View->setFocus();
-    // A window manager has placed a maximised window by the time it is first
-    // exposed; only then can we tell whether it did.
-    if (windowHandle()->isExposed())
-        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
-    else
-        windowHandle()->installEventFilter(this);
+    // Placed by the frame of the normal state, for when the player restores the window.
+    SizeLimits->WhenFrameKnown([this] {
+        SizeLimits->PlaceOuter(QRect(198, 109, 435, 300));
+        showMaximized();
+        // The game takes the keyboard as it opens, also where no window manager hands it over.
+        activateWindow();
+        View->setFocus();
+        // A window manager has placed a maximised window by the time it is first
+        // exposed; only then can we tell whether it did.
+        if (windowHandle()->isExposed())
+            QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
+        else
+            windowHandle()->installEventFilter(this);
+        StartupPhase("shown (native window, map request)");
+    });
+}
+
+void TMainForm::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    // Some window managers maximise past the size limits.
+    if (Event->type() == QEvent::WindowStateChange) CheckMaximisedPlace();
+}
+
+void TMainForm::resizeEvent(QResizeEvent* Event)
+{
+    QMainWindow::resizeEvent(Event);
+    // A window manager may size a maximised window after it has changed its state.
+    CheckMaximisedPlace();
+}
+
+void TMainForm::CheckMaximisedPlace()
+{
+    if (!Placed || !isMaximized() || MaximisedCheckPending) return;
+    MaximisedCheckPending = true;
+    QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(false); });
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
@@ -148,17 +179,35 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
     return QMainWindow::eventFilter(Watched, Event);
 }
 
-void TMainForm::HoldMaximisedPlace()
+void TMainForm::HoldMaximisedPlace(bool AtStart, int Tries)
 {
-    // Without a window manager nothing maximises, and some platforms maximise
-    // past the size limits: then the window is placed as maximised by hand.
+    // Without a window manager nothing maximises, a window manager may refuse
+    // to, and some maximise past the size limits: then the window stands where
+    // a maximised one would, in the normal state.
+    Placed = true;
+    MaximisedCheckPending = false;
     SizeLimits->Apply();
     const QRect screen = this->screen()->availableGeometry();
-    if (OuterRect() == QRect(screen.topLeft(), MaxOuterSize)) return;
+    const QRect outer = SizeLimits->Outer();
+    if (!isMaximized()) {
+        // Restored by the player meanwhile.
+        if (!AtStart || Tries < MaximiseChecks) return;
+    } else {
+        if (outer.topLeft() == screen.topLeft() && outer.width() <= MaxOuterSize.width() &&
+            outer.height() <= MaxOuterSize.height())
+            return;
+        // A window manager fits a maximised window to the limits, or places
+        // it, a moment after it is told them.
+        if ((SizeLimits->Fitting() || SizeLimits->Managed()) && Tries > 1) {
+            MaximisedCheckPending = true;
+            QTimer::singleShot(100, this,
+                               [this, AtStart, Tries] { HoldMaximisedPlace(AtStart, Tries - 1); });
+            return;
+        }
+    }
     setWindowState(Qt::WindowNoState);
-    // These become the normal bounds too, so that a late restore keeps them.
-    const QPoint inside = geometry().topLeft() - frameGeometry().topLeft();
-    setGeometry(QRect(screen.topLeft() + inside, MaxOuterSize - SizeLimits->FrameExtra()));
+    // These become the normal bounds too, so that a later restore keeps them.
+    SizeLimits->HoldOuter(QRect(screen.topLeft(), MaxOuterSize));
 }
 
 void TMainForm::FormPaint()
@@ -175,6 +224,7 @@ void TMainForm::FormPaint()
     ShowSteps();
     PaintLabels();
     Canvas.Pen.Width = penWidth;
+    StartupPhase("first FormPaint");
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()
@@ -248,12 +298,12 @@ void TMainForm::AboutClick()
 
 QSize TMainForm::OuterSize() const
 {
-    return frameGeometry().size();
+    return OuterRect().size();
 }
 
 QRect TMainForm::OuterRect() const
 {
-    return frameGeometry();
+    return SizeLimits->Outer();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)

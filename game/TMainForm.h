@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <future>
 #include <optional>
 
 class QAction;
@@ -75,6 +76,8 @@ class TMainForm : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
 
   private:
     // Menu items.
@@ -148,7 +151,10 @@ class TMainForm : public QMainWindow {
     friend struct TMainFormBench;
 
     void CreateMenus();
-    void HoldMaximisedPlace();
+    // Checks the maximised place a few times while a window manager settles it.
+    static constexpr int MaximiseChecks = 10;
+    void CheckMaximisedPlace();
+    void HoldMaximisedPlace(bool AtStart = true, int Tries = MaximiseChecks);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
     void RepaintLabels(const QRect& Area);
@@ -156,8 +162,14 @@ class TMainForm : public QMainWindow {
     std::array<TLabel*, 4> Labels();
     void WaitWhileActive(const QTimer& Timer);
 
+    // The system's font list, read on a thread of its own while the window is
+    // built: the first frame's menu bar and step display wait for it otherwise.
+    std::future<void> FontList;
     std::optional<TImageList> BurstPictures;
     TSizeLimits* SizeLimits = nullptr;
     int VictoryDepth = 0;
     bool CloseHeld = false;
+    // The start-up placement has been checked.
+    bool Placed = false;
+    bool MaximisedCheckPending = false;
 };

@@ -18,11 +18,6 @@ void SetCursorPos(int X, int Y)
         QCursor::setPos(X, Y);
 }
 
-QPoint CursorPos()
-{
-    return QCursor::pos();
-}
-
 void SetCursorPosHook(TCursorPosHook AHook)
 {
     Hook() = std::move(AHook);

@@ -6,7 +6,6 @@
 
 // The mouse pointer's screen position. Tests may watch the requests.
 void SetCursorPos(int X, int Y);
-QPoint CursorPos();
 
 using TCursorPosHook = std::function<void(QPoint)>;
 void SetCursorPosHook(TCursorPosHook Hook);

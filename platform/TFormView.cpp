@@ -1,5 +1,7 @@
 #include "TFormView.h"
 
+#include "StartupPhase.h"
+
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -51,6 +53,7 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormView::paintEvent(QPaintEvent* Event)
 {
+    StartupPhase("to the first paint event (expose, polish, layout)");
     if (NeedsFormPaint && OnPaint) {
         NeedsFormPaint = false;
         Painting = true;

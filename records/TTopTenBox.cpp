@@ -5,6 +5,7 @@
 #include "Pictures.h"
 #include "PlayerName.h"
 #include "ShowModal.h"
+#include "StartupPhase.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -17,7 +18,6 @@
 
 int NewRank = 0;
 std::string NewName;
-TTopTenBox* TopTenBox = nullptr;
 
 namespace {
 
@@ -281,4 +281,12 @@ void ShowRecords(QWidget* Owner)
     // Modal to the game's window only: the help viewer stays usable.
     box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
     ShowModal(*box, Owner);
+}
+
+void LoadRecordsAtStartUp(QWidget* Owner)
+{
+    // No game has been won yet, so the creation step amounts to the load.
+    TPlayerList list;
+    RunHandler(Owner, [&] { list.Load(); });
+    StartupPhase("records loaded (the hidden records dialog)");
 }

@@ -52,8 +52,10 @@ class TTopTenBox : public QDialog {
     TNameLimit* NameLimit = nullptr;
 };
 
-// The start-up instance, created hidden by the program entry and never shown.
-extern TTopTenBox* TopTenBox;
+// The hidden dialog the program creates at start-up and never shows, as far
+// as it can be seen: its creation loads the table, so a missing file is
+// written with its defaults, and a bad one reported, before the game opens.
+void LoadRecordsAtStartUp(QWidget* Owner);
 
 // Creates a fresh dialog, shows it modally and destroys it.
 void ShowRecords(QWidget* Owner = nullptr);

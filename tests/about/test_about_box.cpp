@@ -89,6 +89,7 @@ class TestAboutBox : public QObject {
     void okButtonIsTheDefaultAndEnterCloses();
     void escapeDoesNotClose();
     void aboutCommandShowsANewModalBoxAndDestroysIt();
+    void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
 
   private:
     QStringList Opened;
@@ -477,6 +478,33 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
         QVERIFY2(!Shown.last(), "the box outlives its showing");
     }
     QCOMPARE(Owner.findChildren<TAboutBox*>().size(), 0);
+}
+
+void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
+{
+    TAboutBox Later(nullptr, TAboutBox::TBuiltWhenShown{});
+    QVERIFY(Later.findChildren<QWidget*>().isEmpty());
+    QVERIFY(!Later.Panel1 && !Later.OKButton);
+    TAboutBox AtOnce;
+    AtOnce.show();
+    Later.show();
+    QCOMPARE(Later.geometry(), AtOnce.geometry());
+    QCOMPARE(Picture(&Later), Picture(&AtOnce));
+    const QList<QWidget*> Parts = AtOnce.findChildren<QWidget*>();
+    QCOMPARE(Later.findChildren<QWidget*>().size(), Parts.size());
+    for (const QWidget* Part : Parts) {
+        if (Part->objectName().isEmpty()) continue;
+        const auto* Same = Later.findChild<QWidget*>(Part->objectName());
+        QVERIFY2(Same, qPrintable(Part->objectName()));
+        QCOMPARE(Same->metaObject()->className(), Part->metaObject()->className());
+        QCOMPARE(Same->geometry(), Part->geometry());
+    }
+    // Its links and its OK button work as the other's.
+    QTest::mouseClick(Later.HomePage, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(Opened, QStringList{HomePageAddress});
+    QTest::keyClick(&Later, Qt::Key_Return);
+    QVERIFY(!Later.isVisible());
+    QCOMPARE(Later.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -1,5 +1,3 @@
-#include "Pictures.h"
-
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -44,16 +42,15 @@ void TestMakeArt::initTestCase()
 void TestMakeArt::drawingAgainGivesTheCommittedPictures_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name :
-         {"close.png", "icon16.png", "program-icon.png", "burst.png", "burst-mask.png"})
+    for (const char* name : {"close.png", "icon16.png", "icon16.xpm", "program-icon.png",
+                             "burst.png", "burst-mask.png"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestMakeArt::drawingAgainGivesTheCommittedPictures()
 {
     QFETCH(QString, name);
-    InitAssets();
-    const QImage committed = Decoded(QStringLiteral(":/assets/") + name);
+    const QImage committed = Decoded(QStringLiteral(PIPSTACK_ASSETS_DIR "/") + name);
     const QImage drawn = Decoded(Output.filePath(name));
     QVERIFY(!committed.isNull());
     QVERIFY(!drawn.isNull());

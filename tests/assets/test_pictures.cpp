@@ -69,6 +69,7 @@ class TestPictures : public QObject {
     void closeLetteringIs11PixelsHighAndCentred();
 
     void windowIconIs16By16();
+    void windowIconHasIcon16PngsPixels();
     void windowIconIsOpaqueOrFullyTransparent();
     void windowIconIsTransparentAroundAnUprightTile();
     void windowIconTileShowsSixAboveSix();
@@ -174,6 +175,18 @@ void TestPictures::windowIconIs16By16()
 {
     QCOMPARE(Resource(QStringLiteral("icon16.png")).size(), QSize(16, 16));
     QVERIFY(WindowIcon().availableSizes().contains(QSize(16, 16)));
+}
+
+void TestPictures::windowIconHasIcon16PngsPixels()
+{
+    const QImage icon =
+        WindowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage committed = Resource(QStringLiteral("icon16.png"));
+    QCOMPARE(icon.size(), committed.size());
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            QVERIFY2(icon.pixel(x, y) == committed.pixel(x, y),
+                     qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
 }
 
 void TestPictures::windowIconIsOpaqueOrFullyTransparent()

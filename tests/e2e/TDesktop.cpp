@@ -86,6 +86,13 @@ TDesktop::TDesktop()
 TDesktop::~TDesktop()
 {
     StopGame();
+    if (WindowManager.state() != QProcess::NotRunning) {
+        WindowManager.terminate();
+        if (!WindowManager.waitForFinished(3000)) {
+            WindowManager.kill();
+            WindowManager.waitForFinished(2000);
+        }
+    }
     if (Server.state() != QProcess::NotRunning) {
         Server.terminate();
         if (!Server.waitForFinished(3000)) {
@@ -104,8 +111,32 @@ QProcessEnvironment TDesktop::Environment() const
     return env;
 }
 
+bool TDesktop::StartWindowManager(const QString& Name)
+{
+    const QStringList args =
+        Name == QLatin1String("openbox")
+            ? QStringList{QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                          QStringLiteral("/etc/xdg/openbox/rc.xml")}
+            : QStringList{};
+    WindowManager.setProcessEnvironment(Environment());
+    WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Now and then one stalls at start-up on a loaded machine: start it again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        WindowManager.start(Name, args);
+        if (!WindowManager.waitForStarted(5000)) return false;
+        if (WaitUntil([&] {
+                return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                    .contains(QLatin1String("window id"));
+            }))
+            return true;
+        WindowManager.kill();
+        WindowManager.waitForFinished(2000);
+    }
+    return false;
+}
+
 bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
-                         const QStringList& ExtraEnvironment)
+                         const QStringList& ExtraEnvironment, const QStringList& Arguments)
 {
     if (AWorkDir.isEmpty()) {
         Temp = std::make_unique<QTemporaryDir>();
@@ -122,7 +153,7 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
     Game->setProcessEnvironment(env);
     Game->setWorkingDirectory(GameDir);
     Game->setProcessChannelMode(QProcess::ForwardedChannels);
-    Game->start(Program, {});
+    Game->start(Program, Arguments);
     return Game->waitForStarted(5000);
 }
 
@@ -231,6 +262,66 @@ QRect TDesktop::WindowGeometry(TWindowId Window) const
 TWindowId TDesktop::FocusedWindow() const
 {
     return Query({QStringLiteral("getwindowfocus")}).trimmed().toULongLong();
+}
+
+QString TDesktop::Output(const QString& Program, const QStringList& Args) const
+{
+    QProcess process;
+    process.setProcessEnvironment(Environment());
+    process.start(Program, Args);
+    if (!process.waitForFinished(10000) || process.exitCode() != 0) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QString TDesktop::Properties(TWindowId Window, const QStringList& Names) const
+{
+    const QStringList target = Window ? QStringList{QStringLiteral("-id"), QString::number(Window)}
+                                      : QStringList{QStringLiteral("-root")};
+    return Output(QStringLiteral("xprop"), target + Names);
+}
+
+QStringList TDesktop::WindowStates(TWindowId Window) const
+{
+    const QString line = Properties(Window, {QStringLiteral("_NET_WM_STATE")});
+    const qsizetype eq = line.indexOf('=');
+    if (eq < 0) return {};
+    QStringList states;
+    for (const QString& atom : line.mid(eq + 1).split(',', Qt::SkipEmptyParts))
+        states << atom.trimmed();
+    return states;
+}
+
+QRect TDesktop::OuterGeometry(TWindowId Window) const
+{
+    int frame[4] = {0, 0, 0, 0}; // left, right, top, bottom
+    const QString extents = Properties(Window, {QStringLiteral("_NET_FRAME_EXTENTS")});
+    const qsizetype eq = extents.indexOf('=');
+    if (eq >= 0) {
+        const QStringList values = extents.mid(eq + 1).split(',');
+        for (int i = 0; i < 4 && i < values.size(); ++i)
+            frame[i] = values[i].trimmed().toInt();
+    }
+    int client[4] = {0, 0, -1, -1};
+    static const char* const keys[4] = {
+        "Absolute upper-left X:", "Absolute upper-left Y:", "Width:", "Height:"};
+    const QString info =
+        Output(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
+    for (const QString& line : info.split('\n', Qt::SkipEmptyParts))
+        for (int k = 0; k < 4; ++k)
+            if (line.trimmed().startsWith(QLatin1String(keys[k])))
+                client[k] = line.trimmed().mid(int(qstrlen(keys[k]))).trimmed().toInt();
+    return QRect(client[0] - frame[0], client[1] - frame[2], client[2] + frame[0] + frame[1],
+                 client[3] + frame[2] + frame[3]);
+}
+
+bool TDesktop::WindowCommand(TWindowId Window, const QStringList& WmctrlArgs) const
+{
+    QProcess wmctrl;
+    wmctrl.setProcessEnvironment(Environment());
+    wmctrl.start(QStringLiteral("wmctrl"),
+                 QStringList{QStringLiteral("-i"), QStringLiteral("-r"), QString::number(Window)} +
+                     WmctrlArgs);
+    return wmctrl.waitForFinished(10000) && wmctrl.exitCode() == 0;
 }
 
 TGameWindow FindGameWindow(const QImage& Screen)

@@ -31,9 +31,13 @@ class TDesktop {
     bool Started() const { return ServerStarted; }
     QString Display() const { return DisplayName; }
 
+    // Starts a window manager (openbox with its default configuration, not the
+    // user's own, unless told another) and waits until it manages the screen.
+    bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
+
     // Starts the game in WorkDir (a fresh temporary folder unless given).
     bool StartGame(const QString& Program, const QString& WorkDir = QString(),
-                   const QStringList& ExtraEnvironment = {});
+                   const QStringList& ExtraEnvironment = {}, const QStringList& Arguments = {});
     bool GameRunning() const;
     void StopGame();
     QString WorkDir() const;
@@ -59,11 +63,25 @@ class TDesktop {
     // The window holding the keyboard focus; 0 when none could be read.
     TWindowId FocusedWindow() const;
 
+    // What xprop prints for the window's properties (or the root window's
+    // when Window is 0).
+    QString Properties(TWindowId Window, const QStringList& Names) const;
+    // The window's _NET_WM_STATE atoms.
+    QStringList WindowStates(TWindowId Window) const;
+    // The window's outer rectangle, frame included, as the window manager
+    // reports the frame (_NET_FRAME_EXTENTS) around the client area.
+    QRect OuterGeometry(TWindowId Window) const;
+    // Runs wmctrl on the window.
+    bool WindowCommand(TWindowId Window, const QStringList& WmctrlArgs) const;
+
     QProcessEnvironment Environment() const;
 
   private:
+    QString Output(const QString& Program, const QStringList& Args) const;
+
     QString DisplayName;
     QProcess Server;
+    QProcess WindowManager;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
@@ -92,6 +110,18 @@ QString PipstackProgram();
 // locates its client area.
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
                  int TimeoutMs = 10000);
+
+// Polls Condition until it holds, at most TimeoutMs.
+template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < TimeoutMs) {
+        if (Condition()) return true;
+        QThread::msleep(50);
+    }
+    return Condition();
+}
 
 template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
 {

@@ -134,7 +134,8 @@ class TestTopTenBox : public QObject {
     void closingWithoutEnterLeavesTheFile();
     void neitherEnterNorEscapeCloses();
     void showRecordsShowsModallyAndDestroysTheDialog();
-    void theStartUpInstanceWritesAMissingFile();
+    void theStartUpLoadWritesAMissingFileAndReportsABadOne_data();
+    void theStartUpLoadWritesAMissingFileAndReportsABadOne();
     void aBadFileIsReportedAndNoPlaceOffered();
     void anUnwritableFolderIsReportedAndTheDefaultsShown();
     void aSaveErrorKeepsTheNameBoxWithTheTypedText();
@@ -604,13 +605,30 @@ void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
     QCOMPARE(ReadRecords(), FileOf(Defaults));
 }
 
-void TestTopTenBox::theStartUpInstanceWritesAMissingFile()
+void TestTopTenBox::theStartUpLoadWritesAMissingFileAndReportsABadOne_data()
 {
-    const TTopTenBox startUp;
-    QVERIFY(!startUp.isVisible());
-    QVERIFY(Errors.isEmpty());
-    QCOMPARE(ReadRecords().size(), 160);
-    QCOMPARE(ReadRecords(), FileOf(Defaults));
+    QTest::addColumn<QByteArray>("file"); // empty: none
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QStringList>("errors");
+    const QByteArray bad("A\r\n7\r\nB\r\n\r\nC\r\n9\r\n");
+    const QByteArray good = FileOf(Rows({{"Ann", 40}, {"Bob", 90}}));
+    QTest::newRow("missing") << QByteArray() << FileOf(Defaults) << QStringList();
+    QTest::newRow("bad score line")
+        << bad << bad << QStringList{QStringLiteral("Invalid numeric input.")};
+    QTest::newRow("good") << good << good << QStringList();
+}
+
+void TestTopTenBox::theStartUpLoadWritesAMissingFileAndReportsABadOne()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, after);
+    QFETCH(QStringList, errors);
+    if (!file.isEmpty()) WriteRecords(file);
+    LoadRecordsAtStartUp(nullptr);
+    QCOMPARE(Errors, errors);
+    QCOMPARE(ReadRecords(), after);
+    // Nothing of it is shown, before or after the box.
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 void TestTopTenBox::aBadFileIsReportedAndNoPlaceOffered()

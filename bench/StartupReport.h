@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <cstdio>
+#include <ctime>
+
+// What a start-up program tells the driver on its standard output, one line
+// per phase: the monotonic clock in nanoseconds as the phase ends, and its name.
+inline void ReportPhase(const char* Phase)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::printf("%lld %s\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec,
+                Phase);
+}
+
+// The last phase. The program ends a little later, once whatever start-up
+// left for after the first frame has run, so that its peak memory counts too.
+inline constexpr char FirstFrameFlushed[] = "first frame flushed";
+inline void ReportFirstFrame()
+{
+    ReportPhase(FirstFrameFlushed);
+    std::fflush(stdout);
+    QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
+}

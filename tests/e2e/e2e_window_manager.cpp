@@ -1,0 +1,206 @@
+#include "TDesktop.h"
+
+#include <QFile>
+#include <QTest>
+
+// The game under openbox, an ordinary EWMH window manager, seen from outside
+// as the window manager reports it.
+class E2eWindowManager : public QObject {
+    Q_OBJECT
+  private slots:
+    void startsMaximisedAndRestoresToTheDesignedBoundsEveryTime();
+    void draggingTheFrameStopsAtTheSizeLimits();
+    void theWindowNamesItsDesktopEntry();
+    void theCommandLineChangesNothing();
+    void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
+};
+
+namespace {
+
+const QStringList Maximised{QStringLiteral("_NET_WM_STATE_MAXIMIZED_VERT"),
+                            QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ")};
+const QRect MaximisedOuter(0, 0, 650, 440);
+const QRect NormalOuter(198, 109, 435, 300);
+
+bool IsMaximised(const QStringList& States)
+{
+    return States.contains(Maximised[0]) && States.contains(Maximised[1]);
+}
+
+// The game's window once it is mapped under the window manager.
+TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {},
+                                  const QString& WindowManager = QStringLiteral("openbox"))
+{
+    if (!Desktop.StartWindowManager(WindowManager)) {
+        qWarning("%s did not take the screen", qPrintable(WindowManager));
+        return 0;
+    }
+    if (!Desktop.StartGame(PipstackProgram(), QString(), {}, Arguments)) return 0;
+    TWindowId window = 0;
+    WaitUntil([&] {
+        const QList<TWindowId> found = Desktop.FindWindows(QStringLiteral("^Pipstack$"));
+        window = found.isEmpty() ? 0 : found.first();
+        return window != 0;
+    });
+    return window;
+}
+
+// Waits for the state and the outer rectangle together; on a time-out the
+// message says what was seen last.
+bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, const QRect& WantOuter,
+             QString& Seen)
+{
+    return WaitUntil([&] {
+        const QStringList states = Desktop.WindowStates(Window);
+        const QRect outer = Desktop.OuterGeometry(Window);
+        Seen = QStringLiteral("states [%1], outer %2,%3 %4x%5")
+                   .arg(states.join(' '))
+                   .arg(outer.x())
+                   .arg(outer.y())
+                   .arg(outer.width())
+                   .arg(outer.height());
+        return IsMaximised(states) == WantMaximised && outer == WantOuter;
+    });
+}
+
+// Starts the game under openbox and waits for its maximised start.
+bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
+                    const QStringList& Arguments = {})
+{
+    Window = StartUnderWindowManager(Desktop, Arguments);
+    Seen = QStringLiteral("no game window under openbox");
+    return Window && Settles(Desktop, Window, true, MaximisedOuter, Seen);
+}
+
+bool SetMaximised(const TDesktop& Desktop, TWindowId Window, bool On)
+{
+    const QString change = On ? QStringLiteral("add") : QStringLiteral("remove");
+    return Desktop.WindowCommand(
+        Window, {QStringLiteral("-b"), change + QStringLiteral(",maximized_vert,maximized_horz")});
+}
+
+} // namespace
+
+void E2eWindowManager::startsMaximisedAndRestoresToTheDesignedBoundsEveryTime()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TWindowId window = 0;
+    QString seen;
+    QVERIFY2(StartMaximised(desktop, window, seen), qPrintable(seen));
+    // The game stays so once started: nothing of its own drops the state later.
+    QTest::qWait(500);
+    QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen), qPrintable(seen));
+    for (int round = 1; round <= 3; ++round) {
+        QVERIFY(SetMaximised(desktop, window, false));
+        QVERIFY2(Settles(desktop, window, false, NormalOuter, seen),
+                 qPrintable(QStringLiteral("restore %1: %2").arg(round).arg(seen)));
+        QVERIFY(SetMaximised(desktop, window, true));
+        QVERIFY2(Settles(desktop, window, true, MaximisedOuter, seen),
+                 qPrintable(QStringLiteral("maximise %1: %2").arg(round).arg(seen)));
+    }
+}
+
+void E2eWindowManager::draggingTheFrameStopsAtTheSizeLimits()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TWindowId window = 0;
+    QString seen;
+    QVERIFY2(StartMaximised(desktop, window, seen), qPrintable(seen));
+    QVERIFY(SetMaximised(desktop, window, false));
+    QVERIFY2(Settles(desktop, window, false, NormalOuter, seen), qPrintable(seen));
+    // Drag the frame's bottom-right corner far out, then far in.
+    struct TDrag {
+        QPoint To;
+        QRect Outer;
+    };
+    const TDrag drags[] = {{{1000, 760}, QRect(NormalOuter.topLeft(), QSize(650, 440))},
+                           {{210, 120}, QRect(NormalOuter.topLeft(), QSize(350, 240))}};
+    for (const TDrag& drag : drags) {
+        const QRect outer = desktop.OuterGeometry(window);
+        const QPoint corner = outer.bottomRight() - QPoint(1, 1);
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                             QString::number(corner.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        // The window manager follows the pointer in steps.
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = corner + (drag.To - corner) * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(
+            Settles(desktop, window, false, drag.Outer, seen),
+            qPrintable(
+                QStringLiteral("drag to %1,%2: %3").arg(drag.To.x()).arg(drag.To.y()).arg(seen)));
+    }
+}
+
+void E2eWindowManager::theWindowNamesItsDesktopEntry()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    const TWindowId window = StartUnderWindowManager(desktop);
+    QVERIFY2(window, "no game window under openbox");
+    // A dock matches the window to the desktop entry by its class.
+    QFile entry(QStringLiteral(PIPSTACK_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString wmClass;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n'))
+        if (line.startsWith(QLatin1String("StartupWMClass="))) wmClass = line.mid(15).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Pipstack"));
+    QCOMPARE(desktop.Properties(window, {QStringLiteral("WM_CLASS")}).trimmed(),
+             QStringLiteral("WM_CLASS(STRING) = \"pipstack\", \"%1\"").arg(wmClass));
+}
+
+void E2eWindowManager::theCommandLineChangesNothing()
+{
+    // Honoured, these would mirror the menu bar, put the window elsewhere and
+    // take it off this display altogether.
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TWindowId window = 0;
+    QString seen;
+    QVERIFY2(StartMaximised(desktop, window, seen,
+                            {QStringLiteral("-reverse"), QStringLiteral("-qwindowgeometry"),
+                             QStringLiteral("400x300+300+300"), QStringLiteral("-platform"),
+                             QStringLiteral("offscreen")}),
+             qPrintable(seen));
+    // The menu bar reads from the left: "Game" in its first hundred pixels.
+    TGameWindow game;
+    QVERIFY(desktop.WaitFor([&](const QImage& s) {
+        game = FindGameWindow(s);
+        return game.Valid();
+    }));
+    const QImage screen = desktop.Screenshot();
+    int leftInk = 0, rightInk = 0;
+    for (int y = 19; y < game.ClientOrigin.y(); ++y) {
+        for (int x = 0; x < 100; ++x) {
+            leftInk += qGray(screen.pixel(x, y)) < 100;
+            rightInk += qGray(screen.pixel(x + 550, y)) < 100;
+        }
+    }
+    QVERIFY2(leftInk > 20 && rightInk == 0,
+             qPrintable(QStringLiteral("menu text left %1, right %2").arg(leftInk).arg(rightInk)));
+}
+
+void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
+{
+    // metacity refuses to maximise a window whose limits are smaller than the
+    // screen, and maximises it past them when told to.
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    const TWindowId window = StartUnderWindowManager(desktop, {}, QStringLiteral("metacity"));
+    QVERIFY2(window, "no game window under metacity");
+    QString seen;
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    QVERIFY(SetMaximised(desktop, window, true));
+    // metacity maximises, then the game stands at the top-left again.
+    QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+}
+
+QTEST_GUILESS_MAIN(E2eWindowManager)
+#include "e2e_window_manager.moc"
