@@ -13,12 +13,16 @@ QString& HelpFile()
 void Ask(QWidget* Owner, THelpCommand Command, int Data)
 {
     HelpFile() = QString::fromLatin1(HelpFileName);
-    SetInstalledHelpFolders(
-        {QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR), QStringLiteral(PIPSTACK_HELP_DIR)});
     WinHelp(Owner, HelpFile(), Command, Data);
 }
 
 } // namespace
+
+void UseInstalledHelpFolders()
+{
+    SetInstalledHelpFolders(
+        {QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR), QStringLiteral(PIPSTACK_HELP_DIR)});
+}
 
 void HelpContents(QWidget* Owner)
 {
@@ -33,9 +37,4 @@ void HelpTopic(QWidget* Owner, int Context)
 void HelpQuitIfUsed()
 {
     if (!HelpFile().isEmpty()) WinHelp(nullptr, HelpFile(), THelpCommand::Quit, 0);
-}
-
-QString ApplicationHelpFile()
-{
-    return HelpFile();
 }

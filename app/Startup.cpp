@@ -51,6 +51,7 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
     QApplication::setWindowIcon(WindowIcon());
+    UseInstalledHelpFolders();
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
 

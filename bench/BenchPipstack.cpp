@@ -26,6 +26,18 @@
 #include <string>
 #include <vector>
 
+// A step of the window that no player can run alone, timed here only.
+struct TMainFormBench {
+    static void BurstTick(TMainForm& Form)
+    {
+        Form.Tick = 2;
+        Form.BurstTimerTimer();
+    }
+    static void ShowAll(TMainForm& Form) { Form.Board.ShowAll(); }
+    static void NewGame(TMainForm& Form) { Form.NewGameClick(); }
+    static void Paint(TMainForm& Form) { Form.FormPaint(); }
+};
+
 namespace {
 
 TMainForm& Form()
@@ -34,7 +46,7 @@ TMainForm& Form()
         auto* f = new TMainForm;
         f->show();
         QCoreApplication::processEvents();
-        f->NewGameClick();
+        TMainFormBench::NewGame(*f);
         return f;
     }();
     return *form;
@@ -44,7 +56,7 @@ void BM_FormPaint(benchmark::State& State)
 {
     TMainForm& form = Form();
     for (auto _ : State)
-        form.FormPaint();
+        TMainFormBench::Paint(form);
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
 
@@ -64,20 +76,19 @@ BENCHMARK(BM_RepaintEvent)->Unit(benchmark::kMicrosecond);
 void BM_BurstTick(benchmark::State& State)
 {
     TMainForm& form = Form();
-    for (auto _ : State) {
-        form.Tick = 2;
-        form.BurstTimerTimer();
-    }
-    form.Board.ShowAll();
+    for (auto _ : State)
+        TMainFormBench::BurstTick(form);
+    TMainFormBench::ShowAll(form);
 }
 BENCHMARK(BM_BurstTick)->Unit(benchmark::kMicrosecond);
 
 void BM_Shuffle(benchmark::State& State)
 {
-    TMainForm& form = Form();
+    TBoard board;
+    board.Reset();
     for (auto _ : State) {
-        form.Board.Shuffle();
-        benchmark::DoNotOptimize(form.Board.Deal);
+        board.Shuffle();
+        benchmark::DoNotOptimize(board.Deal);
     }
 }
 BENCHMARK(BM_Shuffle)->Unit(benchmark::kMicrosecond);
@@ -93,8 +104,7 @@ void BM_PlacementAllowed(benchmark::State& State)
     std::mt19937 random(9);
     std::vector<TCase> cases;
     for (int i = 0; i < 1024; ++i) {
-        TCells cells = HomeCells();
-        ShuffleCells(cells, random);
+        const TCells cells = SeededDeal(static_cast<std::uint64_t>(i));
         std::uniform_int_distribution<int> cell(1, CellCount);
         cases.push_back({cells, cell(random), cell(random)});
     }

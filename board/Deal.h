@@ -3,8 +3,36 @@
 #include "Layout.h"
 
 #include <cstdint>
-#include <random>
 #include <utility>
+
+// The draw of the deal, j uniform in 1..28, from arithmetic written out here
+// rather than a standard library's distribution, whose algorithm differs
+// between libraries: so a seed names one deal on every machine. The words come
+// from SplitMix64; j is the top five bits, redrawn when they exceed 27.
+class TDealDraw {
+  public:
+    explicit TDealDraw(std::uint64_t Seed) : State(Seed) {}
+
+    int operator()()
+    {
+        for (;;) {
+            const int r = static_cast<int>(NextWord() >> 59);
+            if (r < TileCount) return 1 + r;
+        }
+    }
+
+  private:
+    std::uint64_t State;
+
+    std::uint64_t NextWord()
+    {
+        State += 0x9E3779B97F4A7C15u;
+        std::uint64_t z = State;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+        return z ^ (z >> 31);
+    }
+};
 
 // The deal: 1000 exchanges of cell 1 with a cell drawn from 1..28 by Draw.
 // The reserve cells take no part.
@@ -14,20 +42,11 @@ template <class TDrawCell> void DealCells(TCells& Cells, TDrawCell&& Draw)
         std::swap(Cells[1], Cells[Draw()]);
 }
 
-// The deal with a uniform draw from the caller's generator, so that a tool can
-// make reproducible deals while the game reseeds for every one.
-template <class TGenerator> void ShuffleCells(TCells& Cells, TGenerator& Generator)
-{
-    std::uniform_int_distribution<int> draw(1, TileCount);
-    DealCells(Cells, [&] { return draw(Generator); });
-}
-
-// The deal a seed stands for, the same on every machine: tools and tests name
-// deals by their seeds.
-inline TCells SeededDeal(std::uint32_t Seed)
+// The deal a seed stands for: tools and tests name deals by their seeds, and
+// the game deals the same way from a seed taken from the clock.
+inline TCells SeededDeal(std::uint64_t Seed)
 {
     TCells cells = HomeCells();
-    std::mt19937 generator(Seed);
-    ShuffleCells(cells, generator);
+    DealCells(cells, TDealDraw(Seed));
     return cells;
 }

@@ -60,14 +60,6 @@ TCells HomeCells()
     return Home().Values;
 }
 
-int FindPlace(int X, int Y)
-{
-    for (int i = 1; i <= CellCount; ++i) {
-        if (Home().Places[i].X == X && Home().Places[i].Y == Y) return i;
-    }
-    return -1;
-}
-
 int CellAbove(int Cell)
 {
     return Home().Above[Cell];

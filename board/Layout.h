@@ -39,9 +39,6 @@ int HomeValue(int Cell);
 // Every tile at home and the reserve cells empty.
 TCells HomeCells();
 
-// Lowest cell index whose home place is exactly (X, Y), or -1.
-int FindPlace(int X, int Y);
-
 // The cell directly above Cell (same X, one row higher), or -1 for the top row
 // and the reserve cells.
 int CellAbove(int Cell);

@@ -1,9 +1,9 @@
 #include "TBoard.h"
 
 #include "Deal.h"
+#include "MoveRule.h"
 
 #include <chrono>
-#include <random>
 #include <utility>
 
 void TBoard::Init(TCanvas* ACanvas)
@@ -24,10 +24,8 @@ void TBoard::Reset()
 void TBoard::Shuffle()
 {
     // Reseeded from the clock for every deal.
-    std::mt19937 generator(static_cast<std::uint32_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-    std::uniform_int_distribution<int> draw(1, TileCount);
-    Shuffle([&] { return draw(generator); });
+    Shuffle(TDealDraw(static_cast<std::uint64_t>(
+        std::chrono::high_resolution_clock::now().time_since_epoch().count())));
 }
 
 void TBoard::Shuffle(const TDraw& Draw)
@@ -48,10 +46,7 @@ void TBoard::RestoreDeal()
 
 bool TBoard::Solved() const
 {
-    for (int i = 1; i < FirstReserveCell; ++i) {
-        if (Cells[i].Value != HomeValue(i)) return false;
-    }
-    return true;
+    return IsSolved(Values());
 }
 
 int TBoard::CellAt(int PX, int PY) const

@@ -31,6 +31,20 @@ void TMainForm::AgainClick()
     StartGame();
 }
 
+void TMainForm::PlayDeal(const TCells& Cells)
+{
+    for (int i = 1; i <= CellCount; ++i)
+        Board.Deal[i] = Cells[i];
+    AgainClick();
+}
+
+TMainForm::TState TMainForm::State() const
+{
+    return {Playing,       Steps,   FirstClick,    Source,      Target,     UndoSource,
+            UndoTarget,    Board,   Frame,         CursorIndex, Tick,       Canvas,
+            InfoShadowTxt, Infotxt, InfoShadowNum, InfoNum,     FlashTimer, BurstTimer};
+}
+
 void TMainForm::StartGame()
 {
     GameWon = false;

@@ -33,26 +33,54 @@ class TMainForm : public QMainWindow {
     // Starts maximised: at the top-left of the screen with the largest size.
     void ShowMaximisedAtStart();
 
-    // The window's picture, pixel for pixel what the screen shows.
-    TCanvas Canvas;
+    // The game state as it stands, read-only: tests look, players act.
+    struct TState {
+        bool Playing;
+        int Steps;
+        bool FirstClick;
+        int Source;
+        int Target;
+        int UndoSource;
+        int UndoTarget;
+        const TBoard& Board;
+        const TSelectFrame& Frame;
+        int CursorIndex;
+        int Tick;
+        // The window's picture and the step display, as the player sees them.
+        const TCanvas& Canvas;
+        const TLabel& InfoShadowTxt;
+        const TLabel& Infotxt;
+        const TLabel& InfoShadowNum;
+        const TLabel& InfoNum;
+        const QTimer& FlashTimer;
+        const QTimer& BurstTimer;
+    };
+    TState State() const;
+    // Starts a game from the given deal, as Again does with the recorded one.
+    void PlayDeal(const TCells& Cells);
 
-    // Game state.
-    bool Playing = false;
-    int Steps = 0;
-    bool FirstClick = false;
-    int Source = 0;
-    int Target = 0;
-    int UndoSource = 0;
-    int UndoTarget = 0;
-    TBoard Board;
-    TSelectFrame Frame;
-    // Shows the keyboard cursor where moving the pointer does not show on screen.
-    TCursorMark CursorMark;
-    int CursorIndex = 0;
-    int Tick = 0;
-    int BurstX = 0;
-    int BurstY = 0;
+    // The burst pictures, read at the first victory rather than at start-up.
+    const TImageList& BurstImage();
 
+    // The client area: clicks, keys and repaints reach the game through it.
+    TFormView* View = nullptr;
+
+    // The points of the victory outline follow the window's outer size.
+    QSize OuterSize() const;
+    QRect OuterRect() const;
+    bool InVictory() const { return VictoryDepth > 0; }
+
+  signals:
+    // The window has closed: the program ends.
+    void Closed();
+
+  protected:
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void resizeEvent(QResizeEvent* Event) override;
+
+  private:
     // Menu items.
     QMenu* Game = nullptr;
     QAction* NewGame = nullptr;
@@ -66,19 +94,6 @@ class TMainForm : public QMainWindow {
     QAction* Rules = nullptr;
     QAction* Commands = nullptr;
     QAction* About = nullptr;
-
-    // Step display, in stacking order (the first lies at the bottom).
-    TLabel InfoShadowTxt;
-    TLabel Infotxt;
-    TLabel InfoShadowNum;
-    TLabel InfoNum;
-
-    QTimer FlashTimer;
-    QTimer BurstTimer;
-    // The burst pictures, read at the first victory rather than at start-up.
-    const TImageList& BurstImage();
-
-    TFormView* View = nullptr;
 
     // Window events.
     void FormCreate();
@@ -107,22 +122,37 @@ class TMainForm : public QMainWindow {
     void FlashTimerTimer();
     void BurstTimerTimer();
 
-    // The points of the victory outline follow the window's outer size.
-    QSize OuterSize() const;
-    QRect OuterRect() const;
-    bool InVictory() const { return VictoryDepth > 0; }
+    // The window's picture, pixel for pixel what the screen shows.
+    TCanvas Canvas;
 
-  signals:
-    // The window has closed: the program ends.
-    void Closed();
+    // Step display, in stacking order (the first lies at the bottom).
+    TLabel InfoShadowTxt;
+    TLabel Infotxt;
+    TLabel InfoShadowNum;
+    TLabel InfoNum;
 
-  protected:
-    void closeEvent(QCloseEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
+    QTimer FlashTimer;
+    QTimer BurstTimer;
 
-  private:
+    // Game state.
+    bool Playing = false;
+    int Steps = 0;
+    bool FirstClick = false;
+    int Source = 0;
+    int Target = 0;
+    int UndoSource = 0;
+    int UndoTarget = 0;
+    TBoard Board;
+    TSelectFrame Frame;
+    // Shows the keyboard cursor where moving the pointer does not show on screen.
+    TCursorMark CursorMark;
+    int CursorIndex = 0;
+    int Tick = 0;
+    int BurstX = 0;
+    int BurstY = 0;
+
+    friend struct TMainFormBench;
+
     void CreateMenus();
     void HideCursorMark();
     // Checks the maximised place a few times while a window manager settles it.

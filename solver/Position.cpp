@@ -21,11 +21,6 @@ bool IsTile(int Value)
     return InRange(Value, 0, ValueLimit - 1) && THomeTable::Get().Cell[Value] > 0;
 }
 
-int HomeCellOf(int Tile)
-{
-    return THomeTable::Get().Cell[Tile];
-}
-
 std::optional<std::string> PositionError(const std::vector<int>& Values)
 {
     if (Values.size() != CellCount) {
@@ -73,12 +68,4 @@ TCells CellsFromValues(const std::vector<int>& Values)
 std::vector<int> ValuesFromCells(const TCells& Cells)
 {
     return std::vector<int>(Cells.begin() + 1, Cells.end());
-}
-
-bool IsSolved(const TCells& Cells)
-{
-    for (int c = 1; c <= TileCount; ++c) {
-        if (Cells[c] != HomeValue(c)) return false;
-    }
-    return true;
 }

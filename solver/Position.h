@@ -18,11 +18,5 @@ TCells CellsFromValues(const std::vector<int>& Values);
 // The values of cells 1..31, as PositionError and CellsFromValues take them.
 std::vector<int> ValuesFromCells(const TCells& Cells);
 
-// Every tile of the triangle at home, which leaves the reserve cells empty.
-bool IsSolved(const TCells& Cells);
-
 // True for the 28 values 10a + b with 6 >= a >= b >= 0.
 bool IsTile(int Value);
-
-// Home cell 1..28 of a tile value.
-int HomeCellOf(int Tile);

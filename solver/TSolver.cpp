@@ -17,12 +17,11 @@ constexpr int QuickGWeight = 2;
 constexpr int QuickHWeight = 3;
 
 // The search for a solution runs alone for the first million states and the
-// first second, or half the time budget when that is longer: solvable deals
-// come to a first solution within 300 000 states and 0.4 s at the 99th
-// percentile, the slowest seen within 800 000. What budget is left then goes
-// to a search over kinds: if it exhausts the arrangements of kinds, the
-// position is unsolvable; if it solves them, the position may well be
-// solvable and the search for a solution goes on.
+// first second, or half the time budget when that is longer, which is ample
+// for nearly every solvable deal. What budget is left then goes to a search
+// over kinds: if it exhausts the arrangements of kinds, the position is
+// unsolvable; if it solves them, the position may well be solvable and the
+// search for a solution goes on.
 constexpr std::uint64_t FirstStates = 1'000'000;
 constexpr std::chrono::milliseconds FirstTime{1000};
 

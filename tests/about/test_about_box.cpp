@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
-#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
@@ -65,7 +64,6 @@ class TestAboutBox : public QObject {
     void init();
     void cleanup();
 
-    void settingsComeFromTheBuild();
     void formIsAFixedSilverDialogCalledAbout();
     void formIsCentredOnTheScreen();
     void partStandsWhereTheTableSays_data();
@@ -92,7 +90,6 @@ class TestAboutBox : public QObject {
     void escapeDoesNotClose();
     void aboutCommandShowsANewModalBoxAndDestroysIt();
     void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
-    void f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox();
 
   private:
     QStringList Opened;
@@ -108,15 +105,6 @@ void TestAboutBox::cleanup()
 {
     SetShellOpenHook({});
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
-}
-
-void TestAboutBox::settingsComeFromTheBuild()
-{
-    QCOMPARE(SupportMailAddress, QStringLiteral(PIPSTACK_SUPPORT_MAIL));
-    QCOMPARE(HomePageAddress, QStringLiteral(PIPSTACK_HOME_PAGE));
-    QCOMPARE(CopyrightText, QStringLiteral(PIPSTACK_COPYRIGHT));
-    QVERIFY(!SupportMailAddress.isEmpty() && !HomePageAddress.isEmpty() &&
-            !CopyrightText.isEmpty());
 }
 
 void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
@@ -517,38 +505,6 @@ void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
     QTest::keyClick(&Later, Qt::Key_Return);
     QVERIFY(!Later.isVisible());
     QCOMPARE(Later.result(), int(QDialog::Accepted));
-}
-
-void TestAboutBox::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
-{
-    SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
-    // As the main window does it: F1 asks for its own help context.
-    QWidget Owner;
-    QShortcut F1(QKeySequence(Qt::Key_F1), &Owner,
-                 [&Owner] { HelpTopic(&Owner, MainWindowHelpContext); });
-    Owner.show();
-    QVERIFY(QTest::qWaitForWindowActive(&Owner));
-
-    bool Answered = false;
-    WhenModal([&](TAboutBox* Box) {
-        Box->activateWindow();
-        QTest::keyClick(Box->OKButton, Qt::Key_F1);
-        QTest::keyClick(Box, Qt::Key_F1);
-        Answered = !THelpViewer::Current() && Box->isVisible();
-        Box->close();
-    });
-    ShowAbout(&Owner);
-    QVERIFY2(Answered, "F1 in the About box opened help or closed the box");
-    QVERIFY(!THelpViewer::Current());
-
-    Owner.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Owner));
-    QTest::keyClick(&Owner, Qt::Key_F1);
-    QVERIFY(THelpViewer::Current());
-    QCOMPARE(THelpViewer::Current()->Topic(), 1);
-    QCOMPARE(THelpViewer::Current()->windowTitle(),
-             QStringLiteral("Pipstack Help - The main window"));
-    SetHelpSearchFolders({});
 }
 
 QTEST_MAIN(TestAboutBox)

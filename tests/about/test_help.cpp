@@ -157,7 +157,6 @@ class TestHelp : public QObject {
 
     // Runs first: the application's help file name, once set, stays for the run.
     void quitBeforeAnyHelpCommandLeavesTheViewerOpen();
-    void helpCommandMakesPipstkTheApplicationsHelpFile();
     void quitAfterAHelpCommandClosesTheViewer();
 
     void helpRequestShowsItsTopicInTheViewer_data();
@@ -179,6 +178,7 @@ class TestHelp : public QObject {
     void viewerRecoversOnceTheFileIsThere();
     void firstFolderHoldingTheFileWins();
     void defaultSearchIsExecutableThenInstalledThenCurrentFolder();
+    void startUpSearchesTheInstalledFolders();
 
     void helpFileHasEveryTopicWithItsHeading_data();
     void helpFileHasEveryTopicWithItsHeading();
@@ -201,18 +201,11 @@ void TestHelp::cleanup()
 
 void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen()
 {
-    QVERIFY(ApplicationHelpFile().isEmpty());
     WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
     QVERIFY(THelpViewer::Current());
     HelpQuitIfUsed();
     QVERIFY(THelpViewer::Current());
     QVERIFY(THelpViewer::Current()->isVisible());
-}
-
-void TestHelp::helpCommandMakesPipstkTheApplicationsHelpFile()
-{
-    HelpTopic(nullptr, 3);
-    QCOMPARE(ApplicationHelpFile(), QStringLiteral("pipstk.hlp"));
 }
 
 void TestHelp::quitAfterAHelpCommandClosesTheViewer()
@@ -597,28 +590,46 @@ void TestHelp::firstFolderHoldingTheFileWins()
 
 void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder()
 {
+    // Installed folders of the test's own, so that an installed game is not found.
+    QTemporaryDir Installed, Current;
+    QVERIFY(Installed.isValid() && Current.isValid());
     SetHelpSearchFolders({});
-    HelpContents(nullptr); // supplies the installed folder
+    SetInstalledHelpFolders({Installed.path()});
+    const QStringList Expected{QCoreApplication::applicationDirPath(), Installed.path(),
+                               QDir::currentPath()};
+    QCOMPARE(HelpSearchFolders(), Expected);
+
+    // The current folder is the one of the moment of the request.
+    QFile Source(SourceHelpFile);
+    QVERIFY(Source.open(QIODevice::ReadOnly));
+    const QByteArray Help = Source.readAll();
+    const QString Copy = WriteFile(Current.path(), Help);
+    const QString Before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Current.path()));
+    HelpTopic(nullptr, 5);
+    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
+    QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
+
+    // An installed file comes before the current folder's.
+    const QString InstalledCopy = WriteFile(Installed.path(), Help);
+    HelpTopic(nullptr, 5);
+    QDir::setCurrent(Before);
+    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(InstalledCopy));
+}
+
+void TestHelp::startUpSearchesTheInstalledFolders()
+{
+    SetHelpSearchFolders({});
+    UseInstalledHelpFolders();
     const QDir Executable(QCoreApplication::applicationDirPath());
     const QStringList Expected{
         Executable.path(),
         QDir::cleanPath(Executable.absoluteFilePath(QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR))),
         QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
     QCOMPARE(HelpSearchFolders(), Expected);
-
-    // The current folder is the one of the moment of the request.
-    QTemporaryDir Folder;
-    QFile Source(SourceHelpFile);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    const QString Copy = WriteFile(Folder.path(), Source.readAll());
-    const QString Before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(Folder.path()));
-    HelpTopic(nullptr, 5);
-    QDir::setCurrent(Before);
-    if (QFileInfo::exists(QDir(QStringLiteral(PIPSTACK_HELP_DIR)).filePath("pipstk.hlp")))
-        QSKIP("an installed help file comes before the current folder");
-    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
-    QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
+    // A help request keeps them.
+    HelpContents(nullptr);
+    QCOMPARE(HelpSearchFolders(), Expected);
 }
 
 void TestHelp::helpFileHasEveryTopicWithItsHeading_data()

@@ -1,3 +1,6 @@
+#include "Deal.h"
+#include "FullSet.h"
+#include "MoveRule.h"
 #include "TBoard.h"
 #include "TCanvas.h"
 
@@ -7,24 +10,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<int> SortedTiles(const TBoard& Board)
-{
-    std::vector<int> values;
-    for (int i = 1; i <= CellCount; ++i)
-        values.push_back(Board.Cells[i].Value);
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
-std::vector<int> HomeSet()
-{
-    std::vector<int> values;
-    for (int i = 1; i <= CellCount; ++i)
-        values.push_back(HomeValue(i));
-    std::sort(values.begin(), values.end());
-    return values;
-}
 
 struct TFixture {
     TCanvas Canvas{QSize(650, 440), clGreen};
@@ -46,6 +31,7 @@ class TestBoard : public QObject {
     void cellAt();
     void findCell_data();
     void findCell();
+    void placementRuleAgreesWithFindCellAndPipSum();
     void shuffleDealsTheWholeSetAndRecordsIt();
     void shuffleUsesTheInjectedDraw();
     void restoreDealGivesBackTheDeal();
@@ -116,12 +102,38 @@ void TestBoard::findCell()
     QCOMPARE(f.Board.FindCell(x, y), cell);
 }
 
+void TestBoard::placementRuleAgreesWithFindCellAndPipSum()
+{
+    TFixture f;
+    int asked = 0;
+    for (std::uint64_t seed = 0; seed < 60; ++seed) {
+        // A deal with three tiles of the triangle moved to the reserve.
+        TCells cells = SeededDeal(seed);
+        for (int r = 29; r <= 31; ++r)
+            std::swap(cells[r], cells[1 + static_cast<int>((seed * 5 + 9 * (r - 29)) % 28)]);
+        for (int i = 1; i <= CellCount; ++i)
+            f.Board.Cells[i].Value = cells[i];
+        for (int t = 8; t < FirstReserveCell; ++t) {
+            if (cells[t] >= 0) continue;
+            const TDomino& above =
+                f.Board.Cells[f.Board.FindCell(HomePlace(t).X, HomePlace(t).Y - RowPitch)];
+            for (int s = 1; s <= CellCount; ++s) {
+                if (cells[s] < 0) continue;
+                QCOMPARE(PlacementAllowed(cells, s, t),
+                         above.PipSum() == f.Board.Cells[s].PipSum() + 1);
+                ++asked;
+            }
+        }
+    }
+    QVERIFY(asked > 1000);
+}
+
 void TestBoard::shuffleDealsTheWholeSetAndRecordsIt()
 {
     for (int round = 0; round < 20; ++round) {
         TFixture f;
         f.Board.Shuffle();
-        QCOMPARE(SortedTiles(f.Board), HomeSet());
+        QVERIFY(IsFullSet(f.Board.Values()));
         for (int i = 29; i <= 31; ++i)
             QCOMPARE(f.Board.Deal[i], -1);
         for (int i = 1; i <= CellCount; ++i)

@@ -137,11 +137,10 @@ void TestDomino::pips()
 {
     QFETCH(int, count);
     QFETCH(QList<QPoint>, centres);
-    // The count on the left half with 0 on the right, and on the right half with
-    // the count on the left: each half shows exactly its own pips.
-    const int values[2] = {10 * count, count <= 6 ? 60 + count : 0};
+    // The count on the left half with 0 on the right, and on the right half
+    // beside 6 on the left: each half shows exactly its own pips.
+    const int values[2] = {10 * count, 60 + count};
     for (int side = 0; side < 2; ++side) {
-        if (side == 1 && count == 0) continue;
         const TTile t(values[side]);
         const int originX = side == 0 ? X : X + 40;
         TPixels expected;

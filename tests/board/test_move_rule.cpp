@@ -1,12 +1,14 @@
 #include "Arranged.h"
 #include "Deal.h"
+#include "FullSet.h"
 #include "Layout.h"
 #include "MoveRule.h"
 
 #include <QTest>
 
 #include <algorithm>
-#include <random>
+#include <array>
+#include <vector>
 
 class TestMoveRule : public QObject {
     Q_OBJECT
@@ -18,6 +20,9 @@ class TestMoveRule : public QObject {
     void placement();
     void everyTopRowCellTakesOnlyItsOwnTile();
     void shuffleKeepsTheSetAndTheReserveCells();
+    void dealDrawCoversOneToTwentyEightEvenly();
+    void seedsNameTheirArrangements_data();
+    void seedsNameTheirArrangements();
 };
 
 void TestMoveRule::homeLayoutMatchesTheTable()
@@ -35,9 +40,6 @@ void TestMoveRule::homeLayoutMatchesTheTable()
         QCOMPARE(HomePlace(r.Cell).Y, r.Y);
         QCOMPARE(HomeValue(r.Cell), r.Value);
     }
-    QCOMPARE(FindPlace(550, 320), 28);
-    QCOMPARE(FindPlace(550, 270), 27);
-    QCOMPARE(FindPlace(10, 270), -1);
     for (int c = 1; c <= 7; ++c)
         QCOMPARE(CellAbove(c), -1);
     QCOMPARE(CellAbove(8), 2);
@@ -124,20 +126,61 @@ void TestMoveRule::everyTopRowCellTakesOnlyItsOwnTile()
 
 void TestMoveRule::shuffleKeepsTheSetAndTheReserveCells()
 {
-    std::mt19937 generator(7);
-    for (int round = 0; round < 50; ++round) {
-        TCells cells = HomeCells();
-        ShuffleCells(cells, generator);
+    for (std::uint64_t seed = 0; seed < 50; ++seed) {
+        const TCells cells = SeededDeal(seed);
         QCOMPARE(cells[29], EmptyCell);
         QCOMPARE(cells[30], EmptyCell);
         QCOMPARE(cells[31], EmptyCell);
-        std::vector<int> tiles(cells.begin() + 1, cells.begin() + 29);
-        std::sort(tiles.begin(), tiles.end());
-        const TCells homeCells = HomeCells();
-        std::vector<int> home(homeCells.begin() + 1, homeCells.begin() + 29);
-        std::sort(home.begin(), home.end());
-        QCOMPARE(tiles, home);
+        QVERIFY(IsFullSet(cells));
     }
+}
+
+void TestMoveRule::dealDrawCoversOneToTwentyEightEvenly()
+{
+    TDealDraw draw(3);
+    std::array<int, TileCount + 2> seen{};
+    for (int n = 0; n < 28 * 1000; ++n) {
+        const int j = draw();
+        QVERIFY2(InRange(j, 1, TileCount), qPrintable(QString::number(j)));
+        ++seen[j];
+    }
+    // About 1000 each; a skewed reduction puts some cells far off.
+    for (int j = 1; j <= TileCount; ++j)
+        QVERIFY2(InRange(seen[j], 850, 1150), qPrintable(QString("%1: %2").arg(j).arg(seen[j])));
+}
+
+void TestMoveRule::seedsNameTheirArrangements_data()
+{
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<std::vector<int>>("cells");
+    // Worked out from SplitMix64 by a program apart from this code.
+    QTest::newRow("seed 0") << quint64{0}
+                            << std::vector<int>{50, 62, 51, 30, 11, 65, 31, 64, 61, 10,
+                                                60, 40, 44, 42, 55, 41, 0,  54, 20, 53,
+                                                66, 32, 43, 33, 52, 21, 22, 63};
+    QTest::newRow("seed 1") << quint64{1}
+                            << std::vector<int>{50, 20, 61, 60, 42, 54, 44, 65, 66, 21,
+                                                63, 40, 53, 0,  51, 30, 62, 41, 43, 52,
+                                                31, 11, 64, 10, 32, 22, 33, 55};
+    QTest::newRow("seed 42") << quint64{42}
+                             << std::vector<int>{42, 32, 65, 66, 10, 60, 64, 52, 44, 62,
+                                                 41, 61, 30, 11, 63, 22, 33, 55, 53, 0,
+                                                 20, 50, 31, 54, 51, 21, 43, 40};
+    QTest::newRow("seed 4294967295")
+        << quint64{4294967295u}
+        << std::vector<int>{55, 52, 62, 32, 33, 60, 21, 50, 30, 31, 44, 53, 41, 54,
+                            40, 0,  64, 63, 43, 51, 42, 66, 10, 11, 65, 61, 20, 22};
+}
+
+void TestMoveRule::seedsNameTheirArrangements()
+{
+    QFETCH(quint64, seed);
+    QFETCH(std::vector<int>, cells);
+    const TCells deal = SeededDeal(seed);
+    QCOMPARE(std::vector<int>(deal.begin() + 1, deal.begin() + FirstReserveCell), cells);
+    QCOMPARE(deal[29], EmptyCell);
+    QCOMPARE(deal[30], EmptyCell);
+    QCOMPARE(deal[31], EmptyCell);
 }
 
 QTEST_APPLESS_MAIN(TestMoveRule)

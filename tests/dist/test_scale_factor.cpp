@@ -1,3 +1,4 @@
+#include "PlayerInput.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 
@@ -74,11 +75,12 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->View->devicePixelRatio(), 2.0);
     if (scene == TScene::TilePicked) {
-        form->NewGameClick();
+        CommandOf(*form, QStringLiteral("&New"))->trigger();
         const int cell = 5;
-        form->FormMouseDown(Qt::LeftButton, {}, form->Board.Cells[cell].GetX() + 10,
-                            form->Board.Cells[cell].GetY() + 10);
-        QVERIFY(form->Frame.IsVisible());
+        ClickAt(*form, Qt::LeftButton,
+                QPoint(form->State().Board.Cells[cell].GetX() + 10,
+                       form->State().Board.Cells[cell].GetY() + 10));
+        QVERIFY(form->State().Frame.IsVisible());
     }
     const QSize client = form->View->size();
     QVERIFY(client.width() > 300 && client.height() > 200);
@@ -87,7 +89,7 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
     const QPixmap grabbed = form->View->grab();
     QCOMPARE(grabbed.devicePixelRatio(), 2.0);
     QCOMPARE(grabbed.size(), client * 2);
-    const QImage canvas = form->Canvas.Image().copy(QRect(QPoint(0, 0), client));
+    const QImage canvas = form->State().Canvas.Image().copy(QRect(QPoint(0, 0), client));
     const QString blurred = FirstBlurredPixel(grabbed.toImage(), canvas);
     QVERIFY2(blurred.isEmpty(), qPrintable(blurred));
 }

@@ -1,7 +1,10 @@
 #include "TDesktop.h"
 
+#include "Arranged.h"
 #include "Colors.h"
+#include "FullSet.h"
 #include "Layout.h"
+#include "PlayerInput.h"
 #include "TMainForm.h"
 #include "TSolver.h"
 
@@ -40,16 +43,6 @@ template <class TCondition> bool WaitForScreen(TCondition Condition, int Timeout
     return false;
 }
 
-bool IsSet(const std::array<int, 32>& Cells)
-{
-    std::vector<int> values(Cells.begin() + 1, Cells.end());
-    std::sort(values.begin(), values.end());
-    const TCells home = HomeCells();
-    std::vector<int> expected(home.begin() + 1, home.end());
-    std::sort(expected.begin(), expected.end());
-    return values == expected;
-}
-
 } // namespace
 
 class E2eWholeGame : public QObject {
@@ -72,10 +65,15 @@ class E2eWholeGame : public QObject {
 
 QImage E2eWholeGame::ExpectedSteps(int Steps)
 {
+    // A window of its own that has made that many moves: 1|1 from home to
+    // reserve cell 30 and back, with 0|0 waiting in reserve cell 29.
     if (!Model) Model = std::make_unique<TMainForm>();
-    Model->Steps = Steps;
-    Model->ShowSteps();
-    return Model->Canvas.Image().copy(5, 290, 120, 30);
+    Model->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
+    for (int n = 0; n < Steps; ++n) {
+        for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
+            ClickAt(*Model, Qt::LeftButton, QPoint(HomePlace(cell).X, HomePlace(cell).Y));
+    }
+    return Model->State().Canvas.Image().copy(5, 290, 120, 30);
 }
 
 QImage E2eWholeGame::ShownSteps(const QImage& Screen) const
@@ -135,7 +133,7 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
         Desktop->Key(QStringLiteral("F2"));
         QVERIFY(WaitForScreen([&](const QImage& s) {
             cells = ReadCells(s, Window);
-            return cells != before && IsSet(cells);
+            return cells != before && IsFullSet(cells);
         }));
         TCells position{};
         std::copy(cells.begin(), cells.end(), position.begin());
@@ -215,7 +213,7 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     const QImage zero = ExpectedSteps(0);
     QVERIFY(WaitForScreen([&](const QImage& s) {
         const std::array<int, 32> now = ReadCells(s, Window);
-        return IsSet(now) && now != HomeCells() && ShownSteps(s) == zero;
+        return IsFullSet(now) && now != HomeCells() && ShownSteps(s) == zero;
     }));
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));

@@ -3,7 +3,9 @@
 #include "Arranged.h"
 #include "GameResult.h"
 #include "Layout.h"
+#include "PlayerInput.h"
 #include "TMainForm.h"
+#include "VirtualKeys.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,12 +33,20 @@ struct TGameFixture {
         QDir::setCurrent(OldDir);
     }
 
-    // Starts a game from a given arrangement, as Again does with a recorded deal.
+    // Starts a game from a given arrangement, as Again does with a recorded
+    // deal, after a first New as a player makes it.
     void Play(const TCells& Cells)
     {
-        for (int i = 1; i <= CellCount; ++i)
-            Form->Board.Deal[i] = Cells[i];
-        Form->AgainClick();
+        if (!CommandOf(*Form, QStringLiteral("&Again"))->isEnabled())
+            CommandOf(*Form, QStringLiteral("&New"))->trigger();
+        Form->PlayDeal(Cells);
+    }
+
+    // Walks the keyboard cursor to Cell with the Right arrow, as a player does.
+    void WalkCursorTo(int Cell)
+    {
+        while (Form->State().CursorIndex != Cell)
+            PressKey(*Form, VK_RIGHT, {});
     }
 
     // Sets the window's outer size, frame included.
@@ -45,18 +55,27 @@ struct TGameFixture {
         Form->resize(Outer - (Form->frameGeometry().size() - Form->geometry().size()));
     }
 
-    TCells Values() const { return Form->Board.Values(); }
+    TCells Values() const { return Form->State().Board.Values(); }
 
     void Click(int Cell)
     {
-        Form->FormMouseDown(Qt::LeftButton, {}, Form->Board.Cells[Cell].GetX() + 10,
-                            Form->Board.Cells[Cell].GetY() + 10);
+        ClickAt(*Form, Qt::LeftButton,
+                QPoint(Form->State().Board.Cells[Cell].GetX() + 10,
+                       Form->State().Board.Cells[Cell].GetY() + 10));
     }
 
     void Move(int From, int To)
     {
         Click(From);
         Click(To);
+    }
+
+    // Counts Moves steps as a player does: a tile moved from From to To and
+    // back again, in turns.
+    void MoveBackAndForth(int From, int To, int Moves)
+    {
+        for (int n = 0; n < Moves; ++n)
+            n % 2 == 0 ? Move(From, To) : Move(To, From);
     }
 };
 

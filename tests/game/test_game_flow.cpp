@@ -1,3 +1,4 @@
+#include "FullSet.h"
 #include "GameFixture.h"
 
 #include <algorithm>
@@ -24,21 +25,17 @@ void TestGameFlow::newDealsAndEnablesAgain()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.NewGameClick();
-    QVERIFY(m.Playing);
-    QVERIFY(m.Again->isEnabled());
-    QVERIFY(!m.Undo->isEnabled());
-    QCOMPARE(m.Steps, 0);
-    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
+    CommandOf(m, QStringLiteral("&New"))->trigger();
+    QVERIFY(m.State().Playing);
+    QVERIFY(CommandOf(m, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
+    QCOMPARE(m.State().Steps, 0);
+    QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     for (int i = 29; i <= 31; ++i)
-        QCOMPARE(m.Board.Cells[i].Value, EmptyCell);
-    TCells sorted = f.Values();
-    std::sort(sorted.begin() + 1, sorted.end());
-    TCells home = HomeCells();
-    std::sort(home.begin() + 1, home.end());
-    QCOMPARE(sorted, home);
+        QCOMPARE(m.State().Board.Cells[i].Value, EmptyCell);
+    QVERIFY(IsFullSet(f.Values()));
     for (int i = 1; i <= CellCount; ++i)
-        QCOMPARE(m.Board.Deal[i], m.Board.Cells[i].Value);
+        QCOMPARE(m.State().Board.Deal[i], m.State().Board.Cells[i].Value);
 }
 
 void TestGameFlow::againReplaysTheLastDealAfterMoves()
@@ -49,14 +46,14 @@ void TestGameFlow::againReplaysTheLastDealAfterMoves()
     f.Move(26, 30);
     f.Move(23, 31);
     f.Click(5);
-    QCOMPARE(m.Steps, 2);
-    m.AgainClick();
+    QCOMPARE(m.State().Steps, 2);
+    CommandOf(m, QStringLiteral("&Again"))->trigger();
     QCOMPARE(f.Values(), OneMoveFromSolved());
-    QCOMPARE(m.Steps, 0);
-    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
-    QVERIFY(!m.Frame.IsVisible());
-    QVERIFY(!m.Undo->isEnabled());
-    QVERIFY(m.FirstClick);
+    QCOMPARE(m.State().Steps, 0);
+    QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
+    QVERIFY(!m.State().Frame.IsVisible());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
+    QVERIFY(m.State().FirstClick);
 }
 
 // The state table of picking and placing, one click sequence per row.
@@ -89,10 +86,10 @@ void TestGameFlow::clicks()
     f.Play(Arranged({{28, EmptyCell}, {23, 0}, {29, 22}}));
     for (int c : cells)
         f.Click(c);
-    QCOMPARE(f.Form->FirstClick, firstClick);
-    QCOMPARE(f.Form->Source, source);
-    QCOMPARE(f.Form->Frame.IsVisible(), frameShown);
-    QCOMPARE(f.Form->Steps, steps);
+    QCOMPARE(f.Form->State().FirstClick, firstClick);
+    QCOMPARE(f.Form->State().Source, source);
+    QCOMPARE(f.Form->State().Frame.IsVisible(), frameShown);
+    QCOMPARE(f.Form->State().Steps, steps);
 }
 
 void TestGameFlow::clickOutsideKeepsAPendingPick()
@@ -100,11 +97,11 @@ void TestGameFlow::clickOutsideKeepsAPendingPick()
     TGameFixture f;
     f.Play(OneMoveFromSolved());
     f.Click(29);
-    f.Form->FormMouseDown(Qt::LeftButton, {}, 95, 40);
-    f.Form->FormMouseDown(Qt::LeftButton, {}, 5, 5);
-    QVERIFY(!f.Form->FirstClick);
-    QVERIFY(f.Form->Frame.IsVisible());
-    QCOMPARE(f.Form->Canvas.Pixel(5, 318), ToRgb(clRed));
+    ClickAt(*f.Form, Qt::LeftButton, QPoint(95, 40));
+    ClickAt(*f.Form, Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(!f.Form->State().FirstClick);
+    QVERIFY(f.Form->State().Frame.IsVisible());
+    QCOMPARE(f.Form->State().Canvas.Pixel(5, 318), ToRgb(clRed));
 }
 
 void TestGameFlow::otherButtonsDoNothing()
@@ -112,8 +109,8 @@ void TestGameFlow::otherButtonsDoNothing()
     TGameFixture f;
     f.Play(OneMoveFromSolved());
     for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-        f.Form->FormMouseDown(b, {}, 20, 330);
-        QVERIFY(f.Form->FirstClick);
+        ClickAt(*f.Form, b, QPoint(20, 330));
+        QVERIFY(f.Form->State().FirstClick);
     }
 }
 
@@ -121,13 +118,13 @@ void TestGameFlow::refusedMoveChangesNothingOnScreen()
 {
     TGameFixture f;
     f.Play(OneMoveFromSolved());
-    f.Form->FormPaint();
-    const QImage before = f.Form->Canvas.Image().copy();
+    Repaint(*f.Form);
+    const QImage before = f.Form->State().Canvas.Image().copy();
     f.Move(27, 30);
-    QCOMPARE(f.Form->Canvas.Image(), before);
+    QCOMPARE(f.Form->State().Canvas.Image(), before);
     QCOMPARE(f.Values(), OneMoveFromSolved());
-    QCOMPARE(f.Form->Steps, 0);
-    QVERIFY(!f.Form->Undo->isEnabled());
+    QCOMPARE(f.Form->State().Steps, 0);
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
 }
 
 void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
@@ -136,17 +133,17 @@ void TestGameFlow::acceptedMoveCountsShowsAndEnablesUndo()
     // 1|1 from cell 26 to reserve 30, after 0|0 in 29.
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
-    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
-    QCOMPARE(f.Form->Board.Cells[26].Value, EmptyCell);
-    QCOMPARE(f.Form->UndoSource, 26);
-    QCOMPARE(f.Form->UndoTarget, 30);
-    QCOMPARE(f.Form->Steps, 1);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("1"));
-    QCOMPARE(f.Form->InfoShadowNum.Caption, QStringLiteral("1"));
-    QVERIFY(f.Form->Undo->isEnabled());
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, EmptyCell);
+    QCOMPARE(f.Form->State().UndoSource, 26);
+    QCOMPARE(f.Form->State().UndoTarget, 30);
+    QCOMPARE(f.Form->State().Steps, 1);
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("1"));
+    QCOMPARE(f.Form->State().InfoShadowNum.Caption, QStringLiteral("1"));
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
     // Both cells are redrawn at once: 26 hatched, 30 a tile with its divider.
-    QCOMPARE(f.Form->Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
-    QCOMPARE(f.Form->Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
+    QCOMPARE(f.Form->State().Canvas.Pixel(460 + 40, 270 + 20) == ToRgb(clWhite), false);
+    QCOMPARE(f.Form->State().Canvas.Pixel(100 + 40, 320 + 20), ToRgb(clWhite));
 }
 
 void TestGameFlow::undoTakesBackOneMoveOnly()
@@ -155,13 +152,13 @@ void TestGameFlow::undoTakesBackOneMoveOnly()
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     f.Move(23, 31);
-    QCOMPARE(f.Form->Steps, 2);
-    f.Form->UndoClick();
-    QCOMPARE(f.Form->Steps, 1);
-    QCOMPARE(f.Form->Board.Cells[23].Value, 22);
-    QCOMPARE(f.Form->Board.Cells[31].Value, EmptyCell);
-    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
-    QVERIFY(!f.Form->Undo->isEnabled());
+    QCOMPARE(f.Form->State().Steps, 2);
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
+    QCOMPARE(f.Form->State().Steps, 1);
+    QCOMPARE(f.Form->State().Board.Cells[23].Value, 22);
+    QCOMPARE(f.Form->State().Board.Cells[31].Value, EmptyCell);
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
 }
 
 void TestGameFlow::undoLeavesAPickAlone()
@@ -170,26 +167,29 @@ void TestGameFlow::undoLeavesAPickAlone()
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     f.Click(27);
-    f.Form->UndoClick();
-    QVERIFY(!f.Form->FirstClick);
-    QCOMPARE(f.Form->Source, 27);
-    QVERIFY(f.Form->Frame.IsVisible());
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
+    QVERIFY(!f.Form->State().FirstClick);
+    QCOMPARE(f.Form->State().Source, 27);
+    QVERIFY(f.Form->State().Frame.IsVisible());
 }
 
 void TestGameFlow::stepCountStopsAt600AndUndoFromThere()
 {
     TGameFixture f;
     f.Play(OneMoveFromSolved());
-    f.Form->Steps = 599;
-    f.Move(26, 30);
-    QCOMPARE(f.Form->Steps, 600);
-    f.Move(30, 26); // 1|1 back below 2|1 (sum 3): allowed, still counted as 600
-    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
-    QCOMPARE(f.Form->Steps, 600);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("600"));
-    f.Form->UndoClick();
-    QCOMPARE(f.Form->Steps, 599);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("599"));
+    // 1|1 to reserve cell 30 and back below 2|1 (sum 3), 300 times.
+    f.MoveBackAndForth(26, 30, 599);
+    QCOMPARE(f.Form->State().Steps, 599);
+    f.Move(30, 26);
+    QCOMPARE(f.Form->State().Steps, 600);
+    f.Move(26, 30); // allowed, still counted as 600
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 600);
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("600"));
+    CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 599);
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("599"));
 }
 
 void TestGameFlow::placementRulesReachTheBoardThroughClicks_data()
@@ -217,8 +217,8 @@ void TestGameFlow::placementRulesReachTheBoardThroughClicks()
     f.Play(cells);
     const int tile = cells[from];
     f.Move(from, to);
-    QCOMPARE(f.Form->Board.Cells[to].Value == tile, moved);
-    QCOMPARE(f.Form->Steps, moved ? 1 : 0);
+    QCOMPARE(f.Form->State().Board.Cells[to].Value == tile, moved);
+    QCOMPARE(f.Form->State().Steps, moved ? 1 : 0);
 }
 
 QTEST_MAIN(TestGameFlow)

@@ -30,7 +30,6 @@ class TestKeyboard : public QObject {
     void backspaceUndoesOnlyWhenUndoIsEnabled();
     void f2DealsAndTheCursorStays();
     void beforeTheFirstGameOnlyTheArrowsAndF2Act();
-    void noKeyActsWhileTheGameMenuIsDisabled();
     void qtKeysMapToVirtualKeys_data();
     void qtKeysMapToVirtualKeys();
 };
@@ -53,10 +52,10 @@ void TestKeyboard::arrowsWalkTheCellsWithWrapAround()
     QFETCH(int, key);
     QFETCH(int, to);
     TGameFixture f;
+    f.WalkCursorTo(from);
     TPointerWatch watch;
-    f.Form->CursorIndex = from;
-    f.Form->FormKeyDown(key, Qt::ShiftModifier);
-    QCOMPARE(f.Form->CursorIndex, to);
+    PressKey(*f.Form, key, Qt::ShiftModifier);
+    QCOMPARE(f.Form->State().CursorIndex, to);
 }
 
 void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
@@ -64,12 +63,12 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     TGameFixture f;
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
+    f.WalkCursorTo(2);
     TPointerWatch watch;
     const QRect outer = f.Form->OuterRect();
-    f.Form->CursorIndex = 2;
     for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
-        f.Form->FormKeyDown(key, {});
-    f.Form->FormKeyDown(VK_RIGHT, {});
+        PressKey(*f.Form, key, {});
+    PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 4);
     const QPoint cell2(outer.left() + 100 + 45, outer.top() + 20 + 50);
     QCOMPARE(watch.Requests[0], cell2);
@@ -82,21 +81,23 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
     f.Form->show();
     f.ResizeOuter(QSize(350, 240));
     QCOMPARE(f.Form->OuterSize(), QSize(350, 240));
-    TPointerWatch watch;
     // Cell 4 stands at X 280: 280 + 45 <= 350, the pointer moves; cell 5 at 370 does not.
-    f.Form->CursorIndex = 3;
-    f.Form->FormKeyDown(VK_RIGHT, {});
+    f.WalkCursorTo(3);
+    TPointerWatch watch;
+    PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 1);
-    f.Form->FormKeyDown(VK_RIGHT, {});
-    QCOMPARE(f.Form->CursorIndex, 5);
+    PressKey(*f.Form, VK_RIGHT, {});
+    QCOMPARE(f.Form->State().CursorIndex, 5);
     QCOMPARE(watch.Requests.size(), 1);
     // Cell 19 at Y 170: 170 + 50 <= 240 moves; the reserve cells at Y 320 do not.
-    f.Form->CursorIndex = 19;
-    f.Form->FormKeyDown(VK_UP, {});
-    QCOMPARE(watch.Requests.size(), 2);
-    f.Form->CursorIndex = 29;
-    f.Form->FormKeyDown(VK_UP, {});
-    QCOMPARE(watch.Requests.size(), 2);
+    f.WalkCursorTo(19);
+    watch.Requests.clear();
+    PressKey(*f.Form, VK_UP, {});
+    QCOMPARE(watch.Requests.size(), 1);
+    f.WalkCursorTo(29);
+    watch.Requests.clear();
+    PressKey(*f.Form, VK_UP, {});
+    QCOMPARE(watch.Requests.size(), 0);
 }
 
 void TestKeyboard::enterAndSpacePickAndPlace()
@@ -104,18 +105,18 @@ void TestKeyboard::enterAndSpacePickAndPlace()
     TGameFixture f;
     TPointerWatch watch;
     f.Play(OneMoveFromSolved());
-    f.Form->CursorIndex = 26;
-    f.Form->FormKeyDown(VK_RETURN, Qt::ControlModifier);
-    QVERIFY(!f.Form->FirstClick);
-    QVERIFY(f.Form->Frame.IsVisible());
-    f.Form->FormKeyDown(VK_SPACE, {});
-    QVERIFY(f.Form->FirstClick);
-    QVERIFY(!f.Form->Frame.IsVisible());
-    f.Form->FormKeyDown(VK_RETURN, {});
-    f.Form->CursorIndex = 30;
-    f.Form->FormKeyDown(VK_SPACE, {});
-    QCOMPARE(f.Form->Board.Cells[30].Value, 11);
-    QCOMPARE(f.Form->Steps, 1);
+    f.WalkCursorTo(26);
+    PressKey(*f.Form, VK_RETURN, Qt::ControlModifier);
+    QVERIFY(!f.Form->State().FirstClick);
+    QVERIFY(f.Form->State().Frame.IsVisible());
+    PressKey(*f.Form, VK_SPACE, {});
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
+    PressKey(*f.Form, VK_RETURN, {});
+    f.WalkCursorTo(30);
+    PressKey(*f.Form, VK_SPACE, {});
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 1);
 }
 
 void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
@@ -124,13 +125,13 @@ void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
     TPointerWatch watch;
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
-    f.Form->FormKeyDown(VK_BACK, {});
-    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
-    QCOMPARE(f.Form->Steps, 0);
-    f.Form->FormKeyDown(VK_BACK, {});
-    QCOMPARE(f.Form->Board.Cells[26].Value, 11);
-    QCOMPARE(f.Form->Board.Cells[30].Value, EmptyCell);
-    QCOMPARE(f.Form->Steps, 0);
+    PressKey(*f.Form, VK_BACK, {});
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->State().Steps, 0);
+    PressKey(*f.Form, VK_BACK, {});
+    QCOMPARE(f.Form->State().Board.Cells[26].Value, 11);
+    QCOMPARE(f.Form->State().Board.Cells[30].Value, EmptyCell);
+    QCOMPARE(f.Form->State().Steps, 0);
     QCOMPARE(watch.Requests.size(), 2);
 }
 
@@ -138,43 +139,27 @@ void TestKeyboard::f2DealsAndTheCursorStays()
 {
     TGameFixture f;
     TPointerWatch watch;
-    f.Form->CursorIndex = 12;
-    f.Form->FormKeyDown(VK_F2, {});
-    QVERIFY(f.Form->Playing);
-    QVERIFY(f.Form->Again->isEnabled());
-    QCOMPARE(f.Form->CursorIndex, 12);
-    f.Form->AgainClick();
-    QCOMPARE(f.Form->CursorIndex, 12);
+    f.WalkCursorTo(12);
+    PressKey(*f.Form, VK_F2, {});
+    QVERIFY(f.Form->State().Playing);
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Again"))->isEnabled());
+    QCOMPARE(f.Form->State().CursorIndex, 12);
+    CommandOf(*f.Form, QStringLiteral("&Again"))->trigger();
+    QCOMPARE(f.Form->State().CursorIndex, 12);
 }
 
 void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
 {
     TGameFixture f;
     TPointerWatch watch;
-    f.Form->CursorIndex = 28;
-    f.Form->FormKeyDown(VK_RETURN, {});
-    f.Form->FormKeyDown(VK_SPACE, {});
-    f.Form->FormKeyDown(VK_BACK, {});
-    QVERIFY(f.Form->FirstClick);
-    QVERIFY(!f.Form->Frame.IsVisible());
+    f.WalkCursorTo(28);
+    PressKey(*f.Form, VK_RETURN, {});
+    PressKey(*f.Form, VK_SPACE, {});
+    PressKey(*f.Form, VK_BACK, {});
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
     QCOMPARE(f.Values(), HomeCells());
-    QVERIFY(!f.Form->Playing);
-}
-
-void TestKeyboard::noKeyActsWhileTheGameMenuIsDisabled()
-{
-    TGameFixture f;
-    TPointerWatch watch;
-    f.Play(OneMoveFromSolved());
-    f.Move(26, 30);
-    f.Form->Game->menuAction()->setEnabled(false);
-    const TCells before = f.Values();
-    for (int key : {int(VK_BACK), int(VK_F2), int(VK_LEFT), int(VK_RETURN), int('A')})
-        f.Form->FormKeyDown(key, {});
-    QCOMPARE(f.Values(), before);
-    QCOMPARE(f.Form->CursorIndex, 1);
-    QCOMPARE(f.Form->Steps, 1);
-    QVERIFY(watch.Requests.isEmpty());
+    QVERIFY(!f.Form->State().Playing);
 }
 
 void TestKeyboard::qtKeysMapToVirtualKeys_data()

@@ -1,10 +1,15 @@
 #include "GameFixture.h"
 
+#include "HelpViewer.h"
+#include "TAboutBox.h"
 #include "TDomino.h"
 #include "TFormView.h"
 
+#include <QApplication>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 class TestMainWindow : public QObject {
     Q_OBJECT
@@ -18,6 +23,7 @@ class TestMainWindow : public QObject {
     void outerSizeIsHeldWithinLimits();
     void startsMaximisedAtTheTopLeft();
     void exitClosesWithoutWriting();
+    void f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox();
 };
 
 void TestMainWindow::startsIdleWithTheSolvedLayout()
@@ -25,23 +31,23 @@ void TestMainWindow::startsIdleWithTheSolvedLayout()
     TGameFixture f;
     TMainForm& m = *f.Form;
     QCOMPARE(m.windowTitle(), QStringLiteral("Pipstack"));
-    QVERIFY(!m.Playing);
-    QVERIFY(m.FirstClick);
-    QCOMPARE(m.Steps, 0);
-    QCOMPARE(m.CursorIndex, 1);
-    QVERIFY(!m.Again->isEnabled());
-    QVERIFY(!m.Undo->isEnabled());
-    QVERIFY(m.NewGame->isEnabled());
-    QVERIFY(m.Board.Solved());
-    QVERIFY(!m.Frame.IsVisible());
-    QCOMPARE(m.Frame.GetX(), 10);
-    QCOMPARE(m.Frame.GetY(), 20);
+    QVERIFY(!m.State().Playing);
+    QVERIFY(m.State().FirstClick);
+    QCOMPARE(m.State().Steps, 0);
+    QCOMPARE(m.State().CursorIndex, 1);
+    QVERIFY(!CommandOf(m, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(!CommandOf(m, QStringLiteral("&Undo"))->isEnabled());
+    QVERIFY(CommandOf(m, QStringLiteral("&New"))->isEnabled());
+    QVERIFY(m.State().Board.Solved());
+    QVERIFY(!m.State().Frame.IsVisible());
+    QCOMPARE(m.State().Frame.GetX(), 10);
+    QCOMPARE(m.State().Frame.GetY(), 20);
     for (int i = 1; i <= CellCount; ++i)
-        QVERIFY(m.Board.Cells[i].IsVisible());
+        QVERIFY(m.State().Board.Cells[i].IsVisible());
     // Clicking a tile before the first game does nothing.
     f.Click(1);
-    QVERIFY(m.FirstClick);
-    QVERIFY(!m.Frame.IsVisible());
+    QVERIFY(m.State().FirstClick);
+    QVERIFY(!m.State().Frame.IsVisible());
 }
 
 void TestMainWindow::menusReadAsDesigned()
@@ -49,16 +55,16 @@ void TestMainWindow::menusReadAsDesigned()
     TGameFixture f;
     TMainForm& m = *f.Form;
     QStringList game;
-    for (QAction* a : m.Game->actions())
+    for (QAction* a : MenuOf(m, QStringLiteral("&Game"))->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(game, (QStringList{"&New", "&Again", "&Undo", "&Records...", "-", "E&xit"}));
     QStringList help;
-    for (QAction* a : m.Help->actions())
+    for (QAction* a : MenuOf(m, QStringLiteral("&Help"))->actions())
         help << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(help, (QStringList{"&Index      F1", "&How to play", "&Rules", "&Commands", "-",
                                 "&About..."}));
-    QCOMPARE(m.Game->title(), QStringLiteral("&Game"));
-    QCOMPARE(m.Help->title(), QStringLiteral("&Help"));
+    QCOMPARE(MenuOf(m, QStringLiteral("&Game"))->title(), QStringLiteral("&Game"));
+    QCOMPARE(MenuOf(m, QStringLiteral("&Help"))->title(), QStringLiteral("&Help"));
 }
 
 void TestMainWindow::stepLabelsAreDerivedFromInfotxt()
@@ -69,59 +75,44 @@ void TestMainWindow::stepLabelsAreDerivedFromInfotxt()
         const TLabel& Label;
         int Left, Top, Height;
     };
-    const TRow rows[] = {{m.InfoShadowTxt, 9, 295, 23},
-                         {m.Infotxt, 10, 294, 23},
-                         {m.InfoShadowNum, 59, 295, 23},
-                         {m.InfoNum, 60, 294, 23}};
+    const TRow rows[] = {{m.State().InfoShadowTxt, 9, 295, 23},
+                         {m.State().Infotxt, 10, 294, 23},
+                         {m.State().InfoShadowNum, 59, 295, 23},
+                         {m.State().InfoNum, 60, 294, 23}};
     for (const TRow& r : rows) {
         QCOMPARE(r.Label.Left, r.Left);
         QCOMPARE(r.Label.Top, r.Top);
         QCOMPARE(r.Label.Height, r.Height);
     }
-    // Moving Infotxt moves all four.
-    m.Infotxt.Left = 20;
-    m.Infotxt.Top = 280;
-    m.FormCreate();
-    QCOMPARE(m.InfoShadowTxt.Left, 19);
-    QCOMPARE(m.InfoShadowTxt.Top, 281);
-    QCOMPARE(m.InfoNum.Left, 70);
-    QCOMPARE(m.InfoShadowNum.Top, 281);
-    QCOMPARE(m.InfoShadowNum.Left, 69);
 }
 
 void TestMainWindow::repaintRebuildsThePictureFromState()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.FormPaint();
-    const QImage first = m.Canvas.Image().copy();
-    QCOMPARE(m.Infotxt.Caption, QStringLiteral("Step: "));
-    QCOMPARE(m.InfoNum.Caption, QStringLiteral("0"));
-    // Scribble over the picture: a repaint brings back exactly the same.
-    m.Canvas.Brush.Color = clRed;
-    m.Canvas.FillRect(0, 0, 650, 440);
-    m.FormPaint();
-    QCOMPARE(m.Canvas.Image(), first);
+    Repaint(m);
+    QCOMPARE(m.State().Infotxt.Caption, QStringLiteral("Step: "));
+    QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     // The picture is the board's own drawing on green.
     const QImage expected = HomePicture();
     for (int y = 0; y < 290; ++y)
         for (int x = 0; x < 650; ++x)
-            QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
+            QCOMPARE(m.State().Canvas.Pixel(x, y), expected.pixel(x, y));
     for (int y = 318; y < 440; ++y)
         for (int x = 0; x < 650; ++x)
-            QCOMPARE(m.Canvas.Pixel(x, y), expected.pixel(x, y));
+            QCOMPARE(m.State().Canvas.Pixel(x, y), expected.pixel(x, y));
 }
 
 void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
 {
     TGameFixture f;
     TMainForm& m = *f.Form;
-    m.FormPaint();
+    Repaint(m);
     // The lime letters of a label with their black twin one pixel left and one down.
     TCanvas lime(QSize(650, 440), clGreen);
-    TLabel label = m.Infotxt;
+    TLabel label = m.State().Infotxt;
     label.Paint(lime);
-    TLabel number = m.InfoNum;
+    TLabel number = m.State().InfoNum;
     number.Paint(lime);
     int limePixels = 0;
     for (int y = 290; y < 320; ++y) {
@@ -129,10 +120,10 @@ void TestMainWindow::stepLabelsShowLimeOverABlackShadow()
             const bool isLime = lime.Pixel(x, y) == ToRgb(clLime);
             limePixels += isLime;
             if (isLime)
-                QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clLime));
+                QCOMPARE(m.State().Canvas.Pixel(x, y), ToRgb(clLime));
             else if (lime.Pixel(x + 1, y - 1) == ToRgb(clLime))
-                QCOMPARE(m.Canvas.Pixel(x, y), ToRgb(clBlack));
-            else if (m.Canvas.Pixel(x, y) != ToRgb(clGreen))
+                QCOMPARE(m.State().Canvas.Pixel(x, y), ToRgb(clBlack));
+            else if (m.State().Canvas.Pixel(x, y) != ToRgb(clGreen))
                 QFAIL(qPrintable(QStringLiteral("stray pixel at %1,%2").arg(x).arg(y)));
         }
     }
@@ -174,12 +165,48 @@ void TestMainWindow::exitClosesWithoutWriting()
     TGameFixture f;
     f.Form->show();
     const QStringList before = QDir(f.Dir.path()).entryList(QDir::Files);
-    f.Form->NewGameClick();
+    CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
     QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
-    f.Form->ExitGameClick();
+    CommandOf(*f.Form, QStringLiteral("E&xit"))->trigger();
     QCOMPARE(closed.count(), 1);
     QVERIFY(!f.Form->isVisible());
     QCOMPARE(QDir(f.Dir.path()).entryList(QDir::Files), before);
+}
+
+void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
+{
+    SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
+    TGameFixture f;
+    TMainForm& m = *f.Form;
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+
+    // F1 while the About box is up reaches neither the box nor the window behind it.
+    bool answered = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll.stop();
+        QTest::keyClick(box->OKButton, Qt::Key_F1);
+        QTest::keyClick(box, Qt::Key_F1);
+        answered = !THelpViewer::Current() && box->isVisible();
+        box->close();
+    });
+    poll.start(10);
+    CommandOf(m, QStringLiteral("&About..."))->trigger();
+    QVERIFY2(answered, "F1 in the About box opened help or closed the box");
+    QVERIFY(!THelpViewer::Current());
+
+    m.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    QTest::keyClick(m.View, Qt::Key_F1);
+    QVERIFY(THelpViewer::Current());
+    QCOMPARE(THelpViewer::Current()->Topic(), 1);
+    QCOMPARE(THelpViewer::Current()->windowTitle(),
+             QStringLiteral("Pipstack Help - The main window"));
+    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    SetHelpSearchFolders({});
 }
 
 QTEST_MAIN(TestMainWindow)

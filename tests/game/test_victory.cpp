@@ -47,6 +47,17 @@ struct TRecordsAnswer {
     }
 };
 
+// Wins a game with its winning move after Moves others (an even number): 1|1
+// to reserve cell 30 and back, then 0|0 home from reserve cell 29.
+void WinAfterMoves(TGameFixture& f, int Moves, TRecordsAnswer& Answer)
+{
+    f.Form->show();
+    f.Play(OneMoveFromSolved());
+    f.MoveBackAndForth(26, 30, Moves);
+    Answer.Arm();
+    f.Move(29, 28);
+}
+
 } // namespace
 
 class TestVictory : public QObject {
@@ -86,19 +97,19 @@ void TestVictory::winningMoveRunsTheWholeSequence()
     // Afterwards: a fresh deal, the display back, Undo off, Again on.
     QVERIFY(!GameWon);
     QCOMPARE(LastScore, 3);
-    QCOMPARE(f.Form->Steps, 0);
-    QVERIFY(f.Form->Playing);
-    QVERIFY(f.Form->Infotxt.Visible && f.Form->InfoNum.Visible);
-    QCOMPARE(f.Form->InfoNum.Caption, QStringLiteral("0"));
-    QVERIFY(!f.Form->Undo->isEnabled());
-    QVERIFY(f.Form->Again->isEnabled());
-    QVERIFY(f.Form->Game->menuAction()->isEnabled());
-    QCOMPARE(f.Form->Canvas.Pen.Width, 1);
-    QVERIFY(!f.Form->FlashTimer.isActive() && !f.Form->BurstTimer.isActive());
+    QCOMPARE(f.Form->State().Steps, 0);
+    QVERIFY(f.Form->State().Playing);
+    QVERIFY(f.Form->State().Infotxt.Visible && f.Form->State().InfoNum.Visible);
+    QCOMPARE(f.Form->State().InfoNum.Caption, QStringLiteral("0"));
+    QVERIFY(!CommandOf(*f.Form, QStringLiteral("&Undo"))->isEnabled());
+    QVERIFY(CommandOf(*f.Form, QStringLiteral("&Again"))->isEnabled());
+    QVERIFY(MenuOf(*f.Form, QStringLiteral("&Game"))->menuAction()->isEnabled());
+    QCOMPARE(f.Form->State().Canvas.Pen.Width, 1);
+    QVERIFY(!f.Form->State().FlashTimer.isActive() && !f.Form->State().BurstTimer.isActive());
     for (int i = 1; i <= CellCount; ++i)
-        QVERIFY(f.Form->Board.Cells[i].IsVisible());
+        QVERIFY(f.Form->State().Board.Cells[i].IsVisible());
     for (int i = 29; i <= 31; ++i)
-        QCOMPARE(f.Form->Board.Cells[i].Value, EmptyCell);
+        QCOMPARE(f.Form->State().Board.Cells[i].Value, EmptyCell);
 }
 
 void TestVictory::flashDrawsTwelveOutlinesInOrder()
@@ -109,16 +120,17 @@ void TestVictory::flashDrawsTwelveOutlinesInOrder()
     const QSize outer = f.Form->OuterSize();
     QList<TOutline> outlines;
     // Connected after the window's own handler, so it sees each tick's result.
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        const TCanvas& c = f.Form->Canvas;
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        const TCanvas& c = f.Form->State().Canvas;
         outlines << TOutline{c.Pen.Color, c.Pen.Width, c.Pixel(outer.width() / 2, 1),
                              c.Pixel(outer.width() - 10, (outer.height() - 50) / 2)};
     });
     bool greenAfterFlash = true;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 1) {
-            greenAfterFlash = f.Form->Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
-                              f.Form->Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick == 1) {
+            greenAfterFlash =
+                f.Form->State().Canvas.Pixel(outer.width() / 2, 1) == ToRgb(clGreen) &&
+                f.Form->State().Canvas.Pixel(outer.width() - 10, 60) == ToRgb(clGreen);
         }
     });
     f.Play(OneMoveFromSolved());
@@ -144,19 +156,19 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     const TImageList& images = f.Form->BurstImage();
     QList<int> ticks;
     QString failure;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        const int tick = f.Form->Tick;
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        const int tick = f.Form->State().Tick;
         ticks << tick;
         const QImage& picture = images.Picture(tick);
         const QImage& mask = images.Mask(tick);
         for (int i = 1; i <= CellCount && failure.isEmpty(); ++i) {
-            const TDomino& cell = f.Form->Board.Cells[i];
+            const TDomino& cell = f.Form->State().Board.Cells[i];
             if (cell.IsVisible()) failure = QStringLiteral("cell %1 not hidden").arg(i);
             for (int y = 0; y < 100 && failure.isEmpty(); ++y) {
                 for (int x = 0; x < 130; ++x) {
                     const int cx = cell.GetX() - 22 + x;
                     const int cy = cell.GetY() - 22 + y;
-                    const QRgb got = f.Form->Canvas.Pixel(cx, cy);
+                    const QRgb got = f.Form->State().Canvas.Pixel(cx, cy);
                     const bool inCell = cx >= cell.GetX() - 3 && cx <= cell.GetX() + 79 &&
                                         cy >= cell.GetY() && cy <= cell.GetY() + 42;
                     QRgb want = got;
@@ -182,7 +194,7 @@ void TestVictory::burstShowsPictures1To5And5AtEveryCell()
     // The board as the records dialog comes up: the burst is over.
     std::function<void()> wait = [&] {
         if (QApplication::activeModalWidget()) {
-            afterBurst = f.Form->Canvas.Image().copy();
+            afterBurst = f.Form->State().Canvas.Image().copy();
             answer.Answer();
         } else {
             QTimer::singleShot(10, wait);
@@ -210,19 +222,23 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     bool changed = false;
     // Clicks and keys arrive through the window's own handlers while the timers run.
     auto clicksAndKeys = [&] {
-        const TCells before = f.Form->Board.Values();
-        const int steps = f.Form->Steps;
-        const int cursor = f.Form->CursorIndex;
+        const TCells before = f.Form->State().Board.Values();
+        const int steps = f.Form->State().Steps;
+        const int cursor = f.Form->State().CursorIndex;
         f.Click(28);
         f.Click(29);
-        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
-            f.Form->FormKeyDown(key, {});
-        changed |= f.Form->Board.Values() != before || f.Form->Steps != steps ||
-                   f.Form->CursorIndex != cursor || f.Form->Playing;
+        int pointerMoves = 0;
+        SetCursorPosHook([&](QPoint) { ++pointerMoves; });
+        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
+            PressKey(*f.Form, key, {});
+        SetCursorPosHook({});
+        changed |= pointerMoves > 0 || f.Form->State().Board.Values() != before ||
+                   f.Form->State().Steps != steps || f.Form->State().CursorIndex != cursor ||
+                   f.Form->State().Playing;
         ++probes;
     };
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
     TRecordsAnswer answer;
     answer.Arm();
     f.Move(29, 28);
@@ -234,12 +250,8 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
 void TestVictory::lastScoreIsTheShownCountAlsoAt600()
 {
     TGameFixture f;
-    f.Form->show();
-    f.Play(OneMoveFromSolved());
-    f.Form->Steps = 600;
     TRecordsAnswer answer;
-    answer.Arm();
-    f.Move(29, 28);
+    WinAfterMoves(f, 600, answer);
     QCOMPARE(LastScore, 600);
     QVERIFY(answer.Seen);
     QVERIFY(!answer.Offered);
@@ -248,18 +260,14 @@ void TestVictory::lastScoreIsTheShownCountAlsoAt600()
 void TestVictory::theResultReachesTheFile()
 {
     TGameFixture f;
-    f.Form->show();
-    f.Play(OneMoveFromSolved());
-    f.Form->Steps = 41;
     TRecordsAnswer answer;
     answer.Name = QStringLiteral("Vera");
-    answer.Arm();
-    f.Move(29, 28);
+    WinAfterMoves(f, 40, answer);
     QVERIFY(answer.Offered);
     QCOMPARE(answer.Rank, 1);
     QFile file(QDir(f.Dir.path()).filePath(QStringLiteral("pipstk.rdt")));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("Vera\r\n42\r\nAnonymous\r\n500\r\n"));
+    QVERIFY(file.readAll().startsWith("Vera\r\n41\r\nAnonymous\r\n500\r\n"));
 }
 
 void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
@@ -268,11 +276,11 @@ void TestVictory::closeDuringTheSequenceWaitsForItsEnd()
     f.Form->show();
     QSignalSpy closed(f.Form.get(), &TMainForm::Closed);
     bool closedEarly = false;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 3) f.Form->close();
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick == 3) f.Form->close();
         closedEarly |= closed.count() > 0;
     });
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(),
             [&] { closedEarly |= closed.count() > 0 || !f.Form->isVisible(); });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -291,20 +299,20 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
     bool aboutClosed = false;
     int flashTicksWhileOpen = 0;
     int burstTicksBeforeClose = 0;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 2) {
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick == 2) {
             // Opened from within a tick, as a menu command would be.
             QTimer::singleShot(0, f.Form.get(), [&] {
                 QTimer::singleShot(400, [&] {
                     if (QWidget* box = QApplication::activeModalWidget()) box->close();
                     aboutClosed = true;
                 });
-                f.Form->AboutClick();
+                CommandOf(*f.Form, QStringLiteral("&About..."))->trigger();
             });
         }
         if (QApplication::activeModalWidget()) ++flashTicksWhileOpen;
     });
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(),
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(),
             [&] { burstTicksBeforeClose += !aboutClosed; });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -321,11 +329,12 @@ void TestVictory::helpWorksDuringTheSequence()
     TGameFixture f;
     f.Form->show();
     bool helpEnabled = false;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick == 1) {
-            helpEnabled = f.Form->Help->menuAction()->isEnabled() && f.Form->Rules->isEnabled() &&
-                          !f.Form->Game->menuAction()->isEnabled();
-            f.Form->RulesClick();
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick == 1) {
+            helpEnabled = MenuOf(*f.Form, QStringLiteral("&Help"))->menuAction()->isEnabled() &&
+                          CommandOf(*f.Form, QStringLiteral("&Rules"))->isEnabled() &&
+                          !MenuOf(*f.Form, QStringLiteral("&Game"))->menuAction()->isEnabled();
+            CommandOf(*f.Form, QStringLiteral("&Rules"))->trigger();
         }
     });
     f.Play(OneMoveFromSolved());
@@ -344,10 +353,10 @@ void TestVictory::repaintDuringTheBurstRedrawsOnlyTheState()
     TGameFixture f;
     f.Form->show();
     bool onlyGreen = true;
-    connect(&f.Form->BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick != 3) return;
-        f.Form->FormPaint();
-        const QImage& image = f.Form->Canvas.Image();
+    connect(&f.Form->State().BurstTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick != 3) return;
+        Repaint(*f.Form);
+        const QImage& image = f.Form->State().Canvas.Image();
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 onlyGreen &= image.pixel(x, y) == ToRgb(clGreen);
@@ -365,11 +374,11 @@ void TestVictory::repaintDuringTheFlashDrawsCellsWithAThinPen()
     f.Form->show();
     QImage repainted;
     int widthAfterRepaint = 0;
-    connect(&f.Form->FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
-        if (f.Form->Tick != 3) return;
-        f.Form->FormPaint();
-        repainted = f.Form->Canvas.Image().copy();
-        widthAfterRepaint = f.Form->Canvas.Pen.Width;
+    connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
+        if (f.Form->State().Tick != 3) return;
+        Repaint(*f.Form);
+        repainted = f.Form->State().Canvas.Image().copy();
+        widthAfterRepaint = f.Form->State().Canvas.Pen.Width;
     });
     f.Play(OneMoveFromSolved());
     TRecordsAnswer answer;
@@ -388,12 +397,12 @@ void TestVictory::noOtherMoveCallsVictory()
     TGameFixture f;
     f.Form->show();
     f.Play(OneMoveFromSolved());
-    QSignalSpy flash(&f.Form->FlashTimer, &QTimer::timeout);
+    QSignalSpy flash(&f.Form->State().FlashTimer, &QTimer::timeout);
     f.Move(26, 30); // accepted, not solved
     f.Move(30, 26);
     f.Move(27, 29); // cancelled: 29 holds a tile
-    QCOMPARE(f.Form->Steps, 2);
-    QVERIFY(f.Form->Playing);
+    QCOMPARE(f.Form->State().Steps, 2);
+    QVERIFY(f.Form->State().Playing);
     QCOMPARE(flash.count(), 0);
     QVERIFY(!GameWon);
 }

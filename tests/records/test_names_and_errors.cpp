@@ -165,13 +165,16 @@ void TestNamesAndErrors::aHandlerErrorEndsTheHandlerAndIsShown()
     QStringList captured;
     const TErrorBoxHandler previous =
         SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
-    bool finished = false;
+    // What the handler did before the error stands; the throw itself ends it.
+    bool started = false;
     const bool ran = RunHandler(nullptr, [&] {
+        started = true;
         throw EInOutError(EInOutError::InvalidNumericInput);
-        finished = true;
     });
+    bool finished = false;
     const bool ranClean = RunHandler(nullptr, [&] { finished = true; });
     SetErrorBoxHandler(previous);
+    QVERIFY(started);
     QVERIFY(!ran);
     QVERIFY(ranClean);
     QVERIFY(finished);

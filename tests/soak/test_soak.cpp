@@ -1,16 +1,18 @@
-// The real main window takes a long seeded stream of random input: clicks in
-// and around the client area, game keys through the handler and as real key
-// events, menu commands, and now and then a board one move from solved that
+// The real main window takes a long seeded stream of random input, all of it
+// as a player gives it: clicks in and around the client area, key presses,
+// menu commands, and now and then a board one move from solved that
 // is won. Beside it runs a model of the game built from the rules alone;
 // after every event the window must agree with the model, and its picture
 // must be what a fresh repaint of the same state draws.
 //
 // PIPSTACK_SOAK_SEED and PIPSTACK_SOAK_EVENTS replay or lengthen a run;
 // PIPSTACK_SOAK_SESSION=wayland plays it where keys mark the cursor cell.
+#include "FullSet.h"
 #include "GameFixture.h"
 
 #include "MoveRule.h"
 #include "Pointer.h"
+#include "TBoard.h"
 #include "TFormView.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
@@ -29,110 +31,105 @@ namespace {
 
 constexpr int StepLimit = 600;
 
-// The game as the rules describe it, kept from the events alone.
+// The game as a player sees it, kept from the events alone and written from
+// the rules of play rather than from the window's code: the phase of the game,
+// what a click on a cell does in each phase, the one move Undo offers to take
+// back, and a cursor that walks the 31 cells as a ring.
 struct TModel {
+    enum class TPhase { Idle, ChoosingTile, ChoosingTarget };
+
+    struct TMove {
+        int From, To;
+    };
+
+    TPhase Phase = TPhase::Idle;
     TCells Values = HomeCells();
-    TCells Deal{};
-    bool Playing = false;
-    bool FirstClick = true;
-    int Source = 0;
+    TCells LastDeal{};
+    bool AgainOffered = false;     // from the first New on
+    int Picked = 0;                // the framed cell, while choosing a target
+    std::optional<TMove> LastMove; // what Undo takes back, while it is offered
     int Steps = 0;
-    bool UndoEnabled = false;
-    int UndoSource = 0;
-    int UndoTarget = 0;
-    bool AgainEnabled = false;
-    int CursorIndex = 1;
+    int Cursor = 1;
     int Accepted = 0;
-    // Set when the last move solved the board: the victory sequence ran.
-    bool Won = false;
-    int WonWith = 0;
+    // Set when a move solved the board: the victory sequence ran.
+    std::optional<int> WonWith;
 
-    static int CellAt(int X, int Y)
-    {
-        for (int i = 1; i <= CellCount; ++i) {
-            const TPlace p = HomePlace(i);
-            if (InRange(X, p.X - 2, p.X + 82) && InRange(Y, p.Y - 2, p.Y + 42)) return i;
-        }
-        return -1;
-    }
+    TModel() { Layout.Reset(); }
 
-    static bool Solved(const TCells& Cells)
-    {
-        for (int i = 1; i < FirstReserveCell; ++i)
-            if (Cells[i] != HomeValue(i)) return false;
-        return true;
-    }
+    // The cell under a client point, by the board's own hit test; -1 for none.
+    int CellUnder(QPoint At) const { return Layout.CellAt(At.x(), At.y()); }
 
-    void StartGame()
-    {
-        Steps = 0;
-        Playing = true;
-        FirstClick = true;
-        UndoEnabled = false;
-    }
-
-    // A new deal, which only the window knows: taken from it once dealt.
+    // The window deals; the model takes the deal from it.
     void NewDeal(const TCells& Dealt)
     {
-        Values = Dealt;
-        Deal = Dealt;
-        AgainEnabled = true;
-        StartGame();
+        AgainOffered = true;
+        PlayDeal(Dealt);
+    }
+
+    // A game from a given deal, as Again starts one.
+    void PlayDeal(const TCells& Deal)
+    {
+        LastDeal = Deal;
+        Begin(Deal);
     }
 
     void Again()
     {
-        Values = Deal;
-        StartGame();
+        if (AgainOffered) Begin(LastDeal);
     }
 
     void Undo()
     {
-        std::swap(Values[UndoTarget], Values[UndoSource]);
+        if (!LastMove) return;
+        Values[LastMove->From] = Values[LastMove->To];
+        Values[LastMove->To] = EmptyCell;
         --Steps;
-        UndoEnabled = false;
+        LastMove.reset();
     }
 
-    void Press(Qt::MouseButton Button, int X, int Y)
+    void LeftClick(int Cell)
     {
-        if (!Playing || Button != Qt::LeftButton) return;
-        const int index = CellAt(X, Y);
-        if (index == -1) return;
-        if (FirstClick) {
-            if (Values[index] < 0) return;
-            Source = index;
-            FirstClick = false;
+        if (Phase == TPhase::Idle || Cell == -1) return;
+        const bool holdsTile = Values[Cell] != EmptyCell;
+        if (Phase == TPhase::ChoosingTile) {
+            if (holdsTile) {
+                Phase = TPhase::ChoosingTarget;
+                Picked = Cell;
+            }
             return;
         }
-        FirstClick = true;
-        if (Values[index] > -1) return;
-        if (!PlacementAllowed(Values, Source, index)) return;
-        std::swap(Values[Source], Values[index]);
-        UndoSource = Source;
-        UndoTarget = index;
-        Steps = std::min(Steps + 1, StepLimit);
-        UndoEnabled = true;
+        // Any click on a cell ends the pick; only an allowed empty cell takes the tile.
+        Phase = TPhase::ChoosingTile;
+        if (holdsTile || !PlacementAllowed(Values, Picked, Cell)) return;
+        Values[Cell] = Values[Picked];
+        Values[Picked] = EmptyCell;
+        LastMove = TMove{Picked, Cell};
+        if (Steps < StepLimit) ++Steps;
         ++Accepted;
-        if (Solved(Values)) {
-            Won = true;
-            WonWith = Steps;
-        }
+        if (IsSolved(Values)) WonWith = Steps;
     }
 
     void Key(int VirtualKey)
     {
         switch (VirtualKey) {
-        case VK_BACK:
-            if (UndoEnabled) Undo();
-            break;
+        case VK_BACK: Undo(); break;
         case VK_RETURN:
-        case VK_SPACE:
-            Press(Qt::LeftButton, HomePlace(CursorIndex).X, HomePlace(CursorIndex).Y);
-            break;
-        case VK_LEFT: CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1; break;
-        case VK_RIGHT: CursorIndex = CursorIndex > CellCount - 1 ? 1 : CursorIndex + 1; break;
+        case VK_SPACE: LeftClick(Cursor); break;
+        case VK_LEFT: Cursor = (Cursor + CellCount - 2) % CellCount + 1; break;
+        case VK_RIGHT: Cursor = Cursor % CellCount + 1; break;
         default: break;
         }
+    }
+
+  private:
+    TBoard Layout;
+
+    void Begin(const TCells& Deal)
+    {
+        Values = Deal;
+        Phase = TPhase::ChoosingTile;
+        Steps = 0;
+        LastMove.reset();
     }
 };
 
@@ -160,8 +157,10 @@ constexpr TRealKey RealKeys[] = {
     {Qt::Key_Home, VK_NONE},
 };
 
+// Keys pressed through their virtual-key codes; F1 is left out, since it
+// opens the help viewer.
 constexpr int GameKeys[] = {VK_BACK, VK_RETURN, VK_SPACE,  VK_LEFT, VK_RIGHT, VK_UP,
-                            VK_DOWN, VK_TAB,    VK_ESCAPE, VK_F1,   'A',      VK_NONE};
+                            VK_DOWN, VK_TAB,    VK_ESCAPE, 'A',     VK_NONE};
 
 // Answers every records dialog that comes up: sometimes with a name, then closes it.
 class TDialogAnswerer : public QObject {
@@ -261,10 +260,10 @@ class TSoak {
         std::vector<int> cells;
         const TCells& v = Model.Values;
         for (int c = 1; c <= CellCount; ++c) {
-            if (Model.FirstClick) {
+            if (Model.Phase != TModel::TPhase::ChoosingTarget) {
                 for (int t = 1; t <= CellCount && (cells.empty() || cells.back() != c); ++t)
                     if (MoveLegal(v, c, t)) cells.push_back(c);
-            } else if (v[c] < 0 && (OneIn(4) || PlacementAllowed(v, Model.Source, c))) {
+            } else if (v[c] < 0 && (OneIn(4) || PlacementAllowed(v, Model.Picked, c))) {
                 cells.push_back(c);
             }
         }
@@ -286,7 +285,10 @@ class TSoak {
         return n < 17 ? Qt::LeftButton : n < 19 ? Qt::RightButton : Qt::MiddleButton;
     }
 
-    void Press(Qt::MouseButton Button, QPoint At) { Model.Press(Button, At.x(), At.y()); }
+    void Press(Qt::MouseButton Button, QPoint At)
+    {
+        if (Button == Qt::LeftButton) Model.LeftClick(Model.CellUnder(At));
+    }
 
     void RandomEvent()
     {
@@ -294,12 +296,9 @@ class TSoak {
         if (kind < 25) {
             const Qt::MouseButton button = RandomButton();
             const QPoint at = OneIn(2) ? GuidedPoint() : RandomPoint();
-            Note(QStringLiteral("FormMouseDown %1 at %2,%3")
-                     .arg(int(button))
-                     .arg(at.x())
-                     .arg(at.y()));
+            Note(QStringLiteral("press %1 at %2,%3").arg(int(button)).arg(at.x()).arg(at.y()));
             Press(button, at);
-            Form.FormMouseDown(button, {}, at.x(), at.y());
+            ClickAt(Form, button, QPoint(at.x(), at.y()));
             Won();
         } else if (kind < 40) {
             const Qt::MouseButton button = RandomButton();
@@ -314,14 +313,14 @@ class TSoak {
             const QPoint at = InsideTheView(RandomPoint());
             Note(QStringLiteral("double click at %1,%2").arg(at.x()).arg(at.y()));
             Press(Qt::LeftButton, at);
-            if (!Model.Won) Press(Qt::LeftButton, at);
+            if (!Model.WonWith) Press(Qt::LeftButton, at);
             QTest::mouseDClick(Form.windowHandle(), Qt::LeftButton, {},
                                Form.View->mapTo(&Form, at));
             Won();
         } else if (kind < 64) {
             const int key = OneIn(60) ? int(VK_F2) : GameKeys[Below(std::size(GameKeys))];
-            Note(QStringLiteral("FormKeyDown %1").arg(key));
-            Key(key, [&] { Form.FormKeyDown(key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
+            Note(QStringLiteral("virtual key %1").arg(key));
+            Key(key, [&] { PressKey(Form, key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
         } else if (kind < 88) {
             const TRealKey key =
                 OneIn(60) ? TRealKey{Qt::Key_F2, VK_F2} : RealKeys[Below(std::size(RealKeys))];
@@ -331,13 +330,13 @@ class TSoak {
         } else if (kind < 96) {
             MenuCommand();
         } else if (kind < 98 && OneIn(20)) {
-            SetStepsNearTheLimit();
+            PlayUpToTheLimit();
         } else if (kind < 99 && OneIn(30)) {
             Resize();
         } else if (OneIn(30)) {
             Note(QStringLiteral("Records..."));
             ++RecordsShown;
-            Form.TopTen->trigger();
+            CommandOf(Form, QStringLiteral("&Records..."))->trigger();
         }
     }
 
@@ -345,7 +344,7 @@ class TSoak {
     {
         if (VirtualKey == VK_F2) {
             Do();
-            Model.NewDeal(Form.Board.Values());
+            Model.NewDeal(Form.State().Board.Values());
             return;
         }
         Model.Key(VirtualKey);
@@ -359,27 +358,50 @@ class TSoak {
         const int which = Below(40);
         if (which < 2) {
             Note(QStringLiteral("New"));
-            Form.NewGame->trigger();
-            Model.NewDeal(Form.Board.Values());
+            CommandOf(Form, QStringLiteral("&New"))->trigger();
+            Model.NewDeal(Form.State().Board.Values());
         } else if (which < 12) {
             Note(QStringLiteral("Again"));
-            if (Model.AgainEnabled) Model.Again();
-            Form.Again->trigger();
+            Model.Again();
+            CommandOf(Form, QStringLiteral("&Again"))->trigger();
         } else {
             Note(QStringLiteral("Undo"));
-            if (Model.UndoEnabled) Model.Undo();
-            Form.Undo->trigger();
+            Model.Undo();
+            CommandOf(Form, QStringLiteral("&Undo"))->trigger();
         }
     }
 
-    void SetStepsNearTheLimit()
+    // Brings the count to the limit or just below it as a player would: one
+    // tile moved to another cell and back, an even number of times, so the
+    // position is left as it was.
+    void PlayUpToTheLimit()
     {
-        if (!Model.Playing) return;
-        const int steps = StepLimit - Below(4);
-        Note(QStringLiteral("Steps := %1").arg(steps));
-        Form.Steps = steps;
-        Form.ShowSteps();
-        Model.Steps = steps;
+        if (Model.Phase != TModel::TPhase::ChoosingTile) return;
+        const TCells& v = Model.Values;
+        std::optional<std::pair<int, int>> toggle;
+        for (int s = 1; s <= CellCount && !toggle; ++s)
+            for (int t = 1; t <= CellCount && !toggle; ++t) {
+                if (!MoveLegal(v, s, t)) continue;
+                TCells after = v;
+                std::swap(after[s], after[t]);
+                if (MoveLegal(after, t, s) && !IsSolved(after)) toggle = {s, t};
+            }
+        int moves = StepLimit - Below(4) - Model.Steps;
+        if (!toggle || moves <= 0) return;
+        moves += moves % 2;
+        Note(QStringLiteral("%1 moves between cells %2 and %3")
+                 .arg(moves)
+                 .arg(toggle->first)
+                 .arg(toggle->second));
+        for (int n = 0; n < moves; ++n) {
+            const bool there = n % 2 == 0;
+            for (const int cell :
+                 {there ? toggle->first : toggle->second, there ? toggle->second : toggle->first}) {
+                const QPoint at(HomePlace(cell).X + 10, HomePlace(cell).Y + 10);
+                Press(Qt::LeftButton, at);
+                ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
+            }
+        }
     }
 
     void Resize()
@@ -394,14 +416,15 @@ class TSoak {
     // After a winning move the window has run the victory sequence and dealt anew.
     void Won()
     {
-        if (!Model.Won) return;
-        Model.Won = false;
+        if (!Model.WonWith) return;
+        const int wonWith = *Model.WonWith;
+        Model.WonWith.reset();
         ++Victories;
-        if (LastScore != Model.WonWith)
+        if (LastScore != wonWith)
             Fail(QStringLiteral("LastScore %1, the winning move made it %2")
                      .arg(LastScore)
-                     .arg(Model.WonWith));
-        Model.NewDeal(Form.Board.Values());
+                     .arg(wonWith));
+        Model.NewDeal(Form.State().Board.Values());
     }
 
     // A board one move (or a few) from solved, started through Again, then the
@@ -418,7 +441,7 @@ class TSoak {
                     if (!MoveLegal(cells, s, t)) continue;
                     TCells after = cells;
                     std::swap(after[s], after[t]);
-                    if (MoveLegal(after, t, s) && !TModel::Solved(after)) moves.push_back({s, t});
+                    if (MoveLegal(after, t, s) && !IsSolved(after)) moves.push_back({s, t});
                 }
             if (moves.empty()) break;
             const auto [s, t] =
@@ -428,20 +451,17 @@ class TSoak {
         }
         std::reverse(way.begin(), way.end());
         Note(QStringLiteral("deal %1 moves from solved").arg(way.size()));
-        for (int i = 1; i <= CellCount; ++i)
-            Form.Board.Deal[i] = cells[i];
-        Model.Deal = cells;
-        Model.Again();
-        Form.AgainClick();
-        if (OneIn(3)) SetStepsNearTheLimit();
+        Model.PlayDeal(cells);
+        Form.PlayDeal(cells);
+        if (OneIn(3)) PlayUpToTheLimit();
         Check();
         const bool probe = OneIn(2);
         QMetaObject::Connection flash, burst;
         if (probe) {
-            flash =
-                QObject::connect(&Form.FlashTimer, &QTimer::timeout, &Form, [this] { Probe(); });
-            burst =
-                QObject::connect(&Form.BurstTimer, &QTimer::timeout, &Form, [this] { Probe(); });
+            flash = QObject::connect(&Form.State().FlashTimer, &QTimer::timeout, &Form,
+                                     [this] { Probe(); });
+            burst = QObject::connect(&Form.State().BurstTimer, &QTimer::timeout, &Form,
+                                     [this] { Probe(); });
         }
         const int victoriesBefore = Victories;
         const int how = Below(3);
@@ -450,9 +470,9 @@ class TSoak {
                 const TPlace p = HomePlace(cell);
                 const QPoint at(p.X + Below(80), p.Y + Below(40));
                 if (how == 0) {
-                    Note(QStringLiteral("winning FormMouseDown on cell %1").arg(cell));
+                    Note(QStringLiteral("winning press on cell %1").arg(cell));
                     Press(Qt::LeftButton, at);
-                    Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+                    ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
                 } else if (how == 1) {
                     Note(QStringLiteral("winning click on cell %1").arg(cell));
                     Press(Qt::LeftButton, at);
@@ -474,66 +494,61 @@ class TSoak {
 
     void WalkTheCursorTo(int Cell)
     {
-        while (Model.CursorIndex != Cell) {
+        while (Model.Cursor != Cell) {
             const int key = Below(2) ? VK_RIGHT : VK_LEFT;
             Model.Key(key);
-            Form.FormKeyDown(key, {});
+            PressKey(Form, key, {});
         }
     }
 
     // Input while the flash or the burst runs changes nothing.
     void Probe()
     {
-        const TCells before = Form.Board.Values();
-        const int steps = Form.Steps;
-        const int cursor = Form.CursorIndex;
+        const TCells before = Form.State().Board.Values();
+        const int steps = Form.State().Steps;
+        const int cursor = Form.State().CursorIndex;
         const QPoint at = RandomPoint();
-        Form.FormMouseDown(Qt::LeftButton, {}, at.x(), at.y());
+        ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
         QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
-            Form.FormKeyDown(key, {});
-        if (Form.Board.Values() != before || Form.Steps != steps || Form.CursorIndex != cursor ||
-            Form.Playing)
+            PressKey(Form, key, {});
+        if (Form.State().Board.Values() != before || Form.State().Steps != steps ||
+            Form.State().CursorIndex != cursor || Form.State().Playing)
             Fail(QStringLiteral("input during the victory sequence changed the game"));
     }
 
     void Check()
     {
         if (!Failure.isEmpty()) return;
-        const TCells values = Form.Board.Values();
-        std::array<int, 67> seen{};
-        int empty = 0;
-        for (int i = 1; i <= CellCount; ++i) {
-            const int v = values[i];
-            if (v == EmptyCell)
-                ++empty;
-            else if (v >= 0 && v <= 66 && v / 10 >= v % 10 && v / 10 <= 6)
-                ++seen[static_cast<std::size_t>(v)];
-            else
-                return Fail(QStringLiteral("cell %1 holds %2").arg(i).arg(v));
-        }
-        if (empty != 3 || std::count(seen.begin(), seen.end(), 1) != TileCount)
+        const TCells values = Form.State().Board.Values();
+        if (!IsFullSet(values))
             return Fail(QStringLiteral("the cells hold no full set with three empty cells"));
-        if (!InRange(Form.Steps, 0, StepLimit))
-            return Fail(QStringLiteral("Steps is %1").arg(Form.Steps));
-        if (Form.Undo->isEnabled() != Model.UndoEnabled)
-            return Fail(QStringLiteral("Undo enabled is %1").arg(Form.Undo->isEnabled()));
+        if (!InRange(Form.State().Steps, 0, StepLimit))
+            return Fail(QStringLiteral("Steps is %1").arg(Form.State().Steps));
+        if (CommandOf(Form, QStringLiteral("&Undo"))->isEnabled() != Model.LastMove.has_value())
+            return Fail(QStringLiteral("Undo enabled is %1")
+                            .arg(CommandOf(Form, QStringLiteral("&Undo"))->isEnabled()));
         if (values != Model.Values) return Fail(QStringLiteral("the board differs from the model"));
-        if (Form.Steps != Model.Steps)
-            return Fail(
-                QStringLiteral("Steps %1, the model counts %2").arg(Form.Steps).arg(Model.Steps));
-        if (Form.Playing != Model.Playing || Form.FirstClick != Model.FirstClick ||
-            (!Model.FirstClick && Form.Source != Model.Source))
+        if (Form.State().Steps != Model.Steps)
+            return Fail(QStringLiteral("Steps %1, the model counts %2")
+                            .arg(Form.State().Steps)
+                            .arg(Model.Steps));
+        const bool choosingTarget = Model.Phase == TModel::TPhase::ChoosingTarget;
+        if (Form.State().Playing != (Model.Phase != TModel::TPhase::Idle) ||
+            Form.State().FirstClick == choosingTarget ||
+            (choosingTarget && Form.State().Source != Model.Picked))
             return Fail(QStringLiteral("the pick differs from the model"));
-        if (Form.Frame.IsVisible() == Form.FirstClick)
+        if (Form.State().Frame.IsVisible() == Form.State().FirstClick)
             return Fail(QStringLiteral("the frame shows while no tile is picked, or the reverse"));
-        if (Form.Again->isEnabled() != Model.AgainEnabled)
-            return Fail(QStringLiteral("Again enabled is %1").arg(Form.Again->isEnabled()));
-        if (Form.CursorIndex != Model.CursorIndex)
+        if (CommandOf(Form, QStringLiteral("&Again"))->isEnabled() != Model.AgainOffered)
+            return Fail(QStringLiteral("Again enabled is %1")
+                            .arg(CommandOf(Form, QStringLiteral("&Again"))->isEnabled()));
+        if (Form.State().CursorIndex != Model.Cursor)
             return Fail(QStringLiteral("the cursor is on %1, the model has %2")
-                            .arg(Form.CursorIndex)
-                            .arg(Model.CursorIndex));
-        if (Form.InVictory() || !Form.Game->menuAction()->isEnabled() || GameWon)
+                            .arg(Form.State().CursorIndex)
+                            .arg(Model.Cursor));
+        if (Form.InVictory() || !MenuOf(Form, QStringLiteral("&Game"))->menuAction()->isEnabled() ||
+            GameWon)
             return Fail(QStringLiteral("the victory sequence has not ended"));
         CheckPicture();
     }
@@ -542,12 +557,14 @@ class TSoak {
     void CheckPicture()
     {
         // Into the same buffer every time: a fresh megabyte per event costs more than the check.
-        const QImage& now = Form.Canvas.Image();
+        const QImage& now = Form.State().Canvas.Image();
         if (Before.size() != now.size() || Before.format() != now.format())
             Before = QImage(now.size(), now.format());
         std::memcpy(Before.bits(), now.constBits(), static_cast<std::size_t>(now.sizeInBytes()));
-        Form.FormPaint();
-        const QImage& after = Form.Canvas.Image();
+        // A repaint of one pixel rebuilds the whole picture and copies little to the screen.
+        Form.View->Invalidate();
+        Form.View->repaint(QRect(0, 0, 1, 1));
+        const QImage& after = Form.State().Canvas.Image();
         const qsizetype row = after.bytesPerLine();
         if (std::memcmp(Before.constBits(), after.constBits(),
                         static_cast<std::size_t>(row * after.height())) == 0)

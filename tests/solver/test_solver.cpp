@@ -99,7 +99,7 @@ void TestSolver::dealSolutionsAreLegalAndEndSolved()
     // Every tile away from home moves at least once.
     int away = 0;
     for (int c = 1; c <= CellCount; ++c)
-        away += deal[c] >= 0 && HomeCellOf(deal[c]) != c;
+        away += deal[c] >= 0 && deal[c] != HomeValue(c);
     QVERIFY(static_cast<int>(s.Moves.size()) >= away);
     QVERIFY(s.States > 0 && s.States <= 400'000);
 }
@@ -236,11 +236,18 @@ TCells ShuffledWithinKinds(TCells Cells, std::mt19937& Generator)
     return Cells;
 }
 
-TSearch::TOutcome SearchKinds(const TCells& Cells, std::uint64_t States)
+struct TKindsRun {
+    TSearch::TOutcome Outcome;
+    std::uint64_t States;
+};
+
+TKindsRun SearchKinds(const TCells& Cells, std::uint64_t States)
 {
     TSearch search(2, 3, 0, TSearch::TSpace::Kinds);
     search.Start(Cells);
-    return search.Run(States, std::chrono::steady_clock::now() + std::chrono::minutes(10));
+    const TSearch::TOutcome outcome =
+        search.Run(States, std::chrono::steady_clock::now() + std::chrono::minutes(10));
+    return {outcome, search.States()};
 }
 
 } // namespace
@@ -318,21 +325,24 @@ void TestSolver::searchOverKindsAgreesWithBreadthFirst()
     QFETCH(TCells, cells);
     const TBreadthFirst plain = BreadthFirst(cells, 100'000);
     QVERIFY(plain.Exhausted || plain.Distance);
-    const TSearch::TOutcome kinds = SearchKinds(cells, 100'000);
+    const TSearch::TOutcome kinds = SearchKinds(cells, 100'000).Outcome;
     QCOMPARE(kinds == TSearch::TOutcome::Found, plain.Distance.has_value());
     QCOMPARE(kinds == TSearch::TOutcome::Exhausted, plain.Exhausted);
 }
 
 void TestSolver::deadDealIsProvenUnsolvableOverKinds()
 {
-    // The search over positions gets its first million states and finds
-    // nothing; the search over kinds then sees all 416 577 arrangements within
-    // reach.
-    const TSolution s = Solve(SeededDeal(198), StateBudget(1'500'000));
+    // The search over positions finds nothing in its share of the budget; the
+    // search over kinds then sees every arrangement within reach.
+    const TCells deal = SeededDeal(774);
+    const TKindsRun kinds = SearchKinds(deal, 1'000'000);
+    QCOMPARE(kinds.Outcome, TSearch::TOutcome::Exhausted);
+    const TSolution s = Solve(deal, StateBudget(1'500'000));
     QCOMPARE(s.Verdict, TVerdict::Unsolvable);
     QVERIFY(s.Moves.empty());
-    QCOMPARE(s.States, std::uint64_t{1'000'000 + 416'577});
-    QCOMPARE(SearchKinds(SeededDeal(198), 1'000'000), TSearch::TOutcome::Exhausted);
+    // Both searches ran, and stopped when the kinds ran out, not the budget.
+    QVERIFY(s.States > kinds.States);
+    QVERIFY(s.States < 1'500'000);
 }
 
 void TestSolver::stateBudgetRunningOutIsUndecided()

@@ -15,7 +15,7 @@ const char* const Usage =
     "moves, one \"source target\" per line, then one summary line that starts with\n"
     "\"solved:\", \"unsolvable:\" or \"undecided:\".\n"
     "\n"
-    "  --seed S       solve the deal that std::mt19937 seeded with S makes\n"
+    "  --seed S       solve the game's deal of seed S\n"
     "  --deals N      solve the deals of seeds S, S+1, ..., S+N-1 (S defaults to 1)\n"
     "                 and print the statistics only\n"
     "  --time SEC     time budget per position in seconds (default 1)\n"
