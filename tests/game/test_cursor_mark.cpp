@@ -27,6 +27,11 @@ int OutlinePixels(const QImage& Picture, int Cell, TColor Color)
     return count;
 }
 
+QImage Picture(const TMainForm& Form)
+{
+    return Form.State().Canvas.Image().copy();
+}
+
 int PixelsOf(const QImage& Picture, TColor Color)
 {
     int count = 0;
@@ -39,9 +44,9 @@ int PixelsOf(const QImage& Picture, TColor Color)
 // Where the mark should stand: Cell, or 0 for nowhere.
 QString MarkProblem(TMainForm& Form, int Cell)
 {
-    const QImage now = Form.Canvas.Image().copy();
-    Form.FormPaint();
-    if (Form.Canvas.Image() != now) return QStringLiteral("a repaint draws another picture");
+    const QImage now = Picture(Form);
+    Repaint(Form);
+    if (Picture(Form) != now) return QStringLiteral("a repaint draws another picture");
     const int yellow = PixelsOf(now, clYellow);
     const int expected = Cell == 0 ? 0 : OutlinePixelCount;
     if (yellow != expected)
@@ -74,7 +79,7 @@ struct TMarkFixture {
     {
         Form.show();
         F.ResizeOuter(QSize(650, 440));
-        Form.FormPaint();
+        Repaint(Form);
     }
 };
 
@@ -111,12 +116,12 @@ void TestCursorMark::aKeyMarksTheCursorCellWhereThePointerCannotBeMoved()
     QFETCH(TWindowSystem, system);
     TMarkFixture f(system);
     QCOMPARE(MarkProblem(f.Form, 0), QString());
-    f.Form.FormKeyDown(VK_RIGHT, {});
+    PressKey(f.Form, VK_RIGHT);
     QCOMPARE(MarkProblem(f.Form, 2), QString());
     // A key without an action shows the mark too; the walk wraps round.
-    f.Form.FormKeyDown(VK_LEFT, {});
-    f.Form.FormKeyDown(VK_LEFT, {});
-    f.Form.FormKeyDown(int('A'), {});
+    PressKey(f.Form, VK_LEFT);
+    PressKey(f.Form, VK_LEFT);
+    PressKey(f.Form, int('A'));
     QCOMPARE(MarkProblem(f.Form, 31), QString());
     QVERIFY(f.Session.PointerRequests.isEmpty());
     MoveMouseOverBoard(f.Form);
@@ -135,12 +140,12 @@ void TestCursorMark::onX11KeysDrawNothingOfTheirOwn()
     QFETCH(TWindowSystem, system);
     TMarkFixture f(system);
     f.F.Play(OneMoveFromSolved());
-    const QImage before = f.Form.Canvas.Image().copy();
+    const QImage before = Picture(f.Form);
     for (int key : {int(VK_RIGHT), int(VK_LEFT), int(VK_LEFT), int(VK_UP), int('A')})
-        f.Form.FormKeyDown(key, {});
+        PressKey(f.Form, key);
     MoveMouseOverBoard(f.Form);
-    QCOMPARE(f.Form.CursorIndex, 31);
-    QVERIFY(f.Form.Canvas.Image() == before);
+    QCOMPARE(f.Form.State().CursorIndex, 31);
+    QVERIFY(Picture(f.Form) == before);
     QCOMPARE(f.Session.PointerRequests.size(), 5);
 }
 
@@ -149,49 +154,48 @@ void TestCursorMark::theMarkIsNeverLeftBehindThroughAKeyboardMove()
     TMarkFixture f(TWindowSystem::Wayland);
     f.F.Play(OneMoveFromSolved());
     TMainForm& m = f.Form;
-    m.CursorIndex = 25;
-    m.FormKeyDown(VK_RIGHT, {});
+    f.F.WalkCursorTo(26);
     QCOMPARE(MarkProblem(m, 26), QString());
     // Picked: the red frame covers the mark on the same cell.
-    m.FormKeyDown(VK_RETURN, {});
+    PressKey(m, VK_RETURN);
     QCOMPARE(MarkProblem(m, 0), QString());
-    QCOMPARE(OutlinePixels(m.Canvas.Image(), 26, clRed), OutlinePixelCount);
-    m.FormKeyDown(VK_RIGHT, {});
+    QCOMPARE(OutlinePixels(m.State().Canvas.Image(), 26, clRed), OutlinePixelCount);
+    PressKey(m, VK_RIGHT);
     QCOMPARE(MarkProblem(m, 27), QString());
-    QCOMPARE(OutlinePixels(m.Canvas.Image(), 26, clRed), OutlinePixelCount);
-    m.FormKeyDown(VK_LEFT, {});
+    QCOMPARE(OutlinePixels(m.State().Canvas.Image(), 26, clRed), OutlinePixelCount);
+    PressKey(m, VK_LEFT);
     QCOMPARE(MarkProblem(m, 0), QString());
-    QCOMPARE(OutlinePixels(m.Canvas.Image(), 26, clRed), OutlinePixelCount);
+    QCOMPARE(OutlinePixels(m.State().Canvas.Image(), 26, clRed), OutlinePixelCount);
     for (int i = 0; i < 4; ++i)
-        m.FormKeyDown(VK_RIGHT, {});
+        PressKey(m, VK_RIGHT);
     // The move to reserve cell 30 exchanges the cells and counts a step beside it.
-    m.FormKeyDown(VK_SPACE, {});
-    QCOMPARE(m.Board.Cells[30].Value, 11);
+    PressKey(m, VK_SPACE);
+    QCOMPARE(m.State().Board.Cells[30].Value, 11);
     QCOMPARE(MarkProblem(m, 30), QString());
-    QCOMPARE(OutlinePixels(m.Canvas.Image(), 26, clGreen), OutlinePixelCount);
-    m.FormKeyDown(VK_BACK, {});
-    QCOMPARE(m.Board.Cells[26].Value, 11);
+    QCOMPARE(OutlinePixels(m.State().Canvas.Image(), 26, clGreen), OutlinePixelCount);
+    PressKey(m, VK_BACK);
+    QCOMPARE(m.State().Board.Cells[26].Value, 11);
     QCOMPARE(MarkProblem(m, 30), QString());
     // Commands from the menu leave the mark where it is.
-    m.AgainClick();
+    CommandOf(m, QStringLiteral("&Again"))->trigger();
     QCOMPARE(MarkProblem(m, 30), QString());
-    m.FormKeyDown(VK_F2, {});
+    PressKey(m, VK_F2);
     QCOMPARE(MarkProblem(m, 30), QString());
     // New from the menu while a pick covers the mark: the mark shows again.
-    m.CursorIndex = 2;
-    m.FormKeyDown(VK_LEFT, {});
-    m.FormKeyDown(VK_RETURN, {});
+    f.F.WalkCursorTo(2);
+    PressKey(m, VK_LEFT);
+    PressKey(m, VK_RETURN);
     QCOMPARE(MarkProblem(m, 0), QString());
-    m.NewGameClick();
+    CommandOf(m, QStringLiteral("&New"))->trigger();
     QCOMPARE(MarkProblem(m, 1), QString());
     // The mouse takes over: a click on a tile picks it, and no mark remains.
-    m.FormKeyDown(VK_LEFT, {});
+    PressKey(m, VK_LEFT);
     MoveMouseOverBoard(m);
     QCOMPARE(MarkProblem(m, 0), QString());
-    m.FormKeyDown(VK_RIGHT, {});
+    PressKey(m, VK_RIGHT);
     QTest::mouseClick(m.View, Qt::LeftButton, {}, QPoint(HomePlace(1).X + 10, HomePlace(1).Y + 10));
     QCOMPARE(MarkProblem(m, 0), QString());
-    QCOMPARE(OutlinePixels(m.Canvas.Image(), 1, clRed), OutlinePixelCount);
+    QCOMPARE(OutlinePixels(m.State().Canvas.Image(), 1, clRed), OutlinePixelCount);
 }
 
 void TestCursorMark::theMarkGoesBeforeTheVictoryAndComesBackAfterIt()
@@ -199,26 +203,25 @@ void TestCursorMark::theMarkGoesBeforeTheVictoryAndComesBackAfterIt()
     TMarkFixture f(TWindowSystem::Wayland);
     f.F.Play(OneMoveFromSolved());
     TMainForm& m = f.Form;
-    m.CursorIndex = 28;
-    m.FormKeyDown(VK_RIGHT, {});
-    m.FormKeyDown(VK_RETURN, {});
-    m.FormKeyDown(VK_LEFT, {});
+    f.F.WalkCursorTo(29);
+    PressKey(m, VK_RETURN);
+    PressKey(m, VK_LEFT);
     QCOMPARE(MarkProblem(m, 28), QString());
     // While the border flashes, before any burst, the mark's outline is background.
     int yellowDuringFlash = -1;
     QTimer watch;
     watch.setInterval(1);
     connect(&watch, &QTimer::timeout, [&] {
-        if (yellowDuringFlash < 0 && m.FlashTimer.isActive())
-            yellowDuringFlash = OutlinePixels(m.Canvas.Image(), 28, clYellow);
+        if (yellowDuringFlash < 0 && m.State().FlashTimer.isActive())
+            yellowDuringFlash = OutlinePixels(m.State().Canvas.Image(), 28, clYellow);
         auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
         if (box) box->CloseButtonClick();
     });
     watch.start();
-    m.FormKeyDown(VK_RETURN, {});
+    PressKey(m, VK_RETURN);
     watch.stop();
-    QVERIFY(m.Playing);
-    QCOMPARE(m.Steps, 0);
+    QVERIFY(m.State().Playing);
+    QCOMPARE(m.State().Steps, 0);
     QCOMPARE(yellowDuringFlash, 0);
     QCOMPARE(MarkProblem(m, 28), QString());
 }
