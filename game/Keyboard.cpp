@@ -24,6 +24,11 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     case VK_F2: NewGameClick(); break;
     default: break;
     }
+    ShowCursorCell();
+}
+
+void TMainForm::ShowCursorCell()
+{
     const TDomino& cell = Board.Cells[CursorIndex];
     // Where the program cannot move the pointer on the screen, the cell carries a mark instead.
     if (!PointerFollowsWarp()) {

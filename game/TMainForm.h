@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hint.h"
 #include "TBoard.h"
 #include "TCanvas.h"
 #include "TCursorMark.h"
@@ -13,10 +14,12 @@
 #include <array>
 #include <future>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
 class TFormView;
+class THintSearch;
 class TSizeLimits;
 
 // The one main window: owns the playing field and runs the game in it.
@@ -70,9 +73,15 @@ class TMainForm : public QMainWindow {
     QRect OuterRect() const;
     bool InVictory() const { return VictoryDepth > 0; }
 
+    // What Hint says of the position on the board; empty from the next move,
+    // pick or deal on.
+    QString HintText() const { return HintSaying; }
+
   signals:
     // The window has closed: the program ends.
     void Closed();
+    // Hint has said Text of the position on the board (empty: said nothing).
+    void HintSaid(const QString& Text);
 
   protected:
     void closeEvent(QCloseEvent* Event) override;
@@ -86,6 +95,7 @@ class TMainForm : public QMainWindow {
     QAction* NewGame = nullptr;
     QAction* Again = nullptr;
     QAction* Undo = nullptr;
+    QAction* Hint = nullptr;
     QAction* TopTen = nullptr;
     QAction* ExitGame = nullptr;
     QMenu* Help = nullptr;
@@ -105,6 +115,7 @@ class TMainForm : public QMainWindow {
     void NewGameClick();
     void AgainClick();
     void UndoClick();
+    void HintClick();
     void TopTenClick();
     void ExitGameClick();
     void IndexClick();
@@ -150,6 +161,24 @@ class TMainForm : public QMainWindow {
     int Tick = 0;
     int BurstX = 0;
     int BurstY = 0;
+
+    // The hint: its search, what it says, and what is known of the deal.
+    THintSearch* HintSearch = nullptr;
+    QTimer HintBusy;
+    QString HintSaying;
+    TCells KnownDeal{};
+    TDealKnown DealKnown = TDealKnown::Nothing;
+    // The last win found, from the position it starts at: a hint from a
+    // position along it needs no search.
+    TCells LineStart{};
+    std::vector<TMove> Line;
+    void CreateHint();
+    void ShowHint(const TCells& Position, const THint& Answer);
+    void SayHint(const QString& Text);
+    // Ends the search and the saying of a hint: the position has moved on.
+    void ForgetHint();
+    // The pointer, or where it cannot go, the mark, shows cell CursorIndex.
+    void ShowCursorCell();
 
     friend struct TMainFormBench;
 

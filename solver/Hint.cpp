@@ -77,6 +77,7 @@ THint FindHint(const TCells& Position, const TCells& Deal, TDealKnown Known,
             hint.Kind = THint::TKind::Win;
             hint.Steps = static_cast<int>(here.Moves.size());
             hint.First = here.Moves.front();
+            hint.Moves = here.Moves;
             hint.Deal = TDealKnown::Winnable;
         }
         return hint;

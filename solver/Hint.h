@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <vector>
 
 // What is known of a deal from the hints asked in a game of it so far: a win
 // from any position of the game is a win from its deal.
@@ -22,6 +23,8 @@ struct THint {
     TKind Kind = TKind::NotInTime;
     int Steps = 0;
     TMove First;
+    // Win: the whole win, First and the Steps - 1 moves after it.
+    std::vector<TMove> Moves;
     // What the search learnt of the deal, for the next hint in the same game.
     TDealKnown Deal = TDealKnown::Nothing;
 
