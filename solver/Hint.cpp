@@ -2,6 +2,8 @@
 
 #include "TSearch.h"
 
+#include <algorithm>
+
 namespace {
 
 using TClock = std::chrono::steady_clock;
@@ -11,18 +13,24 @@ using TClock = std::chrono::steady_clock;
 // a million positions stay within HintMemory (the tests weigh the heap). One
 // search runs at a time.
 constexpr std::uint64_t HintStates = 500'000;
-// For the whole hint, the deal's question included.
-constexpr std::chrono::milliseconds HintTime{2000};
+// The states bound every search; the time is only a backstop for a slow
+// machine, so that a hint says the same on every machine.
+constexpr std::chrono::seconds HintTime{10};
 
 // Positions that cannot be won turn up in play far more often than deals that
 // cannot, and most of them are shown so over kinds within a few thousand
 // arrangements, where the search over positions runs through hundreds of
-// thousands first. When neither search decides a deal, the one over kinds
-// gets the whole budget: a position in play is left undecided rather than
-// kept waiting that long. The weights are the solver's own.
-constexpr std::uint64_t KindsFirstStates = 100'000;
+// thousands first. A deal, asked about once a game, gets the whole budget
+// over kinds; a position in play only a share, so that it is answered soon.
+// The weights are the solver's own.
+constexpr std::uint64_t PositionKindStates = 100'000;
 constexpr int KindsGWeight = 2;
 constexpr int KindsHWeight = 3;
+
+bool Stopped(const std::atomic<bool>* Stop)
+{
+    return Stop && Stop->load();
+}
 
 bool ShownLostOverKinds(const TCells& Cells, std::uint64_t States, TClock::time_point Deadline,
                         const std::atomic<bool>* Stop)
@@ -33,29 +41,32 @@ bool ShownLostOverKinds(const TCells& Cells, std::uint64_t States, TClock::time_
     return kinds.Run(States, Deadline) == TSearch::TOutcome::Exhausted;
 }
 
-// Solves Cells within what is left of the hint's time; a shortest win only when asked.
-TSolution Decide(const TCells& Cells, bool Shortest, bool IsDeal, TClock::time_point Deadline,
+// Solves Cells within what is left of the hint's time: a shortest win for a
+// position, any win for a deal.
+TSolution Decide(const TCells& Cells, bool IsDeal, TClock::time_point Deadline,
                  const std::atomic<bool>* Stop)
 {
-    TSolution lost;
-    lost.Verdict = TVerdict::Unsolvable;
-    if (ShownLostOverKinds(Cells, KindsFirstStates, Deadline, Stop)) return lost;
+    if (ShownLostOverKinds(Cells, IsDeal ? HintStates : PositionKindStates, Deadline, Stop)) {
+        TSolution lost;
+        lost.Verdict = TVerdict::Unsolvable;
+        return lost;
+    }
     TBudget budget;
     budget.States = HintStates;
     budget.Time =
         std::max(std::chrono::milliseconds(1),
                  std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()));
-    budget.SeekShortest = Shortest;
+    budget.SeekShortest = !IsDeal;
     budget.Stop = Stop;
-    const TSolution solution = Solve(Cells, budget);
-    if (solution.Verdict != TVerdict::Undecided || !IsDeal) return solution;
-    if (ShownLostOverKinds(Cells, HintStates, Deadline, Stop)) return lost;
-    return solution;
+    return Solve(Cells, budget);
 }
 
-bool Stopped(const std::atomic<bool>* Stop)
+TDealKnown AskDeal(const TCells& Deal, TClock::time_point Deadline, const std::atomic<bool>* Stop)
 {
-    return Stop && Stop->load();
+    const TSolution start = Decide(Deal, true, Deadline, Stop);
+    if (start.Verdict == TVerdict::Solved) return TDealKnown::Winnable;
+    if (start.Verdict == TVerdict::Unsolvable) return TDealKnown::Lost;
+    return TDealKnown::Nothing;
 }
 
 } // namespace
@@ -71,28 +82,34 @@ THint FindHint(const TCells& Position, const TCells& Deal, TDealKnown Known,
         hint.Kind = THint::TKind::DeadDeal;
         return hint;
     }
-    const TSolution here = Decide(Position, true, Position == Deal, deadline, Stop);
+    if (Position == Deal) {
+        // Whether the deal can be won is the first question, with the whole budget.
+        hint.Deal = AskDeal(Deal, deadline, Stop);
+        if (Stopped(Stop)) return hint;
+        if (hint.Deal == TDealKnown::Lost) {
+            hint.Kind = THint::TKind::DeadDeal;
+            return hint;
+        }
+    }
+    const TSolution here = Decide(Position, false, deadline, Stop);
+    if (Stopped(Stop)) return hint;
     if (here.Verdict == TVerdict::Solved) {
-        if (here.ProvenShortest && !here.Moves.empty() && !Stopped(Stop)) {
+        // A win from a position of the game is a win from its deal.
+        hint.Deal = TDealKnown::Winnable;
+        if (here.ProvenShortest && !here.Moves.empty()) {
             hint.Kind = THint::TKind::Win;
             hint.Steps = static_cast<int>(here.Moves.size());
             hint.First = here.Moves.front();
             hint.Moves = here.Moves;
-            hint.Deal = TDealKnown::Winnable;
         }
         return hint;
     }
-    if (here.Verdict == TVerdict::Undecided || Stopped(Stop)) return hint;
-    if (Position == Deal) {
-        hint.Deal = TDealKnown::Lost;
-    } else if (hint.Deal == TDealKnown::Nothing) {
-        // Any win from the deal will do to tell the two answers apart.
-        const TSolution start = Decide(Deal, false, true, deadline, Stop);
-        if (start.Verdict == TVerdict::Solved) hint.Deal = TDealKnown::Winnable;
-        if (start.Verdict == TVerdict::Unsolvable) hint.Deal = TDealKnown::Lost;
-        // An undecided deal is not called lost, but a stopped search says nothing.
-        if (start.Verdict == TVerdict::Undecided && Stopped(Stop)) return hint;
-    }
-    hint.Kind = hint.Deal == TDealKnown::Lost ? THint::TKind::DeadDeal : THint::TKind::NoWinHere;
+    // Undecided here, the deal may still be shown lost, and then so is this.
+    if (hint.Deal == TDealKnown::Nothing) hint.Deal = AskDeal(Deal, deadline, Stop);
+    if (Stopped(Stop)) return hint;
+    if (hint.Deal == TDealKnown::Lost)
+        hint.Kind = THint::TKind::DeadDeal;
+    else if (here.Verdict == TVerdict::Unsolvable)
+        hint.Kind = THint::TKind::NoWinHere;
     return hint;
 }
