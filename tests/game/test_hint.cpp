@@ -318,6 +318,7 @@ void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor()
     const int cursor = f.Form->State().CursorIndex;
 
     QSignalSpy said(f.Form.get(), &TMainForm::HintSaid);
+    QSignalSpy answered(&SearchOf(*f.Form), &THintSearch::Answered);
     QSignalSpy dropped(&SearchOf(*f.Form), &THintSearch::Dropped);
     PressKey(*f.Form, 'H');
     QVERIFY(SearchOf(*f.Form).Running());
@@ -332,10 +333,11 @@ void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor()
                                                                    : QStringLiteral("&Undo");
         CommandOf(*f.Form, command)->trigger();
     }
-    QVERIFY(!SearchOf(*f.Form).Running());
     const TCells after = f.Values();
     const TMainForm::TState was = f.Form->State();
-    QVERIFY(dropped.wait(AnswerLimitMs));
+    // The search's end, whether its answer is dropped or, wrongly, shown.
+    QVERIFY(
+        QTest::qWaitFor([&] { return !answered.isEmpty() || !dropped.isEmpty(); }, AnswerLimitMs));
     QCoreApplication::processEvents();
     const TMainForm::TState s = f.Form->State();
     for (const QList<QVariant>& saying : said)
@@ -346,6 +348,8 @@ void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor()
     QCOMPARE(s.Source, was.Source);
     QCOMPARE(s.Frame.IsVisible(), change == QLatin1String("pick"));
     QCOMPARE(s.CursorIndex, cursor);
+    QCOMPARE(dropped.count(), 1);
+    QVERIFY(!SearchOf(*f.Form).Running());
 }
 
 void TestHint::theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt()

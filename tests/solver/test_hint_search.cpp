@@ -125,11 +125,13 @@ void TestHintSearch::lostPositionsAndDealsAreToldApart()
     const TCells lostDeal = SeededDeal(774);
     QCOMPARE(FindHint(lostDeal, lostDeal).Kind, THint::TKind::DeadDeal);
     QCOMPARE(FindHint(lostDeal, lostDeal).Deal, TDealKnown::Lost);
-    // A position of a deal known lost is lost without a search.
+    // A position of a deal known lost is lost without a search: even one
+    // stopped before it starts says so.
     const std::vector<TStep> first = LegalMoves(lostDeal);
     QVERIFY(!first.empty());
     const TCells moved = Moved(lostDeal, first[0].Source, first[0].Target);
-    QCOMPARE(FindHint(moved, lostDeal, TDealKnown::Lost).Kind, THint::TKind::DeadDeal);
+    const std::atomic<bool> stopped{true};
+    QCOMPARE(FindHint(moved, lostDeal, TDealKnown::Lost, &stopped).Kind, THint::TKind::DeadDeal);
     // 5|5 stuck in 6|5's top cell, asked of a game dealt one move from home.
     const TCells stuck = Arranged({{2, 55}, {8, EmptyCell}, {31, 65}});
     const TCells dealt = Arranged({{28, EmptyCell}, {29, 0}});
