@@ -201,12 +201,16 @@ void TestHint::theHintCursorLandsAsTheArrowKeysLandIt()
     TGameFixture f;
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
-    // One move from solved: 0|0 from reserve cell 29 to cell 28.
+    // One move from solved: 0|0 from reserve cell 29 to cell 28. The tile in
+    // hand, 6|6, is put down first, as a click on it would.
     f.Play(OneMoveFromSolved());
+    f.Click(1);
     Repaint(*f.Form);
     session.PointerRequests.clear();
     QCOMPARE(AskHint(f), QStringLiteral("A win takes 1 more step."));
     QCOMPARE(f.Form->State().Source, 29);
+    QCOMPARE(f.Form->State().Frame.GetX(), HomePlace(29).X);
+    QCOMPARE(f.Form->State().Frame.GetY(), HomePlace(29).Y);
     QCOMPARE(f.Form->State().CursorIndex, 28);
     const QList<QPoint> byHint = session.PointerRequests;
     const QImage hinted = f.Form->State().Canvas.Image().copy();
