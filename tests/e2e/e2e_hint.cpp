@@ -7,9 +7,9 @@
 #include "MoveRule.h"
 #include "TSolver.h"
 
-#include <QGuiApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
 
 // A whole game won by Hint and Enter alone, as a player who only asks would
