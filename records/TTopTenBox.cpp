@@ -1,5 +1,6 @@
 #include "TTopTenBox.h"
 
+#include "EInOutError.h"
 #include "ErrorBox.h"
 #include "GameResult.h"
 #include "Pictures.h"
@@ -7,11 +8,13 @@
 #include "ShowModal.h"
 #include "StartupPhase.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 
 #include <memory>
@@ -49,6 +52,15 @@ constexpr int NameLength = 13;
 int RowY(int Rank)
 {
     return 20 * Rank + 40;
+}
+
+// While the records file's lock is waited for, the windows go on drawing
+// and answering the window system; what the player types meanwhile waits.
+void WaitAnswering(int Milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -150,16 +162,28 @@ void TTopTenBox::FormCreate()
 {
     Name->hide();
     Name->setEnabled(false);
-    PlayerList.Load();
-    if (!GameWon) return;
-    NewRank = PlayerList.RankOf(LastScore);
-    if (NewRank == 0) return;
-    SetNameText(Prompt);
-    Name->move(34, RowY(NewRank));
-    Name->show();
-    Name->setEnabled(true);
-    NewName = DefaultPlayer.Name;
-    PlayerList.Insert(NewName, LastScore);
+    // A file another program keeps locked is shown as it could be read, and
+    // a result still offered its place there: Enter merges it into the file
+    // under the lock, once that is had.
+    bool inUse = false;
+    try {
+        PlayerList.Load(WaitAnswering);
+    } catch (const EInOutError& error) {
+        if (error.ErrorCode != EInOutError::FileInUse) throw;
+        inUse = true;
+    }
+    if (GameWon) {
+        NewRank = PlayerList.RankOf(LastScore);
+        if (NewRank != 0) {
+            SetNameText(Prompt);
+            Name->move(34, RowY(NewRank));
+            Name->show();
+            Name->setEnabled(true);
+            NewName = DefaultPlayer.Name;
+            PlayerList.Insert(NewName, LastScore);
+        }
+    }
+    if (inUse) throw EInOutError(EInOutError::FileInUse);
 }
 
 void TTopTenBox::FormPaint()
@@ -207,7 +231,7 @@ void TTopTenBox::NameKeyPress(QChar Key)
     PlayerList.SetName(NewRank, NewName);
     // Another game may have saved since this table was loaded: the result
     // goes into the file as it is now, and the rows show what was saved.
-    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score);
+    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score, WaitAnswering);
     Name->hide();
     Name->setEnabled(false);
     FormPaint();
@@ -287,6 +311,6 @@ void LoadRecordsAtStartUp(QWidget* Owner)
 {
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
-    RunHandler(Owner, [&] { list.Load(); });
+    RunHandler(Owner, [&] { list.Load(WaitAnswering); });
     StartupPhase("records loaded (the hidden records dialog)");
 }
