@@ -602,9 +602,9 @@ void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner()
 
     // A missing target is made by the load, as a missing file would be.
     TPlayerList list;
-    list.Load();
+    QCOMPARE(Outcome([&] { list.Load(); }).Code, 0);
     QCOMPARE(Describe(list), Describe(targetExists ? Numbered() : Defaults));
-    ListOf(Defaults).Save();
+    QCOMPARE(Outcome([] { ListOf(Defaults).Save(); }).Code, 0);
 
     QCOMPARE(ReadRecords(), FileOf(Defaults));
     QCOMPARE(S_ISLNK(StatOf(QString::fromLatin1(name), true).st_mode), stillALink);
