@@ -40,6 +40,18 @@ QByteArray Zeros(int Count)
 
 constexpr uid_t Nobody = 65534;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 bool Root()
 {
     return ::geteuid() == 0;
@@ -1003,6 +1015,8 @@ void TestPlayerList::processLimitsAreReportedAsErrors()
     QFETCH(int, resource);
     QFETCH(int, limit);
     QFETCH(QByteArray, answer);
+    if (resource == RLIMIT_NOFILE && SanitizerBuild)
+        QSKIP("the sanitizers' run time itself needs descriptors to report");
     const QByteArray file = FileOf(Numbered());
     if (!before.isEmpty()) WriteRecords(file);
     if (before == QLatin1String("link")) QCOMPARE(::link(RecordsFileName, "second.rdt"), 0);
