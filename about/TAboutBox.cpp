@@ -2,6 +2,7 @@
 
 #include "AboutSettings.h"
 #include "Colors.h"
+#include "DialogPlace.h"
 #include "Pictures.h"
 #include "ShellOpen.h"
 #include "ShowModal.h"
@@ -10,11 +11,9 @@
 #include "TCanvas.h"
 #include "TLinkLabel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <memory>
 #include <utility>
@@ -142,17 +141,7 @@ void TAboutBox::setVisible(bool Visible)
 
 void TAboutBox::CentreOnScreen()
 {
-    const QWidget* Owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen* Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
-    if (!Screen) return;
-    // Until the box has been shown its frame is unknown; the owner's is the best guess.
-    QSize Frame = frameGeometry().size() - size();
-    if (Frame.isEmpty() && Owner && Owner->isVisible())
-        Frame = Owner->frameGeometry().size() - Owner->size();
-    const QSize Outer = size() + Frame;
-    const QRect Area = Screen->availableGeometry();
-    move(Area.x() + (Area.width() - Outer.width()) / 2,
-         Area.y() + (Area.height() - Outer.height()) / 2);
+    ::CentreOnScreen(*this, OKButton->geometry());
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* Event)

@@ -58,8 +58,8 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
     TMainForm mainForm;
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
     TAboutBox aboutBox(&mainForm, TAboutBox::TBuiltWhenShown{});
-    // The hidden records dialog: its creation loads the records, so a missing
-    // file is written at start-up.
+    // The records are loaded now, as a records dialog's creation loads them,
+    // so that a missing file is written at start-up.
     LoadRecordsAtStartUp(&mainForm);
 
     TFirstPaintWatch watch(std::move(OnFirstPaint));

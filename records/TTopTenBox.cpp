@@ -1,5 +1,7 @@
 #include "TTopTenBox.h"
 
+#include "CloseRequest.h"
+#include "DialogPlace.h"
 #include "ErrorBox.h"
 #include "GameResult.h"
 #include "Pictures.h"
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
 #include <QValidator>
 
 #include <memory>
@@ -46,9 +47,11 @@ constexpr int ItalicLean = 2;
 
 constexpr int NameLength = 13;
 
+constexpr int RowPitch = 20;
+
 int RowY(int Rank)
 {
-    return 20 * Rank + 40;
+    return RowPitch * Rank + 40;
 }
 
 } // namespace
@@ -58,7 +61,9 @@ int RowY(int Rank)
 // box, a longer text may only get shorter, and what is typed or pasted is
 // cut to fit; the cut never splits a character of two UTF-16 units. The
 // limit is kept here rather than as the line edit's maximum length, since
-// changing that resets the text, the caret and the undo history.
+// changing that resets the text, the caret and the undo history. Characters
+// the file cannot keep are left out as they come in, so that the box shows
+// exactly the name that Enter stores.
 class TNameLimit : public QValidator {
   public:
     explicit TNameLimit(QLineEdit* Edit) : QValidator(Edit), Edit(Edit)
@@ -69,6 +74,7 @@ class TNameLimit : public QValidator {
 
     State validate(QString& Input, int& Pos) const override
     {
+        LeaveOutOfName(Input, Pos);
         if (Input.size() <= NameLength || Input.size() < Last.size() || Input == Last ||
             Input == Allowed) {
             Last = Input;
@@ -98,6 +104,21 @@ class TNameLimit : public QValidator {
     }
 
   private:
+    static void LeaveOutOfName(QString& Input, int& Pos)
+    {
+        QString kept;
+        int before = 0;
+        for (qsizetype i = 0; i < Input.size(); ++i) {
+            if (!IsLeftOutOfNames(Input.at(i)))
+                kept += Input.at(i);
+            else if (i < Pos)
+                ++before;
+        }
+        if (kept.size() == Input.size()) return;
+        Input = kept;
+        Pos -= before;
+    }
+
     void Remember()
     {
         From = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
@@ -193,6 +214,8 @@ void TTopTenBox::FormPaint()
         Canvas.FillRect(35 - ItalicLean, y, 35, y + lineHeight);
         Canvas.TextOut(35, y, nameBlank);
         Canvas.TextOut(35, y, NameForDisplay(PlayerList.NameText(i)));
+        // A name wider than its column stops where the score's begins.
+        Canvas.FillRect(215, y, ClientSize.width(), y + RowPitch);
         Canvas.FillRect(215 - ItalicLean, y, 215, y + lineHeight);
         Canvas.TextOut(215, y, scoreBlank);
         Canvas.TextOut(215, y, QString::fromStdString(PlayerList.ScoreText(i)));
@@ -207,7 +230,7 @@ void TTopTenBox::NameKeyPress(QChar Key)
     PlayerList.SetName(NewRank, NewName);
     // Another game may have saved since this table was loaded: the result
     // goes into the file as it is now, and the rows show what was saved.
-    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score);
+    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score, NewRank);
     Name->hide();
     Name->setEnabled(false);
     FormPaint();
@@ -216,6 +239,11 @@ void TTopTenBox::NameKeyPress(QChar Key)
 void TTopTenBox::CloseButtonClick()
 {
     close();
+}
+
+TTopTenBox::TState TTopTenBox::State() const
+{
+    return {*Name, *CloseButton, PlayerList, Canvas};
 }
 
 void TTopTenBox::SetNameText(const QString& Text)
@@ -244,8 +272,7 @@ void TTopTenBox::keyPressEvent(QKeyEvent* Event)
 void TTopTenBox::showEvent(QShowEvent* Event)
 {
     // Centred on the screen, not on the window that opened it.
-    if (!Event->spontaneous() && screen())
-        move(screen()->availableGeometry().center() - rect().center());
+    if (!Event->spontaneous()) CentreOnScreen(*this, CloseButton->geometry());
     QDialog::showEvent(Event);
 }
 
@@ -276,11 +303,17 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
 
 void ShowRecords(QWidget* Owner)
 {
-    // Destroyed when the showing ends, however it ends.
-    const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
-    // Modal to the game's window only: the help viewer stays usable.
-    box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
-    ShowModal(*box, Owner);
+    // The window system's close requests are not delivered to a window a
+    // modal dialog blocks: they are held here, from the load's error box on.
+    const TCloseRequestWatch closeRequest(Owner);
+    {
+        // Destroyed when the showing ends, however it ends.
+        const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
+        // Modal to the game's window only: the help viewer stays usable.
+        box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
+        ShowModal(*box, Owner);
+    }
+    if (closeRequest.Requested()) Owner->window()->close();
 }
 
 void LoadRecordsAtStartUp(QWidget* Owner)
@@ -288,5 +321,5 @@ void LoadRecordsAtStartUp(QWidget* Owner)
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
     RunHandler(Owner, [&] { list.Load(); });
-    StartupPhase("records loaded (the hidden records dialog)");
+    StartupPhase("records loaded");
 }

@@ -27,10 +27,26 @@ class TTopTenBox : public QDialog {
     // the file of defaults when there is none); errors go to the error box.
     explicit TTopTenBox(QWidget* Parent = nullptr);
 
+    // What the dialog shows, read-only: tests look, players act.
+    struct TState {
+        const QLineEdit& Name;
+        const QLabel& CloseButton;
+        const TPlayerList& PlayerList;
+        // The client area beneath the name box, pixel for pixel.
+        const TCanvas& Canvas;
+    };
+    TState State() const;
+
+  protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
     QLineEdit* Name = nullptr;
     QLabel* CloseButton = nullptr;
     TPlayerList PlayerList;
-    // The client area, pixel for pixel.
     TCanvas Canvas;
 
     void FormCreate();
@@ -42,20 +58,14 @@ class TTopTenBox : public QDialog {
     // Sets the text of Name, which may be longer than the 13 characters that can be typed.
     void SetNameText(const QString& Text);
 
-  protected:
-    void paintEvent(QPaintEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-  private:
     TNameLimit* NameLimit = nullptr;
 };
 
-// The hidden dialog the program creates at start-up and never shows, as far
-// as it can be seen: its creation loads the table, so a missing file is
-// written with its defaults, and a bad one reported, before the game opens.
+// The start-up load of the records: as the game's first records dialog would
+// on creation, it writes a missing file with its defaults and reports a bad
+// one before the game opens, and shows nothing.
 void LoadRecordsAtStartUp(QWidget* Owner);
 
-// Creates a fresh dialog, shows it modally and destroys it.
+// Creates a fresh dialog, shows it modally and destroys it. A request to close
+// Owner's window while the dialog is up is honoured once it has closed.
 void ShowRecords(QWidget* Owner = nullptr);

@@ -215,7 +215,7 @@ void TestCursorMark::theMarkGoesBeforeTheVictoryAndComesBackAfterIt()
         if (yellowDuringFlash < 0 && m.State().FlashTimer.isActive())
             yellowDuringFlash = OutlinePixels(m.State().Canvas.Image(), 28, clYellow);
         auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
-        if (box) box->CloseButtonClick();
+        if (box && box->isVisible()) AnswerRecords(*box);
     });
     watch.start();
     PressKey(m, VK_RETURN);

@@ -37,13 +37,8 @@ struct TRecordsAnswer {
             return;
         }
         Seen = true;
-        Offered = box->Name->isVisible();
         Rank = NewRank;
-        if (Offered && !Name.isNull()) {
-            box->Name->setText(Name);
-            QTest::keyClick(box->Name, Qt::Key_Return);
-        }
-        box->CloseButtonClick();
+        Offered = AnswerRecords(*box, Name);
     }
 };
 

@@ -179,13 +179,11 @@ class TDialogAnswerer : public QObject {
     {
         auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        if (box->Name->isVisible() && Random() % 2 == 0) {
-            box->Name->setText(QStringLiteral("Soak %1").arg(Answered));
-            QTest::keyClick(box->Name, Qt::Key_Return);
+        if (!box->isVisible()) return;
+        const bool name = Random() % 2 == 0;
+        if (AnswerRecords(*box, name ? QStringLiteral("Soak %1").arg(Answered) : QString()) && name)
             ++Named;
-        }
         ++Answered;
-        box->CloseButtonClick();
     }
 
     std::mt19937& Random;

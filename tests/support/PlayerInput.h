@@ -2,10 +2,13 @@
 
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TTopTenBox.h"
 #include "VirtualKeys.h"
+#include "WindowInput.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -89,4 +92,22 @@ inline void Repaint(TMainForm& Form)
     }
     Form.View->Invalidate();
     Form.View->repaint();
+}
+
+// Answers the records dialog as a player does: where a place is offered and
+// Name is given, clicks into the name box, selects what it holds, types Name
+// and presses Enter; then clicks the Close picture. Returns whether a place
+// was offered.
+inline bool AnswerRecords(TTopTenBox& Box, const QString& Name = QString())
+{
+    const QLineEdit& box = Box.State().Name;
+    const bool offered = box.isVisible() && box.isEnabled();
+    if (offered && !Name.isNull()) {
+        ClickIn(Box, box.geometry().center());
+        KeyIn(Box, Qt::Key_A, Qt::ControlModifier);
+        TypeIn(Box, Name);
+        KeyIn(Box, Qt::Key_Return);
+    }
+    ClickIn(Box, QPoint(88 + 38, 283 + 8));
+    return offered;
 }
