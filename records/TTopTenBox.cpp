@@ -269,11 +269,12 @@ void TTopTenBox::keyPressEvent(QKeyEvent* Event)
     }
 }
 
-void TTopTenBox::showEvent(QShowEvent* Event)
+void TTopTenBox::setVisible(bool Visible)
 {
-    // Centred on the screen, not on the window that opened it.
-    if (!Event->spontaneous()) CentreOnScreen(*this, CloseButton->geometry());
-    QDialog::showEvent(Event);
+    // Centred on the screen, not on the window that opened it; placed before
+    // the native window exists, so that the place is that of the frame.
+    if (Visible && !isVisible()) CentreOnScreen(*this, CloseButton->geometry());
+    QDialog::setVisible(Visible);
 }
 
 bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)

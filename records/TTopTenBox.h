@@ -37,10 +37,11 @@ class TTopTenBox : public QDialog {
     };
     TState State() const;
 
+    void setVisible(bool Visible) override;
+
   protected:
     void paintEvent(QPaintEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
