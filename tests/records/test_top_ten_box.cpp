@@ -40,7 +40,7 @@ TShownRows ShownRows(const TRows& Table)
 // rank at x 12, the name at 35 and the score at 215, white on navy, and
 // nothing left over from what the rows showed before. The name column ends
 // where the score's italic letters may lean into it, 2 pixels before 215.
-void CompareRows(const TCanvas& Canvas, const TShownRows& Rows)
+void CompareRows(const TCanvas& Canvas, const TShownRows& Rows, const QRect& Skip = QRect())
 {
     const TFont font{QStringLiteral("Times New Roman"), 16, true, true, false, clWhite};
     TCanvas names(TTopTenBox::ClientSize, clNavy);
@@ -57,7 +57,8 @@ void CompareRows(const TCanvas& Canvas, const TShownRows& Rows)
     }
     for (int y = 51; y < 270; ++y)
         for (int x = 0; x < TTopTenBox::ClientSize.width(); ++x)
-            if (Canvas.Pixel(x, y) != (x < 213 ? names : scores).Pixel(x, y))
+            if (!Skip.contains(x, y) &&
+                Canvas.Pixel(x, y) != (x < 213 ? names : scores).Pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("row %1 differs first at (%2, %3)")
                                      .arg((y - 40) / 20)
                                      .arg(x)
@@ -579,6 +580,10 @@ void TestTopTenBox::eachRowStaysWithinItsColumns()
     const auto box = Open(false, 0);
     QCOMPARE(Errors, QStringList());
     CompareRows(box->State().Canvas, ShownRows(table));
+    // Outside its name cell the row shows what it would show without the name.
+    TShownRows nameless = ShownRows(table);
+    nameless[0].Name.clear();
+    CompareRows(box->State().Canvas, nameless, QRect(QPoint(33, 60), QPoint(212, 79)));
 }
 
 void TestTopTenBox::aLongNameIsCutBetweenCharacters()
