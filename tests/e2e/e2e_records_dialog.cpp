@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QProcess>
 #include <QSignalSpy>
@@ -162,10 +163,37 @@ void E2eRecordsDialog::onATinyScreenEachDialogKeepsItsCloseControlOnIt()
     QVERIFY2(main != 0, "the game did not come up");
     QVERIFY(QTest::qWaitFor([&] { return desk.FocusedWindow() == main; }, StepTimeoutMs));
 
+    // A bad file, so that the error box comes first.
+    QFile bad(QDir(desk.WorkDir()).filePath(QStringLiteral("pipstk.rdt")));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    QVERIFY(bad.write("A\r\nx\r\n") > 0);
+    bad.close();
     desk.Key(QStringLiteral("alt+g"));
     desk.Key(QStringLiteral("r"));
+    TWindowId error = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     for (const TWindowId w : desk.FindWindows(QStringLiteral("^Pipstack$")))
+                         if (w != main) error = w;
+                     return error != 0;
+                 },
+                 StepTimeoutMs),
+             "Alt+G, R with a bad file showed no error box");
+    QRect box;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     box = QRect(ClientOrigin(desk, error), desk.WindowGeometry(error).size());
+                     return box.width() > 0 && screen.contains(box);
+                 },
+                 StepTimeoutMs),
+             qPrintable(QStringLiteral("the error box stands at ") + Describe(box)));
+    desk.Key(QStringLiteral("Return"));
+    QVERIFY2(
+        QTest::qWaitFor([&] { return desk.FindWindows(QStringLiteral("^Pipstack$")).size() == 1; },
+                        StepTimeoutMs),
+        "Enter left the error box open");
     const TWindowId records = WaitForWindow(desk, QStringLiteral("^Records$"));
-    QVERIFY2(records != 0, "Alt+G, R showed no window named Records");
+    QVERIFY2(records != 0, "no window named Records after the error box");
     QRect close;
     QVERIFY2(QTest::qWaitFor(
                  [&] {
