@@ -17,6 +17,7 @@
 class QAction;
 class QMenu;
 class TFormView;
+class TDesktopServices;
 class TSizeLimits;
 
 // The one main window: owns the playing field and runs the game in it.
@@ -27,7 +28,8 @@ class TMainForm : public QMainWindow {
     static constexpr QSize MinOuterSize{350, 240};
     static constexpr QSize MaxOuterSize{650, 440};
 
-    explicit TMainForm(QWidget* Parent = nullptr);
+    // The desktop's services are the game's only way to the world around it.
+    explicit TMainForm(TDesktopServices& Desktop, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
     // Starts maximised: at the top-left of the screen with the largest size.
@@ -81,6 +83,8 @@ class TMainForm : public QMainWindow {
     void resizeEvent(QResizeEvent* Event) override;
 
   private:
+    TDesktopServices& Desktop;
+
     // Menu items.
     QMenu* Game = nullptr;
     QAction* NewGame = nullptr;

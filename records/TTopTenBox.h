@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TDesktopServices;
 class TNameLimit;
 
 // The rank the result just won has taken in the dialog last created, 0 when
@@ -25,7 +26,7 @@ class TTopTenBox : public QDialog {
 
     // Runs FormCreate, so creating an instance loads the table (and writes
     // the file of defaults when there is none); errors go to the error box.
-    explicit TTopTenBox(QWidget* Parent = nullptr);
+    TTopTenBox(TDesktopServices& Desktop, QWidget* Parent);
 
     QLineEdit* Name = nullptr;
     QLabel* CloseButton = nullptr;
@@ -49,13 +50,14 @@ class TTopTenBox : public QDialog {
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
   private:
+    TDesktopServices& Desktop;
     TNameLimit* NameLimit = nullptr;
 };
 
-// The hidden dialog the program creates at start-up and never shows, as far
-// as it can be seen: its creation loads the table, so a missing file is
-// written with its defaults, and a bad one reported, before the game opens.
-void LoadRecordsAtStartUp(QWidget* Owner);
+// At start-up the table is loaded as a new dialog would load it, so that a
+// missing file is written with its defaults, and a bad one reported, before
+// the game opens.
+void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner);
 
 // Creates a fresh dialog, shows it modally and destroys it.
-void ShowRecords(QWidget* Owner = nullptr);
+void ShowRecords(TDesktopServices& Desktop, QWidget* Owner);

@@ -177,6 +177,9 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
 {
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
     TGameFixture f;
+    f.Desktop.Help = [&](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(f.Desktop, Owner, File, Command, Data);
+    };
     TMainForm& m = *f.Form;
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
@@ -205,7 +208,7 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
     QCOMPARE(THelpViewer::Current()->Topic(), 1);
     QCOMPARE(THelpViewer::Current()->windowTitle(),
              QStringLiteral("Pipstack Help - The main window"));
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(f.Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     SetHelpSearchFolders({});
 }
 

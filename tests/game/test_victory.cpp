@@ -1,6 +1,6 @@
 #include "GameFixture.h"
+#include "HelpViewer.h"
 
-#include "Pointer.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
@@ -63,7 +63,6 @@ void WinAfterMoves(TGameFixture& f, int Moves, TRecordsAnswer& Answer)
 class TestVictory : public QObject {
     Q_OBJECT
   private slots:
-    void init();
     void winningMoveRunsTheWholeSequence();
     void flashDrawsTwelveOutlinesInOrder();
     void burstShowsPictures1To5And5AtEveryCell();
@@ -77,11 +76,6 @@ class TestVictory : public QObject {
     void repaintDuringTheFlashDrawsCellsWithAThinPen();
     void noOtherMoveCallsVictory();
 };
-
-void TestVictory::init()
-{
-    SetCursorPosHook([](QPoint) {});
-}
 
 void TestVictory::winningMoveRunsTheWholeSequence()
 {
@@ -227,14 +221,12 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
         const int cursor = f.Form->State().CursorIndex;
         f.Click(28);
         f.Click(29);
-        int pointerMoves = 0;
-        SetCursorPosHook([&](QPoint) { ++pointerMoves; });
+        const qsizetype pointerMoves = f.Desktop.PointerMoves.size();
         for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
             PressKey(*f.Form, key, {});
-        SetCursorPosHook({});
-        changed |= pointerMoves > 0 || f.Form->State().Board.Values() != before ||
-                   f.Form->State().Steps != steps || f.Form->State().CursorIndex != cursor ||
-                   f.Form->State().Playing;
+        changed |= f.Desktop.PointerMoves.size() != pointerMoves ||
+                   f.Form->State().Board.Values() != before || f.Form->State().Steps != steps ||
+                   f.Form->State().CursorIndex != cursor || f.Form->State().Playing;
         ++probes;
     };
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
@@ -327,6 +319,9 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
 void TestVictory::helpWorksDuringTheSequence()
 {
     TGameFixture f;
+    f.Desktop.Help = [&](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(f.Desktop, Owner, File, Command, Data);
+    };
     f.Form->show();
     bool helpEnabled = false;
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
@@ -345,6 +340,7 @@ void TestVictory::helpWorksDuringTheSequence()
     bool viewerShown = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         viewerShown |= w->objectName() == QStringLiteral("HelpViewer") && w->isVisible();
+    WinHelp(f.Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     QVERIFY(viewerShown);
 }
 

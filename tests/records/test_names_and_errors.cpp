@@ -1,6 +1,7 @@
 #include "EInOutError.h"
 #include "ErrorBox.h"
 #include "PlayerName.h"
+#include "TRecordingDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,12 +127,7 @@ void TestNamesAndErrors::errorBoxAddsAFullStopAfterCharactersAboveIt()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
-    ShowErrorBox(text);
-    SetErrorBoxHandler(previous);
-    QCOMPARE(captured, QStringList{shown});
+    QCOMPARE(ErrorBoxText(text), shown);
 }
 
 void TestNamesAndErrors::errorBoxIsAStopBoxWithOkAndTheApplicationTitle()
@@ -162,23 +158,20 @@ void TestNamesAndErrors::errorBoxIsAStopBoxWithOkAndTheApplicationTitle()
 
 void TestNamesAndErrors::aHandlerErrorEndsTheHandlerAndIsShown()
 {
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
+    TRecordingDesktop desktop;
     // What the handler did before the error stands; the throw itself ends it.
     bool started = false;
-    const bool ran = RunHandler(nullptr, [&] {
+    const bool ran = RunHandler(desktop, nullptr, [&] {
         started = true;
         throw EInOutError(EInOutError::InvalidNumericInput);
     });
     bool finished = false;
-    const bool ranClean = RunHandler(nullptr, [&] { finished = true; });
-    SetErrorBoxHandler(previous);
+    const bool ranClean = RunHandler(desktop, nullptr, [&] { finished = true; });
     QVERIFY(started);
     QVERIFY(!ran);
     QVERIFY(ranClean);
     QVERIFY(finished);
-    QCOMPARE(captured, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(desktop.Errors, QStringList{QStringLiteral("Invalid numeric input.")});
 }
 
 QTEST_MAIN(TestNamesAndErrors)

@@ -1,8 +1,8 @@
 #include "RecordsFixture.h"
 
-#include "ErrorBox.h"
 #include "GameResult.h"
 #include "HelpViewer.h"
+#include "TRecordingDesktop.h"
 #include "TTopTenBox.h"
 
 #include <QAbstractButton>
@@ -58,12 +58,15 @@ void CompareRows(const TCanvas& Canvas, const TShownRows& Rows)
                                      .arg(y)));
 }
 
+// The desktop of the test running now.
+std::unique_ptr<TRecordingDesktop> Desktop;
+
 // Sets the result of the game just played and creates a dialog for it.
 std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
 {
     GameWon = Won;
     LastScore = Score;
-    return std::make_unique<TTopTenBox>();
+    return std::make_unique<TTopTenBox>(*Desktop, nullptr);
 }
 
 // Shown and active, so that the name box has the focus as a player would find it.
@@ -142,15 +145,12 @@ class TestTopTenBox : public QObject {
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
-    QStringList Errors;
-    TErrorBoxHandler PreviousHandler;
 };
 
 void TestTopTenBox::init()
 {
     Folder = std::make_unique<TCurrentFolder>();
-    Errors.clear();
-    PreviousHandler = SetErrorBoxHandler([this](const QString& Text) { Errors << Text; });
+    Desktop = std::make_unique<TRecordingDesktop>();
     GameWon = false;
     LastScore = 0;
     NewRank = 0;
@@ -159,7 +159,7 @@ void TestTopTenBox::init()
 
 void TestTopTenBox::cleanup()
 {
-    SetErrorBoxHandler(PreviousHandler);
+    Desktop.reset();
     Folder.reset();
 }
 
@@ -258,7 +258,7 @@ void TestTopTenBox::offersAPlaceAtTheRankTheResultTakes()
     WriteRecords(FileOf(file));
 
     const auto box = Open(true, score);
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(NewRank, rank);
     QCOMPARE(NewName, std::string("Anonymous"));
     QVERIFY(Offered(*box));
@@ -334,7 +334,7 @@ void TestTopTenBox::enterStoresTheNameAndSavesTheFile()
     TRows table = Numbered();
     table.insert(table.begin() + 1, {stored.toStdString(), 150});
     table.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(table));
     QCOMPARE(QByteArray::fromStdString(NewName), stored);
     QVERIFY(box->Name->isHidden());
@@ -421,7 +421,7 @@ void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
     QCOMPARE(box->Name->text(), text);
     QCOMPARE(box->Name->cursorPosition(), caret);
     QTest::keyClick(box->Name, Qt::Key_Return);
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Rows({{stored.toStdString(), 480}})));
 }
 
@@ -453,7 +453,7 @@ void TestTopTenBox::enterSavesIntoTheFileAsItIsNow()
     TRows saved = meanwhile;
     saved.insert(saved.begin() + 2, {"Bob", 150});
     saved.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(saved));
     QCOMPARE(NewRank, 3);
     QCOMPARE(Describe(box->PlayerList), Describe(saved));
@@ -475,7 +475,10 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     QFETCH(QByteArray, file);
     QFETCH(QString, modal);
     WriteRecords(file);
-    SetErrorBoxHandler({});
+    Desktop->RealErrorBox = true;
+    Desktop->Help = [](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(*Desktop, Owner, File, Command, Data);
+    };
     QWidget owner;
     owner.resize(400, 300);
     owner.show();
@@ -493,7 +496,7 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     owner.installEventFilter(&counter);
 
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
-    WinHelp(&owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
+    WinHelp(*Desktop, &owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
     QPointer<THelpViewer> viewer = THelpViewer::Current();
     QVERIFY(viewer && QTest::qWaitForWindowExposed(viewer));
     QScrollBar* scroll = viewer->Browser()->verticalScrollBar();
@@ -526,9 +529,9 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
             QTest::mouseClick(records->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
     });
     poll.start();
-    ShowRecords(&owner);
+    ShowRecords(*Desktop, &owner);
     poll.stop();
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(*Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     SetHelpSearchFolders({});
 
     QCOMPARE(seen, modal);
@@ -598,10 +601,10 @@ void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
         QTest::mouseClick(box->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
     };
     QTimer::singleShot(0, answer);
-    ShowRecords();
+    ShowRecords(*Desktop, nullptr);
     QVERIFY(modal);
     QVERIFY(shown.isNull());
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Defaults));
 }
 
@@ -624,8 +627,8 @@ void TestTopTenBox::theStartUpLoadWritesAMissingFileAndReportsABadOne()
     QFETCH(QByteArray, after);
     QFETCH(QStringList, errors);
     if (!file.isEmpty()) WriteRecords(file);
-    LoadRecordsAtStartUp(nullptr);
-    QCOMPARE(Errors, errors);
+    LoadRecordsAtStartUp(*Desktop, nullptr);
+    QCOMPARE(Desktop->Errors, errors);
     QCOMPARE(ReadRecords(), after);
     // Nothing of it is shown, before or after the box.
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -636,7 +639,7 @@ void TestTopTenBox::aBadFileIsReportedAndNoPlaceOffered()
     const QByteArray file("A\r\n7\r\nB\r\n\r\nC\r\n9\r\n");
     WriteRecords(file);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("Invalid numeric input.")});
     QVERIFY(!Offered(*box));
     const TRows table = Rows({{"A", 7}, {"B", 0}}, TPlayer{});
     QCOMPARE(Describe(box->PlayerList), Describe(table));
@@ -650,7 +653,7 @@ void TestTopTenBox::anUnwritableFolderIsReportedAndTheDefaultsShown()
 {
     Folder->SetMode(0555);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(!Offered(*box));
     QCOMPARE(Describe(box->PlayerList), Describe(Defaults));
     CompareRows(box->Canvas, ShownRows(Defaults));
@@ -667,7 +670,7 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     QTest::keyClicks(box->Name, QStringLiteral("Bob"));
     QTest::keyClick(box->Name, Qt::Key_Return);
 
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(Offered(*box));
     QCOMPARE(box->Name->text(), QStringLiteral("Bob"));
     QCOMPARE(box->PlayerList.Player(1), (TPlayer{"Bob", 480}));
@@ -676,7 +679,7 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     // Enter again tries again, and succeeds once the file may be replaced.
     SetRecordsMode(0644);
     QTest::keyClick(box->Name, Qt::Key_Return);
-    QCOMPARE(Errors.size(), 1);
+    QCOMPARE(Desktop->Errors.size(), 1);
     QVERIFY(!Offered(*box));
     QCOMPARE(ReadRecords(), FileOf(Rows({{"Bob", 480}})));
 }

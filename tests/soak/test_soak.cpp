@@ -11,7 +11,6 @@
 #include "GameFixture.h"
 
 #include "MoveRule.h"
-#include "Pointer.h"
 #include "TBoard.h"
 #include "TFormView.h"
 #include "TTopTenBox.h"
@@ -608,10 +607,8 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
 {
     const std::uint32_t seed = FromEnvironment("PIPSTACK_SOAK_SEED", 20240609);
     const int events = static_cast<int>(FromEnvironment("PIPSTACK_SOAK_EVENTS", 100000));
-    SetCursorPosHook([](QPoint) {});
-    if (qEnvironmentVariable("PIPSTACK_SOAK_SESSION") == QLatin1String("wayland"))
-        ForceWindowSystem(TWindowSystem::Wayland);
-    TGameFixture f;
+    const bool wayland = qEnvironmentVariable("PIPSTACK_SOAK_SESSION") == QLatin1String("wayland");
+    TGameFixture f(wayland ? std::optional(TWindowSystem::Wayland) : std::nullopt);
     f.Form->show();
     QCoreApplication::processEvents();
     TSoak soak(f, seed);
@@ -621,8 +618,6 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
     QVERIFY2(soak.Failure.isEmpty(),
              qPrintable(QStringLiteral("seed %1, ").arg(seed) + soak.Failure));
     QVERIFY(soak.Victories >= events / 4000);
-    SetCursorPosHook({});
-    ForceWindowSystem(std::nullopt);
 }
 
 QTEST_MAIN(TestSoak)
