@@ -7,7 +7,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-void TSystemDesktop::SetCursorPos(QPoint Position)
+void TSystemDesktop::MovePointer(QPoint Position)
 {
     ::SetCursorPos(Position.x(), Position.y());
 }

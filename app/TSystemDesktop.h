@@ -6,7 +6,7 @@
 // system and help viewer.
 class TSystemDesktop : public TDesktopServices {
   public:
-    void SetCursorPos(QPoint Position) override;
+    void MovePointer(QPoint Position) override;
     void ShellOpen(const QString& Address) override;
     void ShowErrorBox(const QString& Text, QWidget* Parent) override;
     TWindowSystem WindowSystem() override;

@@ -36,5 +36,5 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     if (x > outer.left() + outer.width()) return;
     const int y = outer.top() + cell.GetY() + 50;
     if (y > outer.top() + outer.height()) return;
-    Desktop.SetCursorPos(QPoint(x, y));
+    Desktop.MovePointer(QPoint(x, y));
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+// One class over four files, as the game runs in one window: the window and its
+// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp)
+// and the victory sequence (Victory.cpp).
+
 #include "TBoard.h"
 #include "TCanvas.h"
 #include "TCursorMark.h"

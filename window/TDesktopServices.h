@@ -17,7 +17,7 @@ class TDesktopServices {
     virtual ~TDesktopServices() = default;
 
     // Puts the mouse pointer at a screen position.
-    virtual void SetCursorPos(QPoint Position) = 0;
+    virtual void MovePointer(QPoint Position) = 0;
     // The shell's "open": a web address to the browser, a "mailto:" address to
     // the mail program. Nothing is reported back.
     virtual void ShellOpen(const QString& Address) = 0;

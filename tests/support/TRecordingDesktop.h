@@ -35,7 +35,7 @@ class TRecordingDesktop : public TDesktopServices {
     // Shows the real error box too, for tests of what stays usable beside it.
     bool RealErrorBox = false;
 
-    void SetCursorPos(QPoint Position) override { PointerMoves << Position; }
+    void MovePointer(QPoint Position) override { PointerMoves << Position; }
     void ShellOpen(const QString& Address) override { Opened << Address; }
     void ShowErrorBox(const QString& Text, QWidget* Parent) override
     {
