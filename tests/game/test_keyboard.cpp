@@ -161,15 +161,8 @@ void TestKeyboard::qtKeysMapToVirtualKeys_data()
 {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("virtualKey");
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
-    QTest::newRow("Return") << int(Qt::Key_Return) << 13;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
-    QTest::newRow("Space") << int(Qt::Key_Space) << 32;
-    QTest::newRow("Left") << int(Qt::Key_Left) << 37;
-    QTest::newRow("Right") << int(Qt::Key_Right) << 39;
-    QTest::newRow("F1") << int(Qt::Key_F1) << 112;
-    QTest::newRow("F2") << int(Qt::Key_F2) << 113;
-    QTest::newRow("G") << int(Qt::Key_G) << int('G');
+    for (const TKeyRow& row : KeyTable)
+        QTest::newRow(row.Name) << int(row.Key) << row.VirtualKey;
 }
 
 void TestKeyboard::qtKeysMapToVirtualKeys()

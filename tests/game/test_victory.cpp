@@ -2,6 +2,7 @@
 #include "HelpViewer.h"
 
 #include "TTopTenBox.h"
+#include "VictoryProbe.h"
 #include "VirtualKeys.h"
 
 #include <QApplication>
@@ -213,20 +214,12 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     f.Form->show();
     f.Play(OneMoveFromSolved());
     int probes = 0;
-    bool changed = false;
-    // Clicks and keys arrive through the window's own handlers while the timers run.
+    QString changed;
+    // Clicks on the last move's two cells and keys, while the timers run.
     auto clicksAndKeys = [&] {
-        const TCells before = f.Form->State().Board.Values();
-        const int steps = f.Form->State().Steps;
-        const int cursor = f.Form->State().CursorIndex;
-        f.Click(28);
-        f.Click(29);
-        const qsizetype pointerMoves = f.Desktop.PointerMoves.size();
-        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
-            PressKey(*f.Form, key, {});
-        changed |= f.Desktop.PointerMoves.size() != pointerMoves ||
-                   f.Form->State().Board.Values() != before || f.Form->State().Steps != steps ||
-                   f.Form->State().CursorIndex != cursor || f.Form->State().Playing;
+        const QList<QPoint> cells{QPoint(HomePlace(28).X + 10, HomePlace(28).Y + 10),
+                                  QPoint(HomePlace(29).X + 10, HomePlace(29).Y + 10)};
+        if (changed.isEmpty()) changed = InputDuringVictoryChanges(*f.Form, f.Desktop, cells);
         ++probes;
     };
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
@@ -235,7 +228,7 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     answer.Arm();
     f.Move(29, 28);
     QCOMPARE(probes, 18);
-    QVERIFY(!changed);
+    QCOMPARE(changed, QString());
     QCOMPARE(LastScore, 1);
 }
 
