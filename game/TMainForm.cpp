@@ -62,7 +62,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     CreateMenus();
     Desktop.StartupPhase("main window and menus");
 
-    // The step display as designed; FormCreate derives the others from Infotxt.
+    // The step display's text label; FormCreate places the number and the shadows beside it.
     Infotxt.Left = 10;
     Infotxt.Top = 294;
     Infotxt.Height = 23;
@@ -119,7 +119,7 @@ void TMainForm::FormCreate()
     InfoShadowNum.Height = InfoNum.Height;
     InfoShadowNum.Top = InfoNum.Top + 1;
     InfoShadowNum.Left = InfoNum.Left - 1;
-    // Qt shows the pointer without being asked; there is no show count to raise.
+    // The pointer needs no showing: Qt shows it over every window from the start.
     Again->setEnabled(false);
     Undo->setEnabled(false);
     CursorIndex = 1;

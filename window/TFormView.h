@@ -11,7 +11,7 @@ class TDesktopServices;
 // The client area of a form: shows the form's canvas. Drawing done by the
 // program reaches the screen as it happens; a repaint that the window system
 // asks for (expose, resize, restore, maximise) first rebuilds the whole
-// picture through OnPaint, as the classic form's paint event did.
+// picture through OnPaint, so that every repaint shows the state as it is.
 class TFormView : public QWidget {
     Q_OBJECT
   public:
