@@ -68,7 +68,8 @@ class TMainForm : public QMainWindow {
     // The burst pictures, read at the first victory rather than at start-up.
     const TImageList& BurstImage();
 
-    // The client area: clicks, keys and repaints reach the game through it.
+    // The client area: clicks, keys and repaints reach the game through it, so
+    // tests and benchmarks aim their input here as the window system does.
     TFormView* View = nullptr;
 
     // The points of the victory outline follow the window's outer size.
@@ -159,6 +160,8 @@ class TMainForm : public QMainWindow {
     int BurstX = 0;
     int BurstY = 0;
 
+    // A single burst step or form paint is reachable by no player operation
+    // alone; the benchmark times each of them directly.
     friend struct TMainFormBench;
 
     void CreateMenus();
