@@ -1,7 +1,5 @@
 #include "HelpViewer.h"
 
-#include "ShellOpen.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -198,7 +196,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
         if (IsTopicLink(Url))
             Text->setSource(QUrl(QLatin1Char('#') + Url.fragment()));
         else if (IsDesktopLink(Url))
-            ShellOpen(Url.toString());
+            Desktop->ShellOpen(Url.toString());
     });
 }
 
@@ -270,7 +268,8 @@ void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
     if (Loaded) ShowAnchor(AnchorOf(Command, Data));
 }
 
-void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data)
+void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
+             THelpCommand Command, int Data)
 {
     QPointer<THelpViewer>& Open = Viewer();
     if (Command == THelpCommand::Quit) {
@@ -281,5 +280,6 @@ void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int 
         Open = new THelpViewer;
         if (Owner) Open->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
     }
+    Open->Desktop = &Desktop;
     Open->Show(FileName, Command, Data);
 }

@@ -4,11 +4,10 @@
 #include "Colors.h"
 #include "DialogPlace.h"
 #include "Pictures.h"
-#include "ShellOpen.h"
 #include "ShowModal.h"
-#include "StartupPhase.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
+#include "TDesktopServices.h"
 #include "TLinkLabel.h"
 
 #include <QKeyEvent>
@@ -59,15 +58,17 @@ void MakeLink(TLinkLabel* Link)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* Owner) : TAboutBox(Owner, TBuiltWhenShown{})
+TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner)
+    : TAboutBox(ADesktop, Owner, TBuiltWhenShown{})
 {
     BuildParts();
 }
 
-TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
+TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint)
+                         Qt::MSWindowsFixedSizeDialogHint),
+      Desktop(ADesktop)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
@@ -77,7 +78,7 @@ TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
     Palette.setColor(QPalette::Window, ToQColor(clSilver));
     setPalette(Palette);
     setAutoFillBackground(true);
-    StartupPhase("About box (hidden)");
+    Desktop.StartupPhase("About box (hidden)");
 }
 
 void TAboutBox::BuildParts()
@@ -123,12 +124,12 @@ void TAboutBox::BuildParts()
 
 void TAboutBox::MailClick()
 {
-    ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
+    Desktop.ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
 }
 
 void TAboutBox::HomePageClick()
 {
-    ShellOpen(HomePageAddress);
+    Desktop.ShellOpen(HomePageAddress);
 }
 
 void TAboutBox::setVisible(bool Visible)
@@ -154,9 +155,9 @@ void TAboutBox::keyPressEvent(QKeyEvent* Event)
     QDialog::keyPressEvent(Event);
 }
 
-void ShowAbout(QWidget* Owner)
+void ShowAbout(TDesktopServices& Desktop, QWidget* Owner)
 {
-    const auto Box = std::make_unique<TAboutBox>(Owner);
+    const auto Box = std::make_unique<TAboutBox>(Desktop, Owner);
     // Only the owner waits for the box, so an open help window stays usable.
     Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
     ShowModal(*Box, Owner);

@@ -10,6 +10,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TPlayerList.h"
+#include "TSystemDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,7 +44,8 @@ namespace {
 TMainForm& Form()
 {
     static TMainForm* form = [] {
-        auto* f = new TMainForm;
+        static TSystemDesktop desktop;
+        auto* f = new TMainForm(desktop);
         f->show();
         QCoreApplication::processEvents();
         TMainFormBench::NewGame(*f);

@@ -7,7 +7,7 @@
 #include "Pictures.h"
 #include "PlayerName.h"
 #include "ShowModal.h"
-#include "StartupPhase.h"
+#include "TDesktopServices.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -132,10 +132,10 @@ class TNameLimit : public QValidator {
     qsizetype To = 0;
 };
 
-TTopTenBox::TTopTenBox(QWidget* Parent)
+TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Canvas(ClientSize, FormColor)
+      Canvas(ClientSize, FormColor), Desktop(ADesktop)
 {
     setWindowTitle(QStringLiteral("Records"));
     setFixedSize(ClientSize);
@@ -163,7 +163,7 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
     CloseButton->setCursor(Qt::PointingHandCursor);
     CloseButton->installEventFilter(this);
 
-    RunHandler(Parent, [this] { FormCreate(); });
+    RunHandler(Desktop, Parent, [this] { FormCreate(); });
     FormPaint();
 }
 
@@ -288,7 +288,7 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
             const QChar typed = enter                   ? QChar(13)
                                 : key->text().isEmpty() ? QChar()
                                                         : key->text().front();
-            if (!typed.isNull()) RunHandler(this, [&] { NameKeyPress(typed); });
+            if (!typed.isNull()) RunHandler(Desktop, this, [&] { NameKeyPress(typed); });
             return enter;
         }
     }
@@ -296,20 +296,20 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::LeftButton &&
             CloseButton->rect().contains(mouse->position().toPoint()))
-            RunHandler(this, [this] { CloseButtonClick(); });
+            RunHandler(Desktop, this, [this] { CloseButtonClick(); });
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
 }
 
-void ShowRecords(QWidget* Owner)
+void ShowRecords(TDesktopServices& Desktop, QWidget* Owner)
 {
     // The window system's close requests are not delivered to a window a
     // modal dialog blocks: they are held here, from the load's error box on.
     const TCloseRequestWatch closeRequest(Owner);
     {
         // Destroyed when the showing ends, however it ends.
-        const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
+        const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Desktop, Owner);
         // Modal to the game's window only: the help viewer stays usable.
         box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
         ShowModal(*box, Owner);
@@ -317,10 +317,10 @@ void ShowRecords(QWidget* Owner)
     if (closeRequest.Requested()) Owner->window()->close();
 }
 
-void LoadRecordsAtStartUp(QWidget* Owner)
+void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner)
 {
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
-    RunHandler(Owner, [&] { list.Load(); });
-    StartupPhase("records loaded");
+    RunHandler(Desktop, Owner, [&] { list.Load(); });
+    Desktop.StartupPhase("records loaded at start-up");
 }

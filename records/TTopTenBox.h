@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TDesktopServices;
 class TNameLimit;
 
 // The rank the result just won has taken in the dialog last created, 0 when
@@ -25,7 +26,7 @@ class TTopTenBox : public QDialog {
 
     // Runs FormCreate, so creating an instance loads the table (and writes
     // the file of defaults when there is none); errors go to the error box.
-    explicit TTopTenBox(QWidget* Parent = nullptr);
+    TTopTenBox(TDesktopServices& Desktop, QWidget* Parent);
 
     // What the dialog shows, read-only: tests look, players act.
     struct TState {
@@ -59,14 +60,15 @@ class TTopTenBox : public QDialog {
     // Sets the text of Name, which may be longer than the 13 characters that can be typed.
     void SetNameText(const QString& Text);
 
+    TDesktopServices& Desktop;
     TNameLimit* NameLimit = nullptr;
 };
 
-// The start-up load of the records: as the game's first records dialog would
-// on creation, it writes a missing file with its defaults and reports a bad
-// one before the game opens, and shows nothing.
-void LoadRecordsAtStartUp(QWidget* Owner);
+// At start-up the table is loaded as a new dialog would load it, so that a
+// missing file is written with its defaults, and a bad one reported, before
+// the game opens.
+void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner);
 
 // Creates a fresh dialog, shows it modally and destroys it. A request to close
 // Owner's window while the dialog is up is honoured once it has closed.
-void ShowRecords(QWidget* Owner = nullptr);
+void ShowRecords(TDesktopServices& Desktop, QWidget* Owner);

@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 #include "TTopTenBox.h"
 
 #include <QApplication>
@@ -256,7 +257,8 @@ void E2eRecordsDialog::aCloseRequestDuringTheVictorysRecordsDialogIsHonouredAfte
     const QString previous = QDir::currentPath();
     QDir::setCurrent(folder.path());
     {
-        TMainForm form;
+        TRecordingDesktop services;
+        TMainForm form(services);
         QSignalSpy closed(&form, &TMainForm::Closed);
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -1,8 +1,8 @@
 #include "RecordsFixture.h"
 
-#include "ErrorBox.h"
 #include "GameResult.h"
 #include "HelpViewer.h"
+#include "TRecordingDesktop.h"
 #include "TTopTenBox.h"
 #include "WindowInput.h"
 
@@ -65,12 +65,15 @@ void CompareRows(const TCanvas& Canvas, const TShownRows& Rows, const QRect& Ski
                                      .arg(y)));
 }
 
+// The desktop of the test running now.
+std::unique_ptr<TRecordingDesktop> Desktop;
+
 // Sets the result of the game just played and creates a dialog for it.
 std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
 {
     GameWon = Won;
     LastScore = Score;
-    return std::make_unique<TTopTenBox>();
+    return std::make_unique<TTopTenBox>(*Desktop, nullptr);
 }
 
 // Shown and active, so that the name box has the focus as a player would find it.
@@ -157,15 +160,12 @@ class TestTopTenBox : public QObject {
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
-    QStringList Errors;
-    TErrorBoxHandler PreviousHandler;
 };
 
 void TestTopTenBox::init()
 {
     Folder = std::make_unique<TCurrentFolder>();
-    Errors.clear();
-    PreviousHandler = SetErrorBoxHandler([this](const QString& Text) { Errors << Text; });
+    Desktop = std::make_unique<TRecordingDesktop>();
     GameWon = false;
     LastScore = 0;
     NewRank = 0;
@@ -174,7 +174,7 @@ void TestTopTenBox::init()
 
 void TestTopTenBox::cleanup()
 {
-    SetErrorBoxHandler(PreviousHandler);
+    Desktop.reset();
     Folder.reset();
 }
 
@@ -273,7 +273,7 @@ void TestTopTenBox::offersAPlaceAtTheRankTheResultTakes()
     WriteRecords(FileOf(file));
 
     const auto box = Open(true, score);
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(NewRank, rank);
     QCOMPARE(NewName, std::string("Anonymous"));
     QVERIFY(Offered(*box));
@@ -351,7 +351,7 @@ void TestTopTenBox::enterStoresTheNameAndSavesTheFile()
     TRows table = Numbered();
     table.insert(table.begin() + 1, {stored.toStdString(), 150});
     table.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(table));
     QCOMPARE(QByteArray::fromStdString(NewName), stored);
     QVERIFY(NameBox(*box).isHidden());
@@ -438,7 +438,7 @@ void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
     QCOMPARE(NameBox(*box).text(), text);
     QCOMPARE(NameBox(*box).cursorPosition(), caret);
     KeyIn(*box, Qt::Key_Return);
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Rows({{stored.toStdString(), 480}})));
 }
 
@@ -470,7 +470,7 @@ void TestTopTenBox::enterSavesIntoTheFileAsItIsNow()
     TRows saved = meanwhile;
     saved.insert(saved.begin() + 2, {"Bob", 150});
     saved.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(saved));
     QCOMPARE(NewRank, 3);
     QCOMPARE(Describe(box->State().PlayerList), Describe(saved));
@@ -505,7 +505,7 @@ void TestTopTenBox::enterSavesTheDialogsTableWhenTheFileCannotBeRead()
     TRows saved = Numbered();
     saved.insert(saved.begin() + 1, {"Bob", 150});
     saved.pop_back();
-    QCOMPARE(Errors, QStringList());
+    QCOMPARE(Desktop->Errors, QStringList());
     QCOMPARE(ReadRecords(), FileOf(saved));
     QCOMPARE(NewRank, 2);
     QVERIFY(!Offered(*box));
@@ -527,7 +527,7 @@ void TestTopTenBox::aResultThatLostItsPlaceMeanwhileShowsWhy()
     TypeIn(*box, QStringLiteral("Bob"));
     KeyIn(*box, Qt::Key_Return);
 
-    QCOMPARE(Errors, QStringList());
+    QCOMPARE(Desktop->Errors, QStringList());
     QCOMPARE(ReadRecords(), FileOf(better));
     QCOMPARE(NewRank, 0);
     QVERIFY(!Offered(*box));
@@ -559,7 +559,7 @@ void TestTopTenBox::theNameBoxShowsWhatEnterStores()
     KeyIn(*box, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(NameBox(*box).displayText(), shown);
     KeyIn(*box, Qt::Key_Return);
-    QCOMPARE(Errors, QStringList());
+    QCOMPARE(Desktop->Errors, QStringList());
     QCOMPARE(ReadRecords(), FileOf(Rows({{shown.toStdString(), 480}})));
 }
 
@@ -578,7 +578,7 @@ void TestTopTenBox::eachRowStaysWithinItsColumns()
     table[0].Name = name.toStdString();
     WriteRecords(FileOf(table));
     const auto box = Open(false, 0);
-    QCOMPARE(Errors, QStringList());
+    QCOMPARE(Desktop->Errors, QStringList());
     CompareRows(box->State().Canvas, ShownRows(table));
     // Outside its name cell the row shows what it would show without the name.
     TShownRows nameless = ShownRows(table);
@@ -598,7 +598,7 @@ void TestTopTenBox::aLongNameIsCutBetweenCharacters()
     TRows table = Rows({{name, 40}});
     WriteRecords(FileOf(table));
     const auto box = Open(false, 0);
-    QCOMPARE(Errors, QStringList());
+    QCOMPARE(Desktop->Errors, QStringList());
 
     std::string kept(lead, 'a');
     while (kept.size() + letter.size() <= TPlayerList::NameLimit)
@@ -624,7 +624,10 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     QFETCH(QByteArray, file);
     QFETCH(QString, modal);
     WriteRecords(file);
-    SetErrorBoxHandler({});
+    Desktop->RealErrorBox = true;
+    Desktop->Help = [](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(*Desktop, Owner, File, Command, Data);
+    };
     QWidget owner;
     owner.resize(400, 300);
     owner.show();
@@ -642,7 +645,7 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     owner.installEventFilter(&counter);
 
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
-    WinHelp(&owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
+    WinHelp(*Desktop, &owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
     QPointer<THelpViewer> viewer = THelpViewer::Current();
     QVERIFY(viewer && QTest::qWaitForWindowExposed(viewer));
     QScrollBar* scroll = viewer->Browser()->verticalScrollBar();
@@ -675,9 +678,9 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
             ClickClose(*records);
     });
     poll.start();
-    ShowRecords(&owner);
+    ShowRecords(*Desktop, &owner);
     poll.stop();
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(*Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     SetHelpSearchFolders({});
 
     QCOMPARE(seen, modal);
@@ -759,10 +762,10 @@ void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
         ClickClose(*box);
     };
     QTimer::singleShot(0, answer);
-    ShowRecords();
+    ShowRecords(*Desktop, nullptr);
     QVERIFY(modal);
     QVERIFY(shown.isNull());
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Defaults));
 }
 
@@ -785,8 +788,8 @@ void TestTopTenBox::theStartUpLoadWritesAMissingFileAndReportsABadOne()
     QFETCH(QByteArray, after);
     QFETCH(QStringList, errors);
     if (!file.isEmpty()) WriteRecords(file);
-    LoadRecordsAtStartUp(nullptr);
-    QCOMPARE(Errors, errors);
+    LoadRecordsAtStartUp(*Desktop, nullptr);
+    QCOMPARE(Desktop->Errors, errors);
     QCOMPARE(ReadRecords(), after);
     // Nothing of it is shown, before or after the box.
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -797,7 +800,7 @@ void TestTopTenBox::aBadFileIsReportedAndNoPlaceOffered()
     const QByteArray file("A\r\n7\r\nB\r\n\r\nC\r\n9\r\n");
     WriteRecords(file);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("Invalid numeric input.")});
     QVERIFY(!Offered(*box));
     const TRows table = Rows({{"A", 7}, {"B", 0}}, TPlayer{});
     QCOMPARE(Describe(box->State().PlayerList), Describe(table));
@@ -811,7 +814,7 @@ void TestTopTenBox::anUnwritableFolderIsReportedAndTheDefaultsShown()
 {
     Folder->SetMode(0555);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(!Offered(*box));
     QCOMPARE(Describe(box->State().PlayerList), Describe(Defaults));
     CompareRows(box->State().Canvas, ShownRows(Defaults));
@@ -828,7 +831,7 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     TypeIn(*box, QStringLiteral("Bob"));
     KeyIn(*box, Qt::Key_Return);
 
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(Offered(*box));
     QCOMPARE(NameBox(*box).text(), QStringLiteral("Bob"));
     QCOMPARE(box->State().PlayerList.Player(1), (TPlayer{"Bob", 480}));
@@ -837,7 +840,7 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     // Enter again tries again, and succeeds once the file may be replaced.
     SetRecordsMode(0644);
     KeyIn(*box, Qt::Key_Return);
-    QCOMPARE(Errors.size(), 1);
+    QCOMPARE(Desktop->Errors.size(), 1);
     QVERIFY(!Offered(*box));
     QCOMPARE(ReadRecords(), FileOf(Rows({{"Bob", 480}})));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KeyTable.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TTopTenBox.h"
@@ -54,24 +55,8 @@ inline void ClickAt(TMainForm& Form, Qt::MouseButton Button, QPoint At,
 // The Qt key that sends VirtualKey; Home sends none.
 inline Qt::Key QtKeyOf(int VirtualKey)
 {
-    switch (VirtualKey) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_MENU: return Qt::Key_Alt;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_F1: return Qt::Key_F1;
-    case VK_F2: return Qt::Key_F2;
-    case VK_NONE: return Qt::Key_Home;
-    default: break;
-    }
+    for (const TKeyRow& row : KeyTable)
+        if (row.VirtualKey == VirtualKey) return row.Key;
     // Letters and digits send their own codes.
     return static_cast<Qt::Key>(VirtualKey);
 }

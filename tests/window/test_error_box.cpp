@@ -1,4 +1,5 @@
 #include "ErrorBox.h"
+#include "TRecordingDesktop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,12 +37,7 @@ void TestErrorBox::errorBoxAddsAFullStopAfterCharactersAboveIt()
 {
     QFETCH(QString, text);
     QFETCH(QString, shown);
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
-    ShowErrorBox(text);
-    SetErrorBoxHandler(previous);
-    QCOMPARE(captured, QStringList{shown});
+    QCOMPARE(ErrorBoxText(text), shown);
 }
 
 void TestErrorBox::errorBoxIsAStopBoxWithOkAndTheApplicationTitle()
@@ -72,23 +68,20 @@ void TestErrorBox::errorBoxIsAStopBoxWithOkAndTheApplicationTitle()
 
 void TestErrorBox::aHandlerErrorEndsTheHandlerAndIsShown()
 {
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
+    TRecordingDesktop desktop;
     // What the handler did before the error stands; the throw itself ends it.
     bool started = false;
-    const bool ran = RunHandler(nullptr, [&] {
+    const bool ran = RunHandler(desktop, nullptr, [&] {
         started = true;
         throw std::runtime_error("Invalid numeric input");
     });
     bool finished = false;
-    const bool ranClean = RunHandler(nullptr, [&] { finished = true; });
-    SetErrorBoxHandler(previous);
+    const bool ranClean = RunHandler(desktop, nullptr, [&] { finished = true; });
     QVERIFY(started);
     QVERIFY(!ran);
     QVERIFY(ranClean);
     QVERIFY(finished);
-    QCOMPARE(captured, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(desktop.Errors, QStringList{QStringLiteral("Invalid numeric input.")});
 }
 
 QTEST_MAIN(TestErrorBox)
