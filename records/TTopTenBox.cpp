@@ -61,7 +61,7 @@ int RowY(int Rank)
 // changing that resets the text, the caret and the undo history.
 class TNameLimit : public QValidator {
   public:
-    explicit TNameLimit(QLineEdit* Edit) : QValidator(Edit), Edit(Edit)
+    explicit TNameLimit(QLineEdit* AEdit) : QValidator(AEdit), Edit(AEdit)
     {
         connect(Edit, &QLineEdit::cursorPositionChanged, this, &TNameLimit::Remember);
         connect(Edit, &QLineEdit::selectionChanged, this, &TNameLimit::Remember);
