@@ -19,7 +19,7 @@ namespace {
 
 class TFirstPaintWatch : public QObject {
   public:
-    explicit TFirstPaintWatch(std::function<void()> Hook) : Hook(std::move(Hook)) {}
+    explicit TFirstPaintWatch(std::function<void()> AHook) : Hook(std::move(AHook)) {}
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override

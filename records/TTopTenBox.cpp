@@ -66,7 +66,7 @@ int RowY(int Rank)
 // exactly the name that Enter stores.
 class TNameLimit : public QValidator {
   public:
-    explicit TNameLimit(QLineEdit* Edit) : QValidator(Edit), Edit(Edit)
+    explicit TNameLimit(QLineEdit* AEdit) : QValidator(AEdit), Edit(AEdit)
     {
         connect(Edit, &QLineEdit::cursorPositionChanged, this, &TNameLimit::Remember);
         connect(Edit, &QLineEdit::selectionChanged, this, &TNameLimit::Remember);

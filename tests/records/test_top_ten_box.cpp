@@ -635,7 +635,7 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     int ownerClicks = 0;
     struct TClickCount : QObject {
         int& Count;
-        explicit TClickCount(int& Count) : Count(Count) {}
+        explicit TClickCount(int& ACount) : Count(ACount) {}
         bool eventFilter(QObject*, QEvent* Event) override
         {
             Count += Event->type() == QEvent::MouseButtonPress;

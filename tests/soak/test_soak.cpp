@@ -157,7 +157,7 @@ constexpr int GameKeys[] = {VK_BACK, VK_RETURN, VK_SPACE,  VK_LEFT, VK_RIGHT, VK
 // Answers every records dialog that comes up: sometimes with a name, then closes it.
 class TDialogAnswerer : public QObject {
   public:
-    explicit TDialogAnswerer(std::mt19937& Random) : Random(Random)
+    explicit TDialogAnswerer(std::mt19937& ARandom) : Random(ARandom)
     {
         Poll.setInterval(5);
         connect(&Poll, &QTimer::timeout, this, [this] { Answer(); });
