@@ -276,10 +276,12 @@ void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
         delete Open.data();
         return;
     }
-    if (!Open) {
-        Open = new THelpViewer;
-        if (Owner) Open->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
+    THelpViewer* viewer = Open.data();
+    if (!viewer) {
+        viewer = new THelpViewer;
+        Open = viewer;
+        if (Owner) viewer->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
     }
-    Open->Desktop = &Desktop;
-    Open->Show(FileName, Command, Data);
+    viewer->Desktop = &Desktop;
+    viewer->Show(FileName, Command, Data);
 }

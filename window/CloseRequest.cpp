@@ -39,12 +39,13 @@ TCloseRequestWatch::~TCloseRequestWatch()
 
 bool TCloseRequestWatch::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
 {
-    if (EventType != "xcb_generic_event_t" || !Window) return false;
+    const QWidget* window = Window.data();
+    if (EventType != "xcb_generic_event_t" || !window) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
     const auto* message = static_cast<const xcb_client_message_event_t*>(Message);
     if (message->format == 32 && message->type == Protocols &&
-        message->data.data32[0] == DeleteWindow && message->window == Window->internalWinId())
+        message->data.data32[0] == DeleteWindow && message->window == window->internalWinId())
         Seen = true;
     // Qt goes on as it would: it closes a window that no dialog blocks.
     return false;
