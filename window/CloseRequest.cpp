@@ -39,7 +39,7 @@ TCloseRequestWatch::~TCloseRequestWatch()
 
 bool TCloseRequestWatch::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
 {
-    const QWidget* const window = Window;
+    const QWidget* window = Window.data();
     if (EventType != "xcb_generic_event_t" || !window) return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;

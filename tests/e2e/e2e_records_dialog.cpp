@@ -84,11 +84,22 @@ QPoint ClientOrigin(const TDesktop& Desk, TWindowId Window)
     return origin;
 }
 
-// The window system's close request, as the close box of the frame sends it.
+// Whether the window is mapped and shown, on the display the game uses.
+bool IsViewable(const TDesktop& Desk, TWindowId Window)
+{
+    QProcess xwininfo;
+    xwininfo.setProcessEnvironment(Desk.GameEnvironment());
+    xwininfo.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
+    return xwininfo.waitForFinished(StepTimeoutMs) &&
+           xwininfo.readAllStandardOutput().contains("IsViewable");
+}
+
+// The window system's close request, as the close box of the frame sends it;
+// under a compositor, on its XWayland display.
 bool AskToClose(const TDesktop& Desk, TWindowId Window)
 {
     QProcess wmctrl;
-    wmctrl.setProcessEnvironment(Desk.Environment());
+    wmctrl.setProcessEnvironment(Desk.GameEnvironment());
     wmctrl.start(QStringLiteral("wmctrl"),
                  {QStringLiteral("-i"), QStringLiteral("-c"), QString::number(Window)});
     return wmctrl.waitForFinished(StepTimeoutMs) && wmctrl.exitCode() == 0;
@@ -123,6 +134,7 @@ class E2eRecordsDialog : public QObject {
     void onATinyScreenEachDialogKeepsItsCloseControlOnIt();
     void aCloseRequestDuringTheRecordsDialogIsHonouredAfterIt();
     void aCloseRequestDuringTheVictorysRecordsDialogIsHonouredAfterIt();
+    void underGnomeACloseRequestDuringTheRecordsDialogIsHonouredAfterIt();
 };
 
 void E2eRecordsDialog::bothDialogsStandCentredByTheirWholeWindow()
@@ -295,6 +307,53 @@ void E2eRecordsDialog::aCloseRequestDuringTheVictorysRecordsDialogIsHonouredAfte
         QVERIFY(!GameWon);
     }
     QDir::setCurrent(previous);
+}
+
+void E2eRecordsDialog::underGnomeACloseRequestDuringTheRecordsDialogIsHonouredAfterIt()
+{
+    if (const QString missing = TDesktop::MissingProgram(TCompositor::MutterNested);
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    TDesktop desk(TCompositor::MutterNested);
+    QVERIFY2(desk.Started(),
+             qPrintable(QStringLiteral("the compositor did not start: ") + desk.CompositorLog()));
+    QVERIFY(desk.StartGame(PipstackProgram()));
+    TGameWindow window;
+    QVERIFY2(desk.WaitFor(
+                 [&](const QImage& s) {
+                     window = FindBoard(s);
+                     return window.Valid() && ReadCells(s, window) == HomeCells();
+                 },
+                 2 * StepTimeoutMs),
+             "the whole solved board never showed");
+    // The mapped one: Qt names its hidden leader window after the program too.
+    QList<TWindowId> mains;
+    for (const TWindowId w : desk.FindXWaylandWindows(QStringLiteral("^Pipstack$")))
+        if (IsViewable(desk, w)) mains << w;
+    QCOMPARE(mains.size(), 1);
+
+    desk.Key(QStringLiteral("alt+g"));
+    desk.Key(QStringLiteral("r"));
+    QList<TWindowId> records;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     records = desk.FindXWaylandWindows(QStringLiteral("^Records$"));
+                     return records.size() == 1;
+                 },
+                 StepTimeoutMs),
+             "Alt+G, R showed no window named Records");
+
+    QVERIFY(AskToClose(desk, mains.first()));
+    QTest::qWait(500);
+    QVERIFY2(desk.GameRunning(), "the game ended while the records dialog was up");
+    QCOMPARE(desk.FindXWaylandWindows(QStringLiteral("^Records$")).size(), 1);
+
+    // The dialog's own close box.
+    QVERIFY(AskToClose(desk, records.first()));
+    QVERIFY2(QTest::qWaitFor([&] { return !desk.GameRunning(); }, StepTimeoutMs),
+             qPrintable(QStringLiteral("the game still runs after the records dialog has "
+                                       "closed; Records windows: %1")
+                            .arg(desk.FindXWaylandWindows(QStringLiteral("^Records$")).size())));
 }
 
 int main(int argc, char* argv[])
