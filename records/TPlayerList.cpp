@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "TextFile.h"
+#include "Utf8.h"
 
 #include <optional>
 
@@ -109,11 +110,27 @@ void TPlayerList::Load(const TLockWait& Wait)
     }
 }
 
-int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, const TLockWait& Wait)
+int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, int Held,
+                            const TLockWait& Wait)
 {
     std::optional<TFileLock> lock;
     TPlayerList fresh;
-    ReadLocked(fresh, lock, true, Wait);
+    try {
+        ReadLocked(fresh, lock, true, Wait);
+    } catch (const EInOutError&) {
+        // A file that cannot be read holds no results to keep: this table is
+        // saved instead, so that the result is not lost for good; but only
+        // under the lock, and only a table read whole under it.
+        if (Held < 0 || !lock || lock->Handle() < 0) throw;
+        TPlayerList own = *this;
+        if (Held == 0) {
+            Held = own.RankOf(Score);
+            own.Insert(Name, Score);
+        }
+        WriteFile(own, true);
+        *this = own;
+        return Held;
+    }
     const int rank = fresh.RankOf(Score);
     if (rank != 0) {
         fresh.Insert(Name, Score);
@@ -131,7 +148,9 @@ void TPlayerList::Read(TTextReader& F)
             player = DefaultPlayer;
             continue;
         }
-        player.Name = F.ReadLine(NameLimit);
+        // One byte beyond the limit tells whether the cut splits a character.
+        player.Name = F.ReadLine(NameLimit + 1);
+        player.Name.resize(CharacterBoundary(player.Name, NameLimit));
         player.Score = F.ReadInteger();
         F.SkipLine();
     }

@@ -25,7 +25,7 @@ struct TPlayerList {
     static constexpr int PlayerCount = 10;
     // What is kept of a name line; the rest of a longer line is skipped, so
     // that a damaged file cannot make the table grow without bound. No name
-    // written by hand comes near it.
+    // written by hand comes near it; the cut never splits a UTF-8 character.
     static constexpr std::size_t NameLimit = 64 * 1024;
 
     std::array<TPlayer, PlayerCount> Players;
@@ -57,8 +57,13 @@ struct TPlayerList {
     // game may have changed since this table was loaded: under one lock the
     // file is loaded afresh, the score ranked in it, the name inserted and the
     // file saved. Returns the rank taken, 0 for none; the table then holds
-    // what the file holds. After an error the table is left as it was.
-    int SaveResult(const std::string& Name, std::int32_t Score, const TLockWait& Wait = {});
+    // what the file holds. When the file is locked but cannot be read, this
+    // table is saved with the result instead: Held is the rank at which this
+    // table already holds it, 0 when it does not, and below 0 when this table
+    // is no copy of the file read whole under its lock, which is then never
+    // saved. After an error the table is left as it was.
+    int SaveResult(const std::string& Name, std::int32_t Score, int Held = 0,
+                   const TLockWait& Wait = {});
     // The reading part of Load, from a file already open.
     void Read(TTextReader& F);
 };

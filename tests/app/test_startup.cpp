@@ -4,8 +4,8 @@
 // locked, and a file that a file size limit of 0 keeps from being written.
 // One case per process, named by the only argument, since the start-up
 // makes the application object itself.
-#include "ErrorBox.h"
 #include "Startup.h"
+#include "TRecordingDesktop.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -90,18 +90,16 @@ int main(int argc, char* argv[])
         if (::setrlimit(RLIMIT_FSIZE, &none) != 0) return Failed("no file size limit");
     }
 
-    QStringList errors;
+    TRecordingDesktop desktop;
+    const QStringList& errors = desktop.Errors;
     bool shownAtError = false;
-    SetErrorBoxHandler([&](const QString& Text) {
-        errors << Text;
-        shownAtError = AWindowIsShown();
-    });
+    desktop.OnErrorBox = [&](const QString&) { shownAtError = AWindowIsShown(); };
     QByteArray atFirstFrame;
     QStringList errorsAtFirstFrame;
     bool framed = false;
     char* programOnly[] = {argv[0], nullptr};
     int count = 1;
-    const int result = RunPipstack(count, programOnly, [&] {
+    const int result = RunPipstack(count, programOnly, desktop, [&] {
         framed = true;
         atFirstFrame = Records();
         errorsAtFirstFrame = errors;

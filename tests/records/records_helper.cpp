@@ -59,7 +59,10 @@ void WaitForLine()
 
 } // namespace
 
-// These stand in for the C library's own in this program and everything it links.
+// These stand in for the C library's own in this program and everything it
+// links; the function flock shares its name with the C library's struct.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 extern "C" int flock(int Fd, int Operation)
 {
     if (const int error = FailureOf("PIPSTACK_FLOCK_FAILS")) {
@@ -68,6 +71,7 @@ extern "C" int flock(int Fd, int Operation)
     }
     return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
 }
+#pragma GCC diagnostic pop
 
 extern "C" int fcntl(int Fd, int Command, ...)
 {
