@@ -162,6 +162,7 @@ class TestTopTenBox : public QObject {
     void theTableIsShownWhileItsLockIsHeldElsewhere_data();
     void theTableIsShownWhileItsLockIsHeldElsewhere();
     void aSaveWithoutAFreeDescriptorKeepsTheResultOffered();
+    void aTableReadWithoutTheLockIsNeverSavedBack();
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
@@ -980,6 +981,29 @@ void TestTopTenBox::aSaveWithoutAFreeDescriptorKeepsTheResultOffered()
     KeyIn(*box, Qt::Key_Return);
     QCOMPARE(Desktop->Errors.size(), 1);
     QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::aTableReadWithoutTheLockIsNeverSavedBack()
+{
+    WriteRecords(FileOf(Numbered()));
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    const auto box = Open(true, 150);
+    QVERIFY(Offered(*box));
+    holder.reset();
+    // The file turns bad before Enter: the table the dialog read without the
+    // lock must not take its place, and the result stays offered.
+    const QByteArray bad("A\r\nabc\r\n");
+    WriteRecords(bad);
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors,
+             (QStringList{QStringLiteral("The records file is in use by another program."),
+                          QStringLiteral("Invalid numeric input.")}));
+    QCOMPARE(ReadRecords(), bad);
+    QVERIFY(Offered(*box));
 }
 
 QTEST_MAIN(TestTopTenBox)
