@@ -44,6 +44,8 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, this);
     setCentralWidget(View);
+    // Every cell alike at a fractional scale: the board's pitch in whole device pixels.
+    View->Lattice = QSize(90, RowPitch);
     View->OnPaint = [this] { FormPaint(); };
     View->OnMouseMove = [this] { HideCursorMark(); };
     View->OnMouseDown = [this](QMouseEvent* e) {
@@ -235,7 +237,7 @@ void TMainForm::FormPaint()
     Canvas.Pen.Width = 1;
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
-    Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
+    Canvas.FillRect(0, 0, Canvas.Size().width(), Canvas.Size().height());
     Frame.Draw();
     if (CursorMark.IsVisible()) CursorMark.Draw();
     Board.DrawAll();
