@@ -1,3 +1,4 @@
+#include "Pictures.h"
 #include "PlayerInput.h"
 #include "Pointer.h"
 #include "TFormView.h"
@@ -90,6 +91,7 @@ class TestScaleFactor : public QObject {
     void theStepTextIsDrawnByTheFontNotEnlarged();
     void everyPipIsOneShapeAndTheGapsAreEqual();
     void thePointerLandsInTheCursorCell();
+    void theBurstIsDrawnFromPicturesOfTheScale();
 
   private:
     void Start(bool Pick = false);
@@ -409,6 +411,37 @@ void TestScaleFactor::thePointerLandsInTheCursorCell()
             Form->View->ToCanvas(Form->View->mapFromGlobal(QPointF(requests[i])));
         QCOMPARE(Form->State().Board.CellAt(int(onCanvas.x()), int(onCanvas.y())), i + 2);
     }
+}
+
+void TestScaleFactor::theBurstIsDrawnFromPicturesOfTheScale()
+{
+    Start();
+    const TImageList& burst = Form->BurstImage();
+    const int scale = PictureScaleFor(Scale);
+    QCOMPARE(burst.Scale(), int(std::ceil(Scale)));
+    const QImage& picture = burst.Picture(2);
+    const QImage& mask = burst.Mask(2);
+    QCOMPARE(picture.size(), QSize(130, 100) * scale);
+    // Drawn at that resolution: the fireballs' round edges are not blocks of
+    // the picture at one pixel for one.
+    int uneven = 0;
+    for (int y = 0; y + 1 < picture.height(); y += scale)
+        for (int x = 0; x + 1 < picture.width(); x += scale)
+            uneven += picture.pixel(x, y) != picture.pixel(x + 1, y + 1) ||
+                      picture.pixel(x, y) != picture.pixel(x + 1, y);
+    QVERIFY2(uneven > 20, qPrintable(QString::number(uneven)));
+    // The canvas at the screen's scale copies it pixel for pixel where its mask lets it through.
+    const TCanvas& shown = Form->State().Canvas;
+    TCanvas canvas(QSize(200, 150), clGreen);
+    canvas.SetScale(shown.ScaleX(), shown.ScaleY());
+    canvas.DrawMasked(10, 10, picture, mask);
+    if (!WholeScale()) return;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb expected = qGray(mask.pixel(x, y)) < 128 ? picture.pixel(x, y) : Green;
+            QCOMPARE(Hex(At(canvas.Image(), 10 * scale + x, 10 * scale + y)),
+                     Hex(expected | 0xff000000));
+        }
 }
 
 QTEST_MAIN(TestScaleFactor)
