@@ -3,9 +3,11 @@
 #include "Pointer.h"
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -92,6 +94,7 @@ class TestScaleFactor : public QObject {
     void everyPipIsOneShapeAndTheGapsAreEqual();
     void thePointerLandsInTheCursorCell();
     void theBurstIsDrawnFromPicturesOfTheScale();
+    void theRecordsTableIsDrawnAtTheScreensPixels();
 
   private:
     void Start(bool Pick = false);
@@ -442,6 +445,35 @@ void TestScaleFactor::theBurstIsDrawnFromPicturesOfTheScale()
             QCOMPARE(Hex(At(canvas.Image(), 10 * scale + x, 10 * scale + y)),
                      Hex(expected | 0xff000000));
         }
+}
+
+void TestScaleFactor::theRecordsTableIsDrawnAtTheScreensPixels()
+{
+    TTopTenBox box(nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QTRY_COMPARE(box.Canvas.ScaleX(), Scale);
+    const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), box.size() * Scale);
+    // The white line under the title: one canvas row, as many device rows.
+    const QRect line = box.Canvas.ToDevice(QRect(100, 50, 1, 1));
+    QVERIFY(line.height() >= 1);
+    if (WholeScale()) QCOMPARE(line.height(), WholeScale());
+    for (int y = line.top() - 1; y <= line.bottom() + 1; ++y)
+        QCOMPARE(Hex(At(shown, line.left(), y)),
+                 Hex(y >= line.top() && y <= line.bottom() ? White : 0xff000080));
+    // The rows' numbers in the font's own smoothing at this resolution.
+    int between = 0;
+    const QRect rows = box.Canvas.ToDevice(QRect(10, 60, 30, 200));
+    for (int y = rows.top(); y <= rows.bottom(); ++y)
+        for (int x = rows.left(); x <= rows.right(); ++x)
+            between += At(shown, x, y) != White && At(shown, x, y) != 0xff000080;
+    QVERIFY2(between > 50, qPrintable(QString::number(between)));
+    // The Close picture is the one drawn for the scale.
+    const QLabel* close = box.findChild<QLabel*>();
+    QVERIFY(close);
+    QCOMPARE(close->pixmap().devicePixelRatio(), double(PictureScaleFor(Scale)));
+    QCOMPARE(close->size(), QSize(77, 17));
 }
 
 QTEST_MAIN(TestScaleFactor)
