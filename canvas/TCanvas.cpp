@@ -308,16 +308,22 @@ void TCanvas::OneWideLine(int X0, int Y0, int X1, int Y1)
         const int top = sy > 0 ? Y0 : Y1 + 1;
         const int bottom = sy > 0 ? Y1 : Y0 + 1;
         const int width = DX(X0 + 1) - DX(X0);
+        // Within the device pixels of the canvas pixels the line paints, so
+        // that what clears those clears the line.
+        const int least = DX(sx > 0 ? X0 : X1 + 1);
+        const int most = DX(sx > 0 ? X1 : X0 + 1);
         int left = Picture.width();
         int right = 0;
         for (int row = DY(top); row < DY(bottom); ++row) {
             const double y = (row + 0.5) / SY;
             const double x = X0 + 0.5 + sx * sy * (y - (Y0 + 0.5));
-            const int first = static_cast<int>(std::ceil(x * SX - width / 2.0 - 0.5));
-            for (int col = first; col < first + width; ++col)
+            const int middle = static_cast<int>(std::ceil(x * SX - width / 2.0 - 0.5));
+            const int first = std::max(least, middle);
+            const int last = std::min(most, middle + width);
+            for (int col = first; col < last; ++col)
                 p.Plot(col, row, pen);
             left = std::min(left, first);
-            right = std::max(right, first + width - 1);
+            right = std::max(right, last - 1);
         }
         Touch(QRect(QPoint(left, DY(top)), QPoint(right, DY(bottom) - 1)));
         return;
@@ -390,6 +396,7 @@ void TCanvas::TextOut(int X, int Y, const QString& Text)
     const QFontMetrics metrics(font);
     const bool single = SX == 1 && SY == 1;
     QPainter painter(&Picture);
+    if (!TextClip.isNull()) painter.setClipRect(ToDevice(TextClip));
     painter.setRenderHint(QPainter::TextAntialiasing, !single);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (Brush.Style != TBrushStyle::Clear) painter.fillRect(area, ToQColor(Brush.Color));

@@ -59,6 +59,10 @@ class TCanvas {
     TPen Pen;
     TBrush Brush;
     TFont Font;
+    // Text paints only inside this area of canvas pixels, when it is set.
+    // Smoothed letters blend with what lies beneath: a part drawn again is
+    // clipped, so that the letters around it are not blended twice.
+    QRect TextClip;
 
     // Fill L <= x < R, T <= y < B with the brush; no outline.
     void FillRect(int L, int T, int R, int B);

@@ -266,7 +266,9 @@ void TMainForm::RepaintLabels(const QRect& Area)
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    Canvas.TextClip = area;
     PaintLabels();
+    Canvas.TextClip = QRect();
 }
 
 void TMainForm::SetCaption(TLabel& Label, const QString& Caption)

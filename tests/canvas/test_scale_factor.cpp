@@ -1,3 +1,4 @@
+#include "Arranged.h"
 #include "Pictures.h"
 #include "PlayerInput.h"
 #include "Pointer.h"
@@ -94,6 +95,8 @@ class TestScaleFactor : public QObject {
     void everyPipIsOneShapeAndTheGapsAreEqual();
     void thePointerLandsInTheCursorCell();
     void theBurstIsDrawnFromPicturesOfTheScale();
+    void aClickHitsTheCellDrawnUnderIt();
+    void aPartialRepaintGivesThePictureOfAFullOne();
     void theRecordsTableIsDrawnAtTheScreensPixels();
 
   private:
@@ -474,6 +477,56 @@ void TestScaleFactor::theRecordsTableIsDrawnAtTheScreensPixels()
     QVERIFY(close);
     QCOMPARE(close->pixmap().devicePixelRatio(), double(PictureScaleFor(Scale)));
     QCOMPARE(close->size(), QSize(77, 17));
+}
+
+void TestScaleFactor::aClickHitsTheCellDrawnUnderIt()
+{
+    Start();
+    CommandOf(*Form, QStringLiteral("&New"))->trigger();
+    // Near the far corner of each hit box, where the canvas and the window's
+    // coordinates drift furthest apart at a fractional scale.
+    for (const int cell : {7, 28, 1}) {
+        const TDomino& domino = Form->State().Board.Cells[cell];
+        const QPointF at =
+            Form->View->FromCanvas(QPointF(domino.GetX() + 81.5, domino.GetY() + 41.5));
+        ClickAt(*Form, Qt::LeftButton, at.toPoint());
+        QVERIFY2(Form->State().Frame.IsVisible() && Form->State().Source == cell,
+                 qPrintable(QStringLiteral("cell %1 at %2,%3: source %4")
+                                .arg(cell)
+                                .arg(at.x())
+                                .arg(at.y())
+                                .arg(Form->State().Source)));
+        ClickAt(*Form, Qt::LeftButton, at.toPoint());
+        QVERIFY(!Form->State().Frame.IsVisible());
+    }
+}
+
+void TestScaleFactor::aPartialRepaintGivesThePictureOfAFullOne()
+{
+    Start();
+    CommandOf(*Form, QStringLiteral("&New"))->trigger();
+    Form->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
+    QTest::qWait(20);
+    // A move repaints two cells, the frame and the step display: "Step: 1".
+    for (const int cell : {26, 30}) {
+        const TDomino& domino = Form->State().Board.Cells[cell];
+        ClickAt(*Form, Qt::LeftButton,
+                Form->View->FromCanvas(QPointF(domino.GetX() + 10, domino.GetY() + 10)).toPoint());
+    }
+    QCOMPARE(Form->State().Steps, 1);
+    QTest::qWait(20);
+    const QImage partial = Form->View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Form->View->Invalidate();
+    QTest::qWait(20);
+    const QImage full = Form->View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(partial.size(), full.size());
+    for (int y = 0; y < full.height(); ++y)
+        for (int x = 0; x < full.width(); ++x)
+            if (At(partial, x, y) != At(full, x, y))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 after the move, %4 repainted")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(Hex(At(partial, x, y)), Hex(At(full, x, y)))));
 }
 
 QTEST_MAIN(TestScaleFactor)
