@@ -396,7 +396,8 @@ void TCanvas::TextOut(int X, int Y, const QString& Text)
     const QFontMetrics metrics(font);
     const bool single = SX == 1 && SY == 1;
     QPainter painter(&Picture);
-    if (!TextClip.isNull()) painter.setClipRect(ToDevice(TextClip));
+    // Aliased letters drawn again are the same letters: only smoothed ones need the clip.
+    if (!TextClip.isNull() && !single) painter.setClipRect(ToDevice(TextClip));
     painter.setRenderHint(QPainter::TextAntialiasing, !single);
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (Brush.Style != TBrushStyle::Clear) painter.fillRect(area, ToQColor(Brush.Color));

@@ -59,9 +59,9 @@ class TCanvas {
     TPen Pen;
     TBrush Brush;
     TFont Font;
-    // Text paints only inside this area of canvas pixels, when it is set.
-    // Smoothed letters blend with what lies beneath: a part drawn again is
-    // clipped, so that the letters around it are not blended twice.
+    // Text at a scale above 1 paints only inside this area of canvas pixels,
+    // when it is set. Smoothed letters blend with what lies beneath: a part
+    // drawn again is clipped, so that the letters around it are not blended twice.
     QRect TextClip;
 
     // Fill L <= x < R, T <= y < B with the brush; no outline.
