@@ -17,7 +17,7 @@ void Bevel(QPainter& Painter, int L, int T, int R, int B, TColor TopLeft, TColor
 
 } // namespace
 
-TBevelPanel::TBevelPanel(QWidget* Parent, TColor Color) : QWidget(Parent), Color(Color) {}
+TBevelPanel::TBevelPanel(QWidget* Parent, TColor AColor) : QWidget(Parent), Color(AColor) {}
 
 void TBevelPanel::paintEvent(QPaintEvent*)
 {

@@ -82,6 +82,7 @@ class TCanvas {
     // any other is enlarged to it.
     void DrawMasked(int X, int Y, const QImage& Picture, const QImage& Mask);
 
+    // The pen's place after the last line; only the tests read it.
     QPoint PenPos() const { return {CurrentX, CurrentY}; }
     // The device pixels; at scale 1 these are the canvas pixels.
     const QImage& Image() const { return Picture; }

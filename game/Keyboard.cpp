@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "Pointer.h"
+#include "TDesktopServices.h"
 #include "TFormView.h"
 #include "VirtualKeys.h"
 
@@ -25,6 +26,6 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     default: break;
     }
     const TDomino& cell = Board.Cells[CursorIndex];
-    PointAtCell(*View, OuterRect(), QPoint(cell.GetX(), cell.GetY()),
+    PointAtCell(Desktop, *View, OuterRect(), QPoint(cell.GetX(), cell.GetY()),
                 [&] { CursorMark.MoveTo(cell.GetX(), cell.GetY()); });
 }

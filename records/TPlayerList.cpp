@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "TextFile.h"
+#include "Utf8.h"
 
 #include <cerrno>
 
@@ -80,11 +81,24 @@ void TPlayerList::Load()
     ReadFile(*this);
 }
 
-int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score)
+int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, int Held)
 {
     const TFolderLock lock(RecordsFileName);
     TPlayerList fresh;
-    ReadFile(fresh);
+    try {
+        ReadFile(fresh);
+    } catch (const EInOutError&) {
+        // A file that cannot be read holds no results to keep: this table is
+        // saved instead, so that the result is not lost for good.
+        TPlayerList own = *this;
+        if (Held == 0) {
+            Held = own.RankOf(Score);
+            own.Insert(Name, Score);
+        }
+        WriteFile(own);
+        *this = own;
+        return Held;
+    }
     const int rank = fresh.RankOf(Score);
     if (rank != 0) {
         fresh.Insert(Name, Score);
@@ -102,7 +116,9 @@ void TPlayerList::Read(TTextReader& F)
             player = DefaultPlayer;
             continue;
         }
-        player.Name = F.ReadLine(NameLimit);
+        // One byte beyond the limit tells whether the cut splits a character.
+        player.Name = F.ReadLine(NameLimit + 1);
+        player.Name.resize(CharacterBoundary(player.Name, NameLimit));
         player.Score = F.ReadInteger();
         F.SkipLine();
     }

@@ -24,7 +24,8 @@ inline constexpr const char* RecordsFileName = "pipstk.rdt";
 struct TPlayerList {
     static constexpr int PlayerCount = 10;
     // What is kept of a name line; the rest of a longer line is skipped, so
-    // that a damaged file cannot make the table grow without bound.
+    // that a damaged file cannot make the table grow without bound. The cut
+    // never splits a UTF-8 character.
     static constexpr std::size_t NameLimit = 4096;
 
     std::array<TPlayer, PlayerCount> Players;
@@ -50,8 +51,10 @@ struct TPlayerList {
     // game may have changed since this table was loaded: under one lock the
     // file is loaded afresh, the score ranked in it, the name inserted and the
     // file saved. Returns the rank taken, 0 for none; the table then holds
-    // what the file holds. After an error the table is left as it was.
-    int SaveResult(const std::string& Name, std::int32_t Score);
+    // what the file holds. When the file cannot be read, this table is saved
+    // with the result instead: Held is the rank at which this table already
+    // holds it, 0 when it does not. After an error the table is left as it was.
+    int SaveResult(const std::string& Name, std::int32_t Score, int Held = 0);
     // The reading part of Load, from a file already open.
     void Read(TTextReader& F);
 };

@@ -1,36 +1,21 @@
 #include "Pointer.h"
 
+#include "TDesktopServices.h"
 #include "TFormView.h"
 #include "WindowSystem.h"
 
 #include <QCursor>
 
-namespace {
-TCursorPosHook& Hook()
-{
-    static TCursorPosHook hook;
-    return hook;
-}
-} // namespace
-
 void SetCursorPos(int X, int Y)
 {
-    if (Hook())
-        Hook()(QPoint(X, Y));
-    else
-        QCursor::setPos(X, Y);
+    QCursor::setPos(X, Y);
 }
 
-void SetCursorPosHook(TCursorPosHook AHook)
-{
-    Hook() = std::move(AHook);
-}
-
-void PointAtCell(const TFormView& View, const QRect& Outer, QPoint Cell,
+void PointAtCell(TDesktopServices& Desktop, const TFormView& View, const QRect& Outer, QPoint Cell,
                  const std::function<void()>& MarkCell)
 {
     // Where moving the pointer does not show on the screen, the cell carries a mark instead.
-    if (!PointerFollowsWarp()) {
+    if (!PointerFollowsWarp(Desktop.WindowSystem())) {
         MarkCell();
         return;
     }
@@ -40,5 +25,5 @@ void PointAtCell(const TFormView& View, const QRect& Outer, QPoint Cell,
     // Counted from the client area, so that neither a taller caption nor a
     // larger menu font nor the screen's scale moves it off the cell.
     const QPoint screen = View.mapToGlobal(View.FromCanvas(Cell + PointerInCell)).toPoint();
-    SetCursorPos(screen.x(), screen.y());
+    Desktop.MovePointer(screen);
 }

@@ -5,19 +5,17 @@
 
 #include <functional>
 
+class TDesktopServices;
 class TFormView;
 
-// The mouse pointer's screen position. Tests may watch the requests.
+// Moves the mouse pointer to a screen position.
 void SetCursorPos(int X, int Y);
 
-using TCursorPosHook = std::function<void(QPoint)>;
-void SetCursorPosHook(TCursorPosHook Hook);
-
 // Shows the keyboard cursor on the cell whose face has its top-left corner at
-// Cell, in canvas pixels: the pointer moves onto the cell, or, where the
-// desktop does not let the program move it, MarkCell draws the cell's mark.
+// Cell, in canvas pixels: the desktop moves the pointer onto the cell, or,
+// where it does not let the program move it, MarkCell draws the cell's mark.
 // Outer is the window's outer rectangle, frame included.
-void PointAtCell(const TFormView& View, const QRect& Outer, QPoint Cell,
+void PointAtCell(TDesktopServices& Desktop, const TFormView& View, const QRect& Outer, QPoint Cell,
                  const std::function<void()>& MarkCell);
 
 // Where the pointer lands inside a cell, from the face's top-left corner: the

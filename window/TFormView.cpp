@@ -1,6 +1,6 @@
 #include "TFormView.h"
 
-#include "StartupPhase.h"
+#include "TDesktopServices.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cmath>
 
-TFormView::TFormView(TCanvas& ACanvas, QWidget* Parent)
-    : QWidget(Parent), Canvas(ACanvas), LeastCanvas(ACanvas.Size())
+TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
+    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), LeastCanvas(ACanvas.Size())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -91,7 +91,7 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormView::paintEvent(QPaintEvent* Event)
 {
-    StartupPhase("to the first paint event (expose, polish, layout)");
+    Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
     // A new scale or a larger client area is all to be drawn again.
     if (MatchScreen()) update();
     if (NeedsFormPaint && OnPaint) {

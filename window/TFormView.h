@@ -6,10 +6,12 @@
 
 #include <functional>
 
+class TDesktopServices;
+
 // The client area of a form: shows the form's canvas. Drawing done by the
 // program reaches the screen as it happens; a repaint that the window system
 // asks for (expose, resize, restore, maximise) first rebuilds the whole
-// picture through OnPaint, as the classic form's paint event did.
+// picture through OnPaint, so that every repaint shows the state as it is.
 //
 // The canvas is drawn at the screen's device pixels and shown pixel for
 // pixel; it is redrawn whole when the window's scale changes, and grows with
@@ -17,7 +19,7 @@
 class TFormView : public QWidget {
     Q_OBJECT
   public:
-    TFormView(TCanvas& Canvas, QWidget* Parent = nullptr);
+    TFormView(TCanvas& Canvas, TDesktopServices& Desktop, QWidget* Parent = nullptr);
 
     std::function<void()> OnPaint;
     std::function<void()> OnMouseMove;
@@ -52,6 +54,7 @@ class TFormView : public QWidget {
 
   private:
     TCanvas& Canvas;
+    TDesktopServices& Desktop;
     // The smallest canvas, in canvas pixels: the size the form made it.
     QSize LeastCanvas;
     bool NeedsFormPaint = true;

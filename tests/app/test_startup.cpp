@@ -2,8 +2,8 @@
 // missing records file is written with its defaults, and a bad one reported,
 // before the main window is shown. One case per process, named by the only
 // argument, since the start-up makes the application object itself.
-#include "ErrorBox.h"
 #include "Startup.h"
+#include "TRecordingDesktop.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -60,18 +60,16 @@ int main(int argc, char* argv[])
         return Failed("usage: test_startup missing|bad");
     }
 
-    QStringList errors;
+    TRecordingDesktop desktop;
+    const QStringList& errors = desktop.Errors;
     bool shownAtError = false;
-    SetErrorBoxHandler([&](const QString& Text) {
-        errors << Text;
-        shownAtError = AWindowIsShown();
-    });
+    desktop.OnErrorBox = [&](const QString&) { shownAtError = AWindowIsShown(); };
     QByteArray atFirstFrame;
     QStringList errorsAtFirstFrame;
     bool framed = false;
     char* programOnly[] = {argv[0], nullptr};
     int count = 1;
-    const int result = RunPipstack(count, programOnly, [&] {
+    const int result = RunPipstack(count, programOnly, desktop, [&] {
         framed = true;
         atFirstFrame = Records();
         errorsAtFirstFrame = errors;

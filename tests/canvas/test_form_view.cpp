@@ -1,5 +1,6 @@
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 
 #include <QDir>
 #include <QScreen>
@@ -60,7 +61,8 @@ void TestFormView::aClientAreaLargerThanTheCanvasIsAllErasedToGreen()
     // largest window: the part beyond the board is the form's green too,
     // after a full repaint and after a repaint of a part of it alone.
     TCanvas canvas(QSize(650, 440), clGreen);
-    TFormView view(canvas);
+    TRecordingDesktop desktop;
+    TFormView view(canvas, desktop);
     int paints = 0;
     view.OnPaint = [&] {
         ++paints;
@@ -92,7 +94,8 @@ void TestFormView::aScreenOfAnotherScaleDrawsThePictureAtItsPixels()
     QScreen* second = QGuiApplication::screens().at(1);
     QCOMPARE(first->devicePixelRatio(), 1.0);
     QCOMPARE(second->devicePixelRatio(), 2.0);
-    TMainForm form;
+    TRecordingDesktop desktop;
+    TMainForm form(desktop);
     form.ShowMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QCOMPARE(form.State().Canvas.ScaleX(), 1.0);

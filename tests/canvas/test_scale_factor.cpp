@@ -4,6 +4,7 @@
 #include "Pointer.h"
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
@@ -108,6 +109,7 @@ class TestScaleFactor : public QObject {
     QTemporaryDir Dir;
     QString OldDir;
     double Scale = 1;
+    TRecordingDesktop Desktop;
     std::unique_ptr<TMainForm> Form;
 };
 
@@ -128,7 +130,7 @@ void TestScaleFactor::cleanupTestCase()
 
 void TestScaleFactor::Start(bool Pick)
 {
-    Form = std::make_unique<TMainForm>();
+    Form = std::make_unique<TMainForm>(Desktop);
     Form->ShowMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(Form.get()));
     QCOMPARE(Form->View->devicePixelRatioF(), Scale);
@@ -406,11 +408,10 @@ void TestScaleFactor::everyPipIsOneShapeAndTheGapsAreEqual()
 void TestScaleFactor::thePointerLandsInTheCursorCell()
 {
     Start();
-    QList<QPoint> requests;
-    SetCursorPosHook([&requests](QPoint p) { requests << p; });
+    Desktop.PointerMoves.clear();
     for (int i = 0; i < 12; ++i)
         PressKey(*Form, VK_RIGHT, {});
-    SetCursorPosHook({});
+    const QList<QPoint>& requests = Desktop.PointerMoves;
     QCOMPARE(requests.size(), 12);
     for (int i = 0; i < 12; ++i) {
         const QPointF onCanvas =
@@ -452,14 +453,14 @@ void TestScaleFactor::theBurstIsDrawnFromPicturesOfTheScale()
 
 void TestScaleFactor::theRecordsTableIsDrawnAtTheScreensPixels()
 {
-    TTopTenBox box(nullptr);
+    TTopTenBox box(Desktop, nullptr);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QTRY_COMPARE(box.Canvas.ScaleX(), Scale);
+    QTRY_COMPARE(box.State().Canvas.ScaleX(), Scale);
     const QImage shown = box.grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), box.size() * Scale);
     // The white line under the title: one canvas row, as many device rows.
-    const QRect line = box.Canvas.ToDevice(QRect(100, 50, 1, 1));
+    const QRect line = box.State().Canvas.ToDevice(QRect(100, 50, 1, 1));
     QVERIFY(line.height() >= 1);
     if (WholeScale()) QCOMPARE(line.height(), WholeScale());
     for (int y = line.top() - 1; y <= line.bottom() + 1; ++y)
@@ -467,13 +468,13 @@ void TestScaleFactor::theRecordsTableIsDrawnAtTheScreensPixels()
                  Hex(y >= line.top() && y <= line.bottom() ? White : 0xff000080));
     // The rows' numbers in the font's own smoothing at this resolution.
     int between = 0;
-    const QRect rows = box.Canvas.ToDevice(QRect(10, 60, 30, 200));
+    const QRect rows = box.State().Canvas.ToDevice(QRect(10, 60, 30, 200));
     for (int y = rows.top(); y <= rows.bottom(); ++y)
         for (int x = rows.left(); x <= rows.right(); ++x)
             between += At(shown, x, y) != White && At(shown, x, y) != 0xff000080;
     QVERIFY2(between > 50, qPrintable(QString::number(between)));
     // The Close picture is the one drawn for the scale.
-    const QLabel* close = box.findChild<QLabel*>();
+    const QLabel* close = &box.State().CloseButton;
     QVERIFY(close);
     QCOMPARE(close->pixmap().devicePixelRatio(), double(PictureScaleFor(Scale)));
     QCOMPARE(close->size(), QSize(77, 17));
