@@ -186,6 +186,9 @@ void TTopTenBox::FormCreate()
 void TTopTenBox::FormPaint()
 {
     Canvas.Brush = {FormColor, TBrushStyle::Solid};
+    // Smoothed letters drawn over themselves would blend twice where they
+    // lean out of their cells: the title starts from the bare navy each time.
+    Canvas.FillRect(0, 0, ClientSize.width(), 50);
     Canvas.Font.Name = QStringLiteral("Times New Roman");
     Canvas.Font.Height = TitleHeight;
     Canvas.Font.Bold = true;

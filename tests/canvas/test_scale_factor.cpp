@@ -1,4 +1,5 @@
 #include "Arranged.h"
+#include "GameResult.h"
 #include "Pictures.h"
 #include "PlayerInput.h"
 #include "Pointer.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -99,6 +101,7 @@ class TestScaleFactor : public QObject {
     void aClickHitsTheCellDrawnUnderIt();
     void aPartialRepaintGivesThePictureOfAFullOne();
     void theRecordsTableIsDrawnAtTheScreensPixels();
+    void theRecordsTableDrawnAgainIsTheSamePicture();
 
   private:
     void Start(bool Pick = false);
@@ -528,6 +531,32 @@ void TestScaleFactor::aPartialRepaintGivesThePictureOfAFullOne()
                                      .arg(x)
                                      .arg(y)
                                      .arg(Hex(At(partial, x, y)), Hex(At(full, x, y)))));
+}
+
+void TestScaleFactor::theRecordsTableDrawnAgainIsTheSamePicture()
+{
+    // A winner's name entered draws the table again over itself.
+    GameWon = true;
+    LastScore = 5;
+    TTopTenBox box(Desktop, nullptr);
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QTRY_COMPARE(box.State().Canvas.ScaleX(), Scale);
+    const QImage first = box.State().Canvas.Image().copy();
+    QTest::keyClick(const_cast<QLineEdit*>(&box.State().Name), Qt::Key_Return);
+    QTRY_VERIFY(box.State().Name.isHidden());
+    GameWon = false;
+    const QImage again = box.State().Canvas.Image();
+    // The title and the lines, above the rows that the name changed.
+    const QRect title = box.State().Canvas.ToDevice(QRect(0, 0, 257, 52));
+    for (int y = title.top(); y <= title.bottom(); ++y)
+        for (int x = title.left(); x <= title.right(); ++x)
+            if (At(first, x, y) != At(again, x, y))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3, then %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(Hex(At(first, x, y)), Hex(At(again, x, y)))));
 }
 
 QTEST_MAIN(TestScaleFactor)
