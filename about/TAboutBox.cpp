@@ -87,9 +87,9 @@ void TAboutBox::BuildParts()
     Panel1->setGeometry(8, 8, 313, 145);
 
     ProgramIcon = new QLabel(Panel1);
-    const QPixmap Picture = ProgramIconPicture();
+    const QPixmap Picture = ProgramIconPicture(devicePixelRatioF());
     ProgramIcon->setPixmap(Picture);
-    ProgramIcon->setGeometry(8, 8, Picture.width(), Picture.height());
+    ProgramIcon->setGeometry(QRect(QPoint(8, 8), Picture.deviceIndependentSize().toSize()));
 
     ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
                                     FontOf("Times New Roman", 32, true, true));

@@ -45,6 +45,8 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     setWindowIcon(WindowIcon());
     View = new TFormView(Canvas, Desktop, this);
     setCentralWidget(View);
+    // Every cell alike at a fractional scale: the board's pitch in whole device pixels.
+    View->Lattice = QSize(90, RowPitch);
     View->OnPaint = [this] { FormPaint(); };
     View->OnMouseMove = [this] { HideCursorMark(); };
     View->OnMouseDown = [this](QMouseEvent* e) {
@@ -236,7 +238,7 @@ void TMainForm::FormPaint()
     Canvas.Pen.Width = 1;
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
-    Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
+    Canvas.FillRect(0, 0, Canvas.Size().width(), Canvas.Size().height());
     Frame.Draw();
     if (CursorMark.IsVisible()) CursorMark.Draw();
     Board.DrawAll();
@@ -265,7 +267,9 @@ void TMainForm::RepaintLabels(const QRect& Area)
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    Canvas.TextClip = area;
     PaintLabels();
+    Canvas.TextClip = QRect();
 }
 
 void TMainForm::SetCaption(TLabel& Label, const QString& Caption)

@@ -169,9 +169,9 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
     Name->installEventFilter(this);
 
     CloseButton = new QLabel(this);
-    const QPixmap picture = ClosePicture();
+    const QPixmap picture = ClosePicture(devicePixelRatioF());
     CloseButton->setPixmap(picture);
-    CloseButton->setGeometry(88, 283, picture.width(), picture.height());
+    CloseButton->setGeometry(QRect(QPoint(88, 283), picture.deviceIndependentSize().toSize()));
     CloseButton->setCursor(Qt::PointingHandCursor);
     CloseButton->installEventFilter(this);
 
@@ -211,6 +211,9 @@ void TTopTenBox::FormCreate()
 void TTopTenBox::FormPaint()
 {
     Canvas.Brush = {FormColor, TBrushStyle::Solid};
+    // Smoothed letters drawn over themselves would blend twice where they
+    // lean out of their cells: the title starts from the bare navy each time.
+    Canvas.FillRect(0, 0, ClientSize.width(), 50);
     Canvas.Font.Name = QStringLiteral("Times New Roman");
     Canvas.Font.Height = TitleHeight;
     Canvas.Font.Bold = true;
@@ -281,8 +284,17 @@ void TTopTenBox::SetNameText(const QString& Text)
 
 void TTopTenBox::paintEvent(QPaintEvent* Event)
 {
+    // The table is drawn at the screen's own pixels, again for a new scale.
+    const double ratio = devicePixelRatioF();
+    if (Canvas.ScaleX() != ratio || Canvas.ScaleY() != ratio) {
+        Canvas.SetScale(ratio, ratio);
+        FormPaint();
+        update();
+    }
     QPainter painter(this);
-    painter.drawImage(Event->rect(), Canvas.Image(), Event->rect());
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRect area = Canvas.ToDevice(Event->rect());
+    painter.drawImage(area.topLeft(), Canvas.Image(), area);
 }
 
 void TTopTenBox::keyPressEvent(QKeyEvent* Event)

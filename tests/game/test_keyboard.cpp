@@ -2,7 +2,10 @@
 
 #include "VirtualKeys.h"
 
+#include "TFormView.h"
+
 #include <QKeyEvent>
+#include <QMenuBar>
 
 namespace {
 
@@ -20,6 +23,8 @@ class TestKeyboard : public QObject {
     void arrowsWalkTheCellsWithWrapAround_data();
     void arrowsWalkTheCellsWithWrapAround();
     void everyKeyPutsThePointerOnTheCursorCell();
+    void thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight_data();
+    void thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight();
     void pointerStaysWhenTheCellLiesBeyondANarrowWindow();
     void enterAndSpacePickAndPlace();
     void backspaceUndoesOnlyWhenUndoIsEnabled();
@@ -65,9 +70,46 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
         PressKey(*f.Form, key, {});
     PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 4);
-    const QPoint cell2(outer.left() + 100 + 45, outer.top() + 20 + 50);
+    // 45 across and 50 down from the outer corner of the classic frame: 41
+    // and 8 into the client area.
+    const QPoint cell2 = f.Form->View->mapToGlobal(QPoint(100 + 41, 20 + 8));
     QCOMPARE(watch.Requests[0], cell2);
-    QCOMPARE(watch.Requests[3], QPoint(outer.left() + 190 + 45, outer.top() + 20 + 50));
+    QCOMPARE(watch.Requests[3], f.Form->View->mapToGlobal(QPoint(190 + 41, 20 + 8)));
+    QVERIFY(outer.contains(watch.Requests[3]));
+}
+
+void TestKeyboard::thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight_data()
+{
+    // A large menu font (as with Xft.dpi 192 and no scaling) makes the menu
+    // bar far taller than the classic one, as a tall title bar moves the client area down.
+    QTest::addColumn<int>("menuFontPixels");
+    QTest::newRow("the toolkit's menu font") << 0;
+    QTest::newRow("a menu font of 60 pixels") << 60;
+}
+
+void TestKeyboard::thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight()
+{
+    QFETCH(int, menuFontPixels);
+    TGameFixture f;
+    if (menuFontPixels > 0) {
+        QFont font = f.Form->menuBar()->font();
+        font.setPixelSize(menuFontPixels);
+        f.Form->menuBar()->setFont(font);
+    }
+    f.Form->show();
+    f.ResizeOuter(QSize(650, 440));
+    if (menuFontPixels > 0) QVERIFY(f.Form->View->y() > 60);
+    TPointerWatch watch(f);
+    for (int cell : {1, 9, 21}) {
+        f.WalkCursorTo(cell);
+        watch.Requests.clear();
+        PressKey(*f.Form, VK_UP, {});
+        QCOMPARE(watch.Requests.size(), 1);
+        const QPoint local = f.Form->View->mapFromGlobal(watch.Requests[0]);
+        const TDomino& domino = f.Form->State().Board.Cells[cell];
+        QCOMPARE(local, QPoint(domino.GetX() + 41, domino.GetY() + 8));
+        QCOMPARE(f.Form->State().Board.CellAt(local.x(), local.y()), cell);
+    }
 }
 
 void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
