@@ -188,7 +188,7 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
         auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         poll.stop();
-        QTest::keyClick(box->OKButton, Qt::Key_F1);
+        QTest::keyClick(box->findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::Key_F1);
         QTest::keyClick(box, Qt::Key_F1);
         answered = !THelpViewer::Current() && box->isVisible();
         box->close();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogInput.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "VirtualKeys.h"
