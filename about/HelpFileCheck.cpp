@@ -36,11 +36,11 @@ bool OneOf(const QString& Name, std::initializer_list<const char*> Names)
     return false;
 }
 
-// Elements that never hold others; Qt's parser opens none of them.
+// Elements that never hold others as Qt's parser reads them; it nests every
+// other one it does not know (<input>, <link>) in what follows.
 bool IsVoid(const QString& Name)
 {
-    return OneOf(Name, {"br", "img", "hr", "meta", "link", "input", "col", "area", "base", "wbr",
-                        "param", "source", "basefont", "frame", "isindex", "embed", "track"});
+    return OneOf(Name, {"br", "img", "hr", "meta"});
 }
 
 // Elements that start a new line, so that a word never runs across them.
@@ -319,6 +319,10 @@ class THtmlScan {
             const int Table = Innermost({"table", "thead", "tbody", "tfoot"});
             if (Table >= 0) PopTo(Table + 1);
         }
+        if (Name == u"img" && ++Pictures > Bounds.Pictures) {
+            Problem = QStringLiteral("more than %1 pictures").arg(Bounds.Pictures);
+            return;
+        }
         if (Name == u"li") {
             const int List = Innermost({"ul", "ol"});
             int& Items = List >= 0 ? Open[List].Items : StrayItems;
@@ -377,6 +381,7 @@ class THtmlScan {
     std::vector<TOpen> Open;
     std::vector<TTable> Tables;
     int StrayItems = 0;
+    int Pictures = 0;
     int Elements = 0;
     int Word = 0;
     QString Problem;

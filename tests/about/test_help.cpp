@@ -613,6 +613,8 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
     QTest::newRow("a row spanning 1,000 columns, 100 times")
         << "<table>" + QByteArray("<tr><td colspan=\"1000\">x</td></tr>").repeated(100) + "</table>"
         << false;
+    QTest::newRow("10,000 unknown elements") << QByteArray("<input>").repeated(10000) << false;
+    QTest::newRow("10,000 pictures") << QByteArray("<img>").repeated(10000) << false;
     QTest::newRow("5 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 5) << false;
 
     // What a help file may hold, the bounds not reached.
@@ -630,6 +632,8 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
         << QByteArray("<style>h1 { color: #123456 } .c2000 { margin: 1.123456em }</style>"
                       "<p><font color=\"#654321\"><a href=\"#topic3\">Rules</a></font></p>")
         << true;
+    QTest::newRow("10,000 line breaks and self-closed elements")
+        << QByteArray("<br><div/>").repeated(5000) << true;
     QTest::newRow("3,000 list items in three lists")
         << ("<ol>" + QByteArray("<li>item").repeated(1000) + "</ol>").repeated(3) << true;
 }
