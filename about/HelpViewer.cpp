@@ -309,7 +309,7 @@ void THelpViewer::Load(const QString& Name)
     Text->setHtml(Html);
     if (!LaysOutWithin(*Text->document(), THelpFileBounds{}.LayoutMs)) {
         Text->Folder.clear();
-        ShowTooComplex(Path, QStringLiteral("its layout takes too long"));
+        ShowTooComplex(Path, QStringLiteral("a layout that takes too long"));
         return;
     }
     DocumentTitle = Text->document()->metaInformation(QTextDocument::DocumentTitle).simplified();

@@ -449,6 +449,8 @@ void TestHelp::onlyARegularFileCountsAsTheHelpFile()
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Viewer->FileName(), FirstWins ? Name : Second);
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+    // Nothing of the game's own environment shows.
+    QVERIFY(!Viewer->Browser()->toPlainText().contains(QStringLiteral("PATH=")));
 }
 
 void TestHelp::linksGoOnlyToTopicsAndTheDesktop_data()
