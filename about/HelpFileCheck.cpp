@@ -149,7 +149,7 @@ struct TOpen {
 
 class THtmlScan {
   public:
-    THtmlScan(QStringView Html, const THelpFileBounds& Bounds) : Text(Html), Bounds(Bounds) {}
+    THtmlScan(QStringView Html, const THelpFileBounds& Limits) : Text(Html), Bounds(Limits) {}
 
     QString Run()
     {

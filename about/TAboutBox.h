@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class TBevelPanel;
+class TDesktopServices;
 class TLinkLabel;
 
 // The About box: product name, version, copyright and the two links.
@@ -13,11 +14,11 @@ class TAboutBox : public QDialog {
   public:
     static constexpr QSize ClientSize{329, 192};
 
-    explicit TAboutBox(QWidget* Owner = nullptr);
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner);
     // A box whose parts are built only when it is first shown, for the hidden
     // box of start-up, which the first frame must not wait for.
     struct TBuiltWhenShown {};
-    TAboutBox(QWidget* Owner, TBuiltWhenShown);
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner, TBuiltWhenShown);
 
     void setVisible(bool Visible) override;
 
@@ -40,7 +41,8 @@ class TAboutBox : public QDialog {
     TLinkLabel* Mail = nullptr;
     TLinkLabel* HomePage = nullptr;
     QPushButton* OKButton = nullptr;
+    TDesktopServices& Desktop;
 };
 
 // The About command: a new box, shown modally, destroyed when it closes.
-void ShowAbout(QWidget* Owner);
+void ShowAbout(TDesktopServices& Desktop, QWidget* Owner);

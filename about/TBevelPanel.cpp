@@ -20,8 +20,8 @@ void Bevel(TCanvas& Canvas, int L, int T, int R, int B, TColor TopLeft, TColor B
 
 } // namespace
 
-TBevelPanel::TBevelPanel(QWidget* Parent, TColor Color)
-    : QWidget(Parent), Color(Color), Canvas(QSize(1, 1), Color)
+TBevelPanel::TBevelPanel(QWidget* Parent, TColor AColor)
+    : QWidget(Parent), Color(AColor), Canvas(QSize(1, 1), AColor)
 {
 }
 

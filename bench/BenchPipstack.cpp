@@ -10,6 +10,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TPlayerList.h"
+#include "TSystemDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,7 +45,8 @@ namespace {
 TMainForm& Form()
 {
     static TMainForm* form = [] {
-        auto* f = new TMainForm;
+        static TSystemDesktop desktop;
+        auto* f = new TMainForm(desktop);
         f->show();
         QCoreApplication::processEvents();
         TMainFormBench::NewGame(*f);
@@ -174,7 +177,9 @@ std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> R
         run.Phases.emplace_back(Mapped, run.MapMs);
         run.Phases.emplace_back(OnScreen, run.FrameMs);
     }
-    for (const auto& [name, ms] : Runs.front().Phases) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& phase : Runs.front().Phases) {
+        const std::string& name = phase.first;
         if (std::any_of(phases.begin(), phases.end(),
                         [&](const auto& p) { return p.first == name; }))
             continue;
@@ -270,16 +275,22 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
     }
 };
 
+// printf into a string; the compiler checks each call's format.
+[[gnu::format(printf, 1, 2)]] std::string Text(const char* Format, ...)
+{
+    char buffer[48];
+    std::va_list values;
+    va_start(values, Format);
+    std::vsnprintf(buffer, sizeof buffer, Format, values);
+    va_end(values);
+    return buffer;
+}
+
 void PrintTable(const TRecordingReporter& Reporter)
 {
     auto time = [&](const char* Name) {
         const auto found = Reporter.Milliseconds.find(Name);
         return found == Reporter.Milliseconds.end() ? -1.0 : found->second;
-    };
-    auto text = [](const char* Format, double Value) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, Format, Value);
-        return std::string(buffer);
     };
     auto row = [](const std::string& What, const std::string& Measured, const char* Target,
                   const char* Verdict) {
@@ -290,7 +301,7 @@ void PrintTable(const TRecordingReporter& Reporter)
                      bool Nanoseconds = false) {
         const double ms = time(Name);
         if (ms < 0) return row(What, "not run", Target, "");
-        row(What, Nanoseconds ? text("%.1f ns", ms * 1e6) : text("%.3f ms", ms), Target,
+        row(What, Nanoseconds ? Text("%.1f ns", ms * 1e6) : Text("%.3f ms", ms), Target,
             Limit <= 0   ? ""
             : ms < Limit ? "met"
                          : "MISSED");
@@ -309,17 +320,17 @@ void PrintTable(const TRecordingReporter& Reporter)
         return;
     }
     auto verdict = [](bool Met) { return Met ? "met" : "MISSED"; };
-    row("start-up to window mapped, pipstack", text("%.1f ms", s.GameMapMs), "", "");
-    row("start-up to window mapped, bare window", text("%.1f ms", s.BareMapMs), "", "");
-    row("start-up to mapped, pipstack / bare window", text("%.2f", s.MapRatio), "<= 1.1",
+    row("start-up to window mapped, pipstack", Text("%.1f ms", s.GameMapMs), "", "");
+    row("start-up to window mapped, bare window", Text("%.1f ms", s.BareMapMs), "", "");
+    row("start-up to mapped, pipstack / bare window", Text("%.2f", s.MapRatio), "<= 1.1",
         verdict(s.MapRatio <= 1.1));
-    row("start-up to first frame, pipstack", text("%.1f ms", s.GameFrameMs), "", "");
-    row("start-up to first frame, bare window", text("%.1f ms", s.BareFrameMs), "", "");
-    row("start-up to first frame, pipstack / bare", text("%.2f", s.FrameRatio), "<= 1.1",
+    row("start-up to first frame, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
+    row("start-up to first frame, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
+    row("start-up to first frame, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
         verdict(s.FrameRatio <= 1.1));
-    row("peak memory, pipstack", text("%.1f MiB", s.PipstackMiB), "", "");
-    row("peak memory, bare window", text("%.1f MiB", s.BareMiB), "", "");
-    row("peak memory, pipstack - bare window", text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
+    row("peak memory, pipstack", Text("%.1f MiB", s.PipstackMiB), "", "");
+    row("peak memory, bare window", Text("%.1f MiB", s.BareMiB), "", "");
+    row("peak memory, pipstack - bare window", Text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
         verdict(s.MemoryExcessMiB <= 2));
 
     // Where the time goes: each phase's end and length, medians over the runs.

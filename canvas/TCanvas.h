@@ -57,6 +57,7 @@ class TCanvas {
     // Picture drawn where its mask is black; elsewhere the canvas keeps its pixels.
     void DrawMasked(int X, int Y, const QImage& Picture, const QImage& Mask);
 
+    // The pen's place after the last line; only the tests read it.
     QPoint PenPos() const { return {CurrentX, CurrentY}; }
     const QImage& Image() const { return Picture; }
     QRgb Pixel(int X, int Y) const { return Picture.pixel(X, Y); }

@@ -1,8 +1,7 @@
 #include "TMainForm.h"
 
-#include "Pointer.h"
+#include "TDesktopServices.h"
 #include "VirtualKeys.h"
-#include "WindowSystem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -26,7 +25,7 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     }
     const TDomino& cell = Board.Cells[CursorIndex];
     // Where the program cannot move the pointer on the screen, the cell carries a mark instead.
-    if (!PointerFollowsWarp()) {
+    if (!PointerFollowsWarp(Desktop.WindowSystem())) {
         CursorMark.MoveTo(cell.GetX(), cell.GetY());
         return;
     }
@@ -37,5 +36,5 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     if (x > outer.left() + outer.width()) return;
     const int y = outer.top() + cell.GetY() + 50;
     if (y > outer.top() + outer.height()) return;
-    SetCursorPos(x, y);
+    Desktop.MovePointer(QPoint(x, y));
 }

@@ -2,8 +2,8 @@
 
 #include "HelpCommands.h"
 #include "Pictures.h"
-#include "StartupPhase.h"
 #include "TAboutBox.h"
+#include "TDesktopServices.h"
 #include "TFormView.h"
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
@@ -36,13 +36,14 @@ TFont StepFont(TColor Color)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
+TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
+    : QMainWindow(Parent), Desktop(ADesktop), Canvas(MaxOuterSize, clGreen)
 {
-    StartupPhase("application object, title, icon");
+    Desktop.StartupPhase("application object, title, icon");
     FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
-    View = new TFormView(Canvas, this);
+    View = new TFormView(Canvas, Desktop, this);
     setCentralWidget(View);
     View->OnPaint = [this] { FormPaint(); };
     View->OnMouseMove = [this] { HideCursorMark(); };
@@ -55,13 +56,13 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
         const int key = VirtualKeyOf(*e);
         FormKeyDown(key, e->modifiers());
         // F1 asks for the window's own help topic.
-        if (key == VK_F1) HelpTopic(this, MainWindowHelpContext);
+        if (key == VK_F1) HelpTopic(Desktop, this, MainWindowHelpContext);
     };
 
     CreateMenus();
-    StartupPhase("main window and menus");
+    Desktop.StartupPhase("main window and menus");
 
-    // The step display as designed; FormCreate derives the others from Infotxt.
+    // The step display's text label; FormCreate places the number and the shadows beside it.
     Infotxt.Left = 10;
     Infotxt.Top = 294;
     Infotxt.Height = 23;
@@ -83,7 +84,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
 
     SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
     FormCreate();
-    StartupPhase("step display, FormCreate");
+    Desktop.StartupPhase("step display, FormCreate");
 }
 
 TMainForm::~TMainForm() = default;
@@ -118,7 +119,7 @@ void TMainForm::FormCreate()
     InfoShadowNum.Height = InfoNum.Height;
     InfoShadowNum.Top = InfoNum.Top + 1;
     InfoShadowNum.Left = InfoNum.Left - 1;
-    // Qt shows the pointer without being asked; there is no show count to raise.
+    // The pointer needs no showing: Qt shows it over every window from the start.
     Again->setEnabled(false);
     Undo->setEnabled(false);
     CursorIndex = 1;
@@ -155,7 +156,7 @@ void TMainForm::ShowMaximisedAtStart()
             QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
         else
             windowHandle()->installEventFilter(this);
-        StartupPhase("shown (native window, map request)");
+        Desktop.StartupPhase("shown (native window, map request)");
     });
 }
 
@@ -242,7 +243,7 @@ void TMainForm::FormPaint()
     ShowSteps();
     PaintLabels();
     Canvas.Pen.Width = penWidth;
-    StartupPhase("first FormPaint");
+    Desktop.StartupPhase("first FormPaint");
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()
@@ -285,7 +286,7 @@ void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
 
 void TMainForm::TopTenClick()
 {
-    ShowRecords(this);
+    ShowRecords(Desktop, this);
 }
 
 void TMainForm::ExitGameClick()
@@ -295,23 +296,23 @@ void TMainForm::ExitGameClick()
 
 void TMainForm::IndexClick()
 {
-    HelpContents(this);
+    HelpContents(Desktop, this);
 }
 void TMainForm::HowtoplayClick()
 {
-    HelpTopic(this, HowToPlayHelpContext);
+    HelpTopic(Desktop, this, HowToPlayHelpContext);
 }
 void TMainForm::RulesClick()
 {
-    HelpTopic(this, RulesHelpContext);
+    HelpTopic(Desktop, this, RulesHelpContext);
 }
 void TMainForm::CommandsClick()
 {
-    HelpTopic(this, CommandsHelpContext);
+    HelpTopic(Desktop, this, CommandsHelpContext);
 }
 void TMainForm::AboutClick()
 {
-    ShowAbout(this);
+    ShowAbout(Desktop, this);
 }
 
 QSize TMainForm::OuterSize() const

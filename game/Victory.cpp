@@ -48,7 +48,7 @@ void TMainForm::Victory()
     BurstTimer.start();
     WaitWhileActive(BurstTimer);
     Game->menuAction()->setEnabled(true);
-    ShowRecords(this);
+    ShowRecords(Desktop, this);
     StartNewGame();
     --VictoryDepth;
     if ((CloseHeld || WindowGone(*this)) && !InVictory()) close();

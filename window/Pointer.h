@@ -1,11 +1,4 @@
 #pragma once
 
-#include <QPoint>
-
-#include <functional>
-
-// The mouse pointer's screen position. Tests may watch the requests.
+// Moves the mouse pointer to a screen position.
 void SetCursorPos(int X, int Y);
-
-using TCursorPosHook = std::function<void(QPoint)>;
-void SetCursorPosHook(TCursorPosHook Hook);

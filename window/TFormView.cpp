@@ -1,13 +1,14 @@
 #include "TFormView.h"
 
-#include "StartupPhase.h"
+#include "TDesktopServices.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
-TFormView::TFormView(TCanvas& ACanvas, QWidget* Parent) : QWidget(Parent), Canvas(ACanvas)
+TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
+    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,7 +56,7 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormView::paintEvent(QPaintEvent* Event)
 {
-    StartupPhase("to the first paint event (expose, polish, layout)");
+    Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
     if (NeedsFormPaint && OnPaint) {
         NeedsFormPaint = false;
         Painting = true;

@@ -6,14 +6,16 @@
 
 #include <functional>
 
+class TDesktopServices;
+
 // The client area of a form: shows the form's canvas. Drawing done by the
 // program reaches the screen as it happens; a repaint that the window system
 // asks for (expose, resize, restore, maximise) first rebuilds the whole
-// picture through OnPaint, as the classic form's paint event did.
+// picture through OnPaint, so that every repaint shows the state as it is.
 class TFormView : public QWidget {
     Q_OBJECT
   public:
-    TFormView(TCanvas& Canvas, QWidget* Parent = nullptr);
+    TFormView(TCanvas& Canvas, TDesktopServices& Desktop, QWidget* Parent = nullptr);
 
     std::function<void()> OnPaint;
     std::function<void()> OnMouseMove;
@@ -36,6 +38,7 @@ class TFormView : public QWidget {
 
   private:
     TCanvas& Canvas;
+    TDesktopServices& Desktop;
     bool NeedsFormPaint = true;
     bool Painting = false;
     QObject* WatchedWindow = nullptr;

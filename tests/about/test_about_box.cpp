@@ -1,11 +1,11 @@
 #include "AboutSettings.h"
 #include "Colors.h"
-#include "DialogInput.h"
 #include "HelpCommands.h"
 #include "HelpViewer.h"
 #include "Pictures.h"
-#include "ShellOpen.h"
 #include "TAboutBox.h"
+#include "TRecordingDesktop.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -119,24 +119,22 @@ class TestAboutBox : public QObject {
     void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
 
   private:
-    QStringList Opened;
+    TRecordingDesktop Desktop;
 };
 
 void TestAboutBox::init()
 {
-    Opened.clear();
-    SetShellOpenHook([this](const QString& Address) { Opened << Address; });
+    Desktop.Opened.clear();
 }
 
 void TestAboutBox::cleanup()
 {
-    SetShellOpenHook({});
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
 void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(Box.size(), QSize(329, 192));
@@ -162,7 +160,7 @@ void TestAboutBox::formIsCentredOnTheScreen()
     QWidget Owner;
     Owner.setGeometry(10, 10, 200, 150);
     Owner.show();
-    TAboutBox Box(&Owner);
+    TAboutBox Box(Desktop, &Owner);
     Box.show();
     const QRect Area = Owner.screen()->availableGeometry();
     const QPoint Offset = Box.frameGeometry().center() - Area.center();
@@ -189,7 +187,7 @@ void TestAboutBox::partStandsWhereTheTableSays()
     QFETCH(QString, Name);
     QFETCH(QString, Parent);
     QFETCH(QRect, Geometry);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     QWidget* Widget = Part(Box, Name);
     QVERIFY(Widget);
     QCOMPARE(Widget->parentWidget()->objectName(), Parent);
@@ -236,7 +234,7 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QFETCH(bool, Underline);
     QFETCH(TColor, Colour);
 
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     QWidget* Widget = Part(Box, Name);
     QVERIFY(Widget);
     if (auto* Label = qobject_cast<QLabel*>(Widget)) {
@@ -294,7 +292,7 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 {
     QFETCH(QPoint, Point);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     // The panel as the form shows it, children and all.
     const QImage Image = Picture(&Box).copy(Part(Box, "Panel1")->geometry());
@@ -303,7 +301,7 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 
 void TestAboutBox::programIconIsTheAssetPicture()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     InitAssets();
     const QImage Asset =
@@ -321,7 +319,7 @@ void TestAboutBox::labelsLieInsideThePanelsBevel_data()
 void TestAboutBox::labelsLieInsideThePanelsBevel()
 {
     QFETCH(QString, Name);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     const QRect Inside = Part(Box, "Panel1")->rect().adjusted(2, 2, -2, -2);
     QVERIFY2(Inside.contains(Part(Box, Name)->geometry()),
              "the text runs into the bevel or out of the panel");
@@ -343,7 +341,7 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
 {
     QFETCH(QString, Name);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Label = Part(Box, Name);
     const QImage Image = Picture(&Box).copy(QRect(Label->mapTo(&Box, QPoint(0, 0)), Label->size()));
@@ -364,7 +362,7 @@ void TestAboutBox::linkLooksLikeALink_data()
 void TestAboutBox::linkLooksLikeALink()
 {
     QFETCH(QString, Name);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Link = Part(Box, Name);
     QCOMPARE(Link->cursor().shape(), Qt::PointingHandCursor);
@@ -393,18 +391,18 @@ void TestAboutBox::clickOnLinkOpensItsAddress()
 {
     QFETCH(QString, Name);
     QFETCH(QString, Address);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Box));
     QWidget* Link = Part(Box, Name);
     ClickOn(Link);
-    QCOMPARE(Opened, QStringList{Address});
+    QCOMPARE(Desktop.Opened, QStringList{Address});
     // Each click opens it again.
     ClickOn(Link, QPoint(1, 1));
-    QCOMPARE(Opened, (QStringList{Address, Address}));
+    QCOMPARE(Desktop.Opened, (QStringList{Address, Address}));
     // The right button is no click.
     ClickOn(Link, QPoint(1, 1), Qt::RightButton);
-    QCOMPARE(Opened.size(), 2);
+    QCOMPARE(Desktop.Opened.size(), 2);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
@@ -418,7 +416,7 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
 void TestAboutBox::clickOnAnyOtherPartOpensNothing()
 {
     QFETCH(QString, Name);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Box));
     QWidget* Widget = Part(Box, Name);
@@ -427,26 +425,26 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing()
                          : Name == QLatin1String("AboutBox") ? QPoint(4, 180)
                                                              : Widget->rect().center();
     ClickOn(Widget, Where);
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
     QVERIFY(Box.isVisible());
 }
 
 void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Box));
     DragOn(Part(Box, "Mail"), QPoint(2, 2), QPoint(-20, -20));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Box));
     QVERIFY(PartOf<QPushButton>(Box, "OKButton")->isDefault());
-    PressKeyIn(&Box, Qt::Key_Return);
+    KeyIn(Box, Qt::Key_Return);
     QVERIFY(!Box.isVisible());
     QCOMPARE(Box.result(), int(QDialog::Accepted));
 
@@ -455,15 +453,15 @@ void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
     ClickOn(Part(Box, "OKButton"));
     QVERIFY(!Box.isVisible());
     QCOMPARE(Box.result(), int(QDialog::Accepted));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::escapeDoesNotClose()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    PressKeyIn(&Box, Qt::Key_Escape);
+    KeyIn(Box, Qt::Key_Escape);
     QVERIFY(Box.isVisible());
 }
 
@@ -479,7 +477,7 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
             Modal = Box->isModal() && QApplication::activeModalWidget() == Box;
             ClickOn(Part(*Box, "OKButton"));
         });
-        ShowAbout(&Owner);
+        ShowAbout(Desktop, &Owner);
         QVERIFY(Modal);
         QCOMPARE(Shown.size(), Run + 1);
         QVERIFY2(!Shown.last(), "the box outlives its showing");
@@ -489,9 +487,9 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
 
 void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
 {
-    TAboutBox Later(nullptr, TAboutBox::TBuiltWhenShown{});
+    TAboutBox Later(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
     QVERIFY(Later.findChildren<QWidget*>().isEmpty());
-    TAboutBox AtOnce;
+    TAboutBox AtOnce(Desktop, nullptr);
     AtOnce.show();
     Later.show();
     QCOMPARE(Later.geometry(), AtOnce.geometry());
@@ -508,8 +506,8 @@ void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
     // Its links and its OK button work as the other's.
     QVERIFY(QTest::qWaitForWindowExposed(&Later));
     ClickOn(Part(Later, "HomePage"), QPoint(2, 2));
-    QCOMPARE(Opened, QStringList{HomePageAddress});
-    PressKeyIn(&Later, Qt::Key_Return);
+    QCOMPARE(Desktop.Opened, QStringList{HomePageAddress});
+    KeyIn(Later, Qt::Key_Return);
     QVERIFY(!Later.isVisible());
     QCOMPARE(Later.result(), int(QDialog::Accepted));
 }

@@ -1,6 +1,7 @@
 #include "PlayerInput.h"
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,7 +71,8 @@ void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock_data()
 void TestScaleFactor::eachCanvasPixelIsShownAsACrispTwoByTwoBlock()
 {
     QFETCH(TScene, scene);
-    auto form = std::make_unique<TMainForm>();
+    TRecordingDesktop desktop;
+    auto form = std::make_unique<TMainForm>(desktop);
     form->ShowMaximisedAtStart();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     QCOMPARE(form->View->devicePixelRatio(), 2.0);

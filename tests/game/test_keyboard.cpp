@@ -1,20 +1,15 @@
 #include "GameFixture.h"
 
-#include "Pointer.h"
 #include "VirtualKeys.h"
 
 #include <QKeyEvent>
 
 namespace {
 
-// Records where the game asks the pointer to go.
+// Where the game asks the pointer to go from now on.
 struct TPointerWatch {
-    QList<QPoint> Requests;
-    TPointerWatch()
-    {
-        SetCursorPosHook([this](QPoint p) { Requests << p; });
-    }
-    ~TPointerWatch() { SetCursorPosHook({}); }
+    QList<QPoint>& Requests;
+    explicit TPointerWatch(TGameFixture& F) : Requests(F.Desktop.PointerMoves) { Requests.clear(); }
 };
 
 } // namespace
@@ -53,7 +48,7 @@ void TestKeyboard::arrowsWalkTheCellsWithWrapAround()
     QFETCH(int, to);
     TGameFixture f;
     f.WalkCursorTo(from);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     PressKey(*f.Form, key, Qt::ShiftModifier);
     QCOMPARE(f.Form->State().CursorIndex, to);
 }
@@ -64,7 +59,7 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
     f.WalkCursorTo(2);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     const QRect outer = f.Form->OuterRect();
     for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
         PressKey(*f.Form, key, {});
@@ -83,7 +78,7 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
     QCOMPARE(f.Form->OuterSize(), QSize(350, 240));
     // Cell 4 stands at X 280: 280 + 45 <= 350, the pointer moves; cell 5 at 370 does not.
     f.WalkCursorTo(3);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 1);
     PressKey(*f.Form, VK_RIGHT, {});
@@ -103,7 +98,7 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
 void TestKeyboard::enterAndSpacePickAndPlace()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.Play(OneMoveFromSolved());
     f.WalkCursorTo(26);
     PressKey(*f.Form, VK_RETURN, Qt::ControlModifier);
@@ -122,7 +117,7 @@ void TestKeyboard::enterAndSpacePickAndPlace()
 void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     PressKey(*f.Form, VK_BACK, {});
@@ -138,7 +133,7 @@ void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
 void TestKeyboard::f2DealsAndTheCursorStays()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.WalkCursorTo(12);
     PressKey(*f.Form, VK_F2, {});
     QVERIFY(f.Form->State().Playing);
@@ -151,7 +146,7 @@ void TestKeyboard::f2DealsAndTheCursorStays()
 void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.WalkCursorTo(28);
     PressKey(*f.Form, VK_RETURN, {});
     PressKey(*f.Form, VK_SPACE, {});
@@ -166,15 +161,8 @@ void TestKeyboard::qtKeysMapToVirtualKeys_data()
 {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("virtualKey");
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
-    QTest::newRow("Return") << int(Qt::Key_Return) << 13;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
-    QTest::newRow("Space") << int(Qt::Key_Space) << 32;
-    QTest::newRow("Left") << int(Qt::Key_Left) << 37;
-    QTest::newRow("Right") << int(Qt::Key_Right) << 39;
-    QTest::newRow("F1") << int(Qt::Key_F1) << 112;
-    QTest::newRow("F2") << int(Qt::Key_F2) << 113;
-    QTest::newRow("G") << int(Qt::Key_G) << int('G');
+    for (const TKeyRow& row : KeyTable)
+        QTest::newRow(row.Name) << int(row.Key) << row.VirtualKey;
 }
 
 void TestKeyboard::qtKeysMapToVirtualKeys()
