@@ -14,6 +14,15 @@ bool IsSpace(QChar C)
     return C == u' ' || C == u'\t' || C == u'\n' || C == u'\r' || C == u'\f';
 }
 
+// Scripts written without spaces, where a line may break between any two
+// characters: Chinese, Japanese, and their punctuation and full-width forms.
+bool BreaksAnywhere(QChar C)
+{
+    const char16_t U = C.unicode();
+    return (U >= 0x2E80 && U <= 0x9FFF) || (U >= 0xF900 && U <= 0xFAFF) ||
+           (U >= 0xFF00 && U <= 0xFFEF) || C.isSurrogate();
+}
+
 bool IsAsciiLetter(QChar C)
 {
     return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z');
@@ -196,7 +205,7 @@ class THtmlScan {
 
     void TextChar()
     {
-        if (IsSpace(Text[At])) {
+        if (IsSpace(Text[At]) || BreaksAnywhere(Text[At])) {
             Word = 0;
             ++At;
             return;

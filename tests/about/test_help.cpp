@@ -637,6 +637,8 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
     QTest::newRow("4 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 4) << true;
     QTest::newRow("2,000 unclosed paragraphs") << QByteArray("<p>para").repeated(2000) << true;
     QTest::newRow("a word of 1,000 characters") << QByteArray(1000, 'w') << true;
+    QTest::newRow("a paragraph of 2,000 Chinese characters")
+        << "<p>" + QString(2000, QChar(0x5B57)).toUtf8() + "</p>" << true;
     QTest::newRow("a list of 1,000 items")
         << "<ul>" + QByteArray("<li>item</li>").repeated(1000) + "</ul>" << true;
     QTest::newRow("a table of 100 by 100 cells")
