@@ -3,7 +3,6 @@
 #include "GameFixture.h"
 
 #include "Deal.h"
-#include "Pointer.h"
 #include "SolverFixtures.h"
 #include "TFormView.h"
 #include "THintSearch.h"
@@ -33,20 +32,6 @@ constexpr TStep IntoADeadEnd[] = {{19, 29}, {4, 19},  {15, 4},  {13, 30}, {21, 1
                                   {17, 31}, {29, 15}, {30, 17}, {15, 29}, {10, 21},
                                   {19, 10}, {24, 15}, {8, 19},  {9, 8}};
 
-struct TSession {
-    QList<QPoint> PointerRequests;
-    explicit TSession(TWindowSystem System)
-    {
-        ForceWindowSystem(System);
-        SetCursorPosHook([this](QPoint p) { PointerRequests << p; });
-    }
-    ~TSession()
-    {
-        SetCursorPosHook({});
-        ForceWindowSystem(std::nullopt);
-    }
-};
-
 THintSearch& SearchOf(TMainForm& Form)
 {
     return *Form.findChild<THintSearch*>();
@@ -72,7 +57,7 @@ struct TRecordsCloser {
     {
         QTimer::singleShot(20, [this] {
             if (auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget()))
-                box->CloseButtonClick();
+                AnswerRecords(*box);
             else
                 Arm();
         });
@@ -105,8 +90,7 @@ class TestHint : public QObject {
 
 void TestHint::hintIsOffBeforeTheFirstNewAndDuringTheVictory()
 {
-    TSession session(TWindowSystem::Other);
-    TGameFixture f;
+    TGameFixture f(TWindowSystem::Other);
     TMainForm& m = *f.Form;
     QAction* hint = CommandOf(m, QStringLiteral("&Hint      H"));
     QVERIFY(hint);
@@ -151,7 +135,6 @@ void TestHint::hintAndEnterWinInTheFewestSteps_data()
 void TestHint::hintAndEnterWinInTheFewestSteps()
 {
     QFETCH(std::uint64_t, seed);
-    TSession session(TWindowSystem::Other);
     const TCells deal = SeededDeal(seed);
     TBudget proof;
     proof.Time = std::chrono::minutes(10);
@@ -159,7 +142,7 @@ void TestHint::hintAndEnterWinInTheFewestSteps()
     QVERIFY(shortest.ProvenShortest);
     const int fewest = static_cast<int>(shortest.Moves.size());
 
-    TGameFixture f;
+    TGameFixture f(TWindowSystem::Other);
     f.Play(deal);
     for (int left = fewest; left >= 1; --left) {
         const QString expected = left == 1 ? QStringLiteral("A win takes 1 more step.")
@@ -197,8 +180,7 @@ void TestHint::theHintCursorLandsAsTheArrowKeysLandIt_data()
 void TestHint::theHintCursorLandsAsTheArrowKeysLandIt()
 {
     QFETCH(TWindowSystem, system);
-    TSession session(system);
-    TGameFixture f;
+    TGameFixture f(system);
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
     // One move from solved: 0|0 from reserve cell 29 to cell 28. The tile in
@@ -206,23 +188,23 @@ void TestHint::theHintCursorLandsAsTheArrowKeysLandIt()
     f.Play(OneMoveFromSolved());
     f.Click(1);
     Repaint(*f.Form);
-    session.PointerRequests.clear();
+    f.Desktop.PointerMoves.clear();
     QCOMPARE(AskHint(f), QStringLiteral("A win takes 1 more step."));
     QCOMPARE(f.Form->State().Source, 29);
     QCOMPARE(f.Form->State().Frame.GetX(), HomePlace(29).X);
     QCOMPARE(f.Form->State().Frame.GetY(), HomePlace(29).Y);
     QCOMPARE(f.Form->State().CursorIndex, 28);
-    const QList<QPoint> byHint = session.PointerRequests;
+    const QList<QPoint> byHint = f.Desktop.PointerMoves;
     const QImage hinted = f.Form->State().Canvas.Image().copy();
     // Away and back with the arrows: the same pointer request, the same picture.
     PressKey(*f.Form, VK_LEFT);
-    session.PointerRequests.clear();
+    f.Desktop.PointerMoves.clear();
     PressKey(*f.Form, VK_RIGHT);
     QCOMPARE(f.Form->State().Canvas.Image(), hinted);
     // H is a key, and like every key first puts the pointer on the cursor cell.
     QCOMPARE(byHint.size(), system == TWindowSystem::X11 ? 2 : 0);
-    QCOMPARE(session.PointerRequests.size(), byHint.size() / 2);
-    if (!byHint.isEmpty()) QCOMPARE(byHint.last(), session.PointerRequests.last());
+    QCOMPARE(f.Desktop.PointerMoves.size(), byHint.size() / 2);
+    if (!byHint.isEmpty()) QCOMPARE(byHint.last(), f.Desktop.PointerMoves.last());
     if (system != TWindowSystem::X11) {
         // The yellow outline around cell 28 (87 x 46 pixels, from X - 5, Y - 2).
         const TPlace p = HomePlace(28);
@@ -255,7 +237,6 @@ void TestHint::hintTellsWhenNoWinIsLeftAndChangesNothing()
     QFETCH(int, moves);
     QFETCH(bool, picked);
     QFETCH(QString, saying);
-    TSession session(TWindowSystem::X11);
     const TCells deal = SeededDeal(seed);
     if (moves > 0) {
         // Shown apart from the hint's own search: a win from the deal, none from the end.
@@ -265,7 +246,7 @@ void TestHint::hintTellsWhenNoWinIsLeftAndChangesNothing()
         QVERIFY(rest.Exhausted);
         QVERIFY(!rest.Distance);
     }
-    TGameFixture f;
+    TGameFixture f(TWindowSystem::X11);
     f.Form->show();
     f.Play(deal);
     for (int n = 0; n < moves; ++n)
@@ -276,7 +257,7 @@ void TestHint::hintTellsWhenNoWinIsLeftAndChangesNothing()
     const TCells before = f.Values();
     const TMainForm::TState was = f.Form->State();
     const QImage picture = was.Canvas.Image().copy();
-    session.PointerRequests.clear();
+    f.Desktop.PointerMoves.clear();
 
     QCOMPARE(AskHint(f), saying);
     QCOMPARE(f.Form->windowTitle(), Title(saying));
@@ -287,10 +268,10 @@ void TestHint::hintTellsWhenNoWinIsLeftAndChangesNothing()
     QCOMPARE(s.CursorIndex, was.CursorIndex);
     QCOMPARE(s.Steps, moves);
     // Only the key's own request: the pointer stays on the cursor cell.
-    QCOMPARE(session.PointerRequests.size(), 1);
+    QCOMPARE(f.Desktop.PointerMoves.size(), 1);
     PressKey(*f.Form, int('A'));
-    QCOMPARE(session.PointerRequests.size(), 2);
-    QCOMPARE(session.PointerRequests.first(), session.PointerRequests.last());
+    QCOMPARE(f.Desktop.PointerMoves.size(), 2);
+    QCOMPARE(f.Desktop.PointerMoves.first(), f.Desktop.PointerMoves.last());
     QCOMPARE(s.Canvas.Image(), picture);
     Repaint(*f.Form);
     QCOMPARE(s.Canvas.Image(), picture);
@@ -312,8 +293,7 @@ void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor_data()
 void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor()
 {
     QFETCH(QString, change);
-    TSession session(TWindowSystem::X11);
-    TGameFixture f;
+    TGameFixture f(TWindowSystem::X11);
     const TCells deal = SeededDeal(1);
     f.Play(deal);
     const std::vector<TStep> legal = LegalMoves(deal);
@@ -358,8 +338,7 @@ void TestHint::aChangeDuringTheSearchLeavesNoStalePickOrCursor()
 
 void TestHint::theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt()
 {
-    TSession session(TWindowSystem::Other);
-    TGameFixture f;
+    TGameFixture f(TWindowSystem::Other);
     f.Form->show();
     // Showing this deal lost takes the whole budget over kinds: longer than a moment.
     f.Play(SeededDeal(LostSeed));
