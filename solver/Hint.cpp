@@ -3,6 +3,7 @@
 #include "TSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -41,6 +42,27 @@ bool ShownLostOverKinds(const TCells& Cells, std::uint64_t States, TClock::time_
     return kinds.Run(States, Deadline) == TSearch::TOutcome::Exhausted;
 }
 
+// A* from the position itself, without the solver's quick first solution
+// to bound it: in play most positions are near enough to home that a
+// shortest win is found, and so proven, sooner this way.
+std::optional<TSolution> ShortestDirectly(const TCells& Cells, TClock::time_point Deadline,
+                                          const std::atomic<bool>* Stop)
+{
+    TSearch exact(1, 1, 0);
+    exact.StopWhen(Stop);
+    exact.Start(Cells);
+    TSolution solution;
+    switch (exact.Run(HintStates, Deadline)) {
+    case TSearch::TOutcome::Found:
+        solution.Verdict = TVerdict::Solved;
+        solution.Moves = exact.Path();
+        solution.ProvenShortest = true;
+        return solution;
+    case TSearch::TOutcome::Exhausted: solution.Verdict = TVerdict::Unsolvable; return solution;
+    default: return std::nullopt;
+    }
+}
+
 // Solves Cells within what is left of the hint's time: a shortest win for a
 // position, any win for a deal.
 TSolution Decide(const TCells& Cells, bool IsDeal, TClock::time_point Deadline,
@@ -50,6 +72,10 @@ TSolution Decide(const TCells& Cells, bool IsDeal, TClock::time_point Deadline,
         TSolution lost;
         lost.Verdict = TVerdict::Unsolvable;
         return lost;
+    }
+    if (!IsDeal) {
+        if (std::optional<TSolution> direct = ShortestDirectly(Cells, Deadline, Stop))
+            return *direct;
     }
     TBudget budget;
     budget.States = HintStates;
