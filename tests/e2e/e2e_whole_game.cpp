@@ -32,7 +32,7 @@ QImage Grab()
         QImage::Format_RGB32);
 }
 
-template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = 10000)
+template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -176,7 +176,8 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
                                       ToRgb(clFuchsia), ToRgb(clAqua)};
     QElapsedTimer watch;
     watch.start();
-    while (watch.elapsed() < 10000 && Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty()) {
+    while (watch.elapsed() < WaitLimitMs &&
+           Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty()) {
         const QImage s = Grab();
         // The outline's top side runs along the client area's first rows.
         flashSeen |= flashColours.contains(ClientPixel(s, Window, 300, 1));
@@ -204,11 +205,11 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
             QFile f(file);
             return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
         },
-        10000));
+        WaitLimitMs));
     // Close with the Close picture.
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
     QVERIFY(QTest::qWaitFor(
-        [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, 10000));
+        [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, WaitLimitMs));
     // A new deal is on the board with the count back at 0.
     const QImage zero = ExpectedSteps(0);
     QVERIFY(WaitForScreen([&](const QImage& s) {

@@ -27,21 +27,26 @@ bool IsMaximised(const QStringList& States)
     return States.contains(Maximised[0]) && States.contains(Maximised[1]);
 }
 
-// The game's window once it is mapped under the window manager.
-TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {},
+// The game's window once it is mapped under the window manager; 0, with
+// the reason in Seen, when there is none.
+TWindowId StartUnderWindowManager(TDesktop& Desktop, QString& Seen,
+                                  const QStringList& Arguments = {},
                                   const QString& WindowManager = QStringLiteral("openbox"))
 {
-    if (!Desktop.StartWindowManager(WindowManager)) {
-        qWarning("%s did not take the screen", qPrintable(WindowManager));
-        return 0;
-    }
+    Seen = WindowManager + QStringLiteral(" did not take the screen");
+    if (!Desktop.StartWindowManager(WindowManager)) return 0;
+    Seen = QStringLiteral("the game did not start");
     if (!Desktop.StartGame(PipstackProgram(), QString(), {}, Arguments)) return 0;
     TWindowId window = 0;
     WaitUntil([&] {
         const QList<TWindowId> found = Desktop.FindWindows(QStringLiteral("^Pipstack$"));
         window = found.isEmpty() ? 0 : found.first();
-        return window != 0;
+        return window != 0 || !Desktop.GameRunning();
     });
+    if (!window)
+        Seen = QStringLiteral("no window named Pipstack under %1; the game is %2")
+                   .arg(WindowManager,
+                        Desktop.GameRunning() ? QStringLiteral("running") : QStringLiteral("gone"));
     return window;
 }
 
@@ -67,8 +72,7 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
 bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
                     const QStringList& Arguments = {})
 {
-    Window = StartUnderWindowManager(Desktop, Arguments);
-    Seen = QStringLiteral("no game window under openbox");
+    Window = StartUnderWindowManager(Desktop, Seen, Arguments);
     return Window && Settles(Desktop, Window, true, MaximisedOuter, Seen);
 }
 
@@ -142,8 +146,9 @@ void E2eWindowManager::theWindowNamesItsDesktopEntry()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop);
-    QVERIFY2(window, "no game window under openbox");
+    QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen);
+    QVERIFY2(window, qPrintable(seen));
     // A dock matches the window to the desktop entry by its class.
     QFile entry(QStringLiteral(PIPSTACK_DESKTOP_ENTRY));
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -192,13 +197,19 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
     // screen, and maximises it past them when told to.
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop, {}, QStringLiteral("metacity"));
-    QVERIFY2(window, "no game window under metacity");
     QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen, {}, QStringLiteral("metacity"));
+    QVERIFY2(window, qPrintable(seen));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
     QVERIFY(SetMaximised(desktop, window, true));
     // metacity maximises, then the game stands at the top-left again.
-    QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
+    QStringList states;
+    QVERIFY2(WaitUntil([&] {
+                 states = desktop.WindowStates(window);
+                 return IsMaximised(states);
+             }),
+             qPrintable(
+                 QStringLiteral("metacity never maximised it: states [%1]").arg(states.join(' '))));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
 }
 
