@@ -38,12 +38,10 @@ bool MarkOnlyAt(const QImage& Screen, const TGameWindow& Window, int Cell)
 bool StartOnBoard(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment)
 {
     if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return false;
-    return Desktop.WaitFor(
-        [&](const QImage& s) {
-            Window = FindBoard(s);
-            return Window.Valid() && ReadCells(s, Window) == HomeCells();
-        },
-        20000);
+    return Desktop.WaitFor([&](const QImage& s) {
+        Window = FindBoard(s);
+        return Window.Valid() && ReadCells(s, Window) == HomeCells();
+    });
 }
 
 // The visible client area: background from its top-left to Qt's drawn frame,
