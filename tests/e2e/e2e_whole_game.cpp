@@ -36,10 +36,18 @@ template <class TCondition> bool WaitForScreen(TCondition Condition, int Timeout
 {
     QElapsedTimer timer;
     timer.start();
+    QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        if (Condition(Grab())) return true;
+        screen = Grab();
+        if (Condition(screen)) return true;
         QThread::msleep(20);
     }
+    // What was seen last, kept beside the test.
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("e2e_whole_game-last-screen.png"));
+    screen.save(file);
+    qWarning("no screen met the condition in %d s; the last one is %s", TimeoutMs / 1000,
+             qPrintable(file));
     return false;
 }
 
