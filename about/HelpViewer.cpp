@@ -1,7 +1,5 @@
 #include "HelpViewer.h"
 
-#include "ShellOpen.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -198,7 +196,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
         if (IsTopicLink(Url))
             Text->setSource(QUrl(QLatin1Char('#') + Url.fragment()));
         else if (IsDesktopLink(Url))
-            ShellOpen(Url.toString());
+            Desktop->ShellOpen(Url.toString());
     });
 }
 
@@ -270,16 +268,20 @@ void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
     if (Loaded) ShowAnchor(AnchorOf(Command, Data));
 }
 
-void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data)
+void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
+             THelpCommand Command, int Data)
 {
     QPointer<THelpViewer>& Open = Viewer();
     if (Command == THelpCommand::Quit) {
         delete Open.data();
         return;
     }
-    if (!Open) {
-        Open = new THelpViewer;
-        if (Owner) Open->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
+    THelpViewer* viewer = Open.data();
+    if (!viewer) {
+        viewer = new THelpViewer;
+        Open = viewer;
+        if (Owner) viewer->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
     }
-    Open->Show(FileName, Command, Data);
+    viewer->Desktop = &Desktop;
+    viewer->Show(FileName, Command, Data);
 }

@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class TBevelPanel;
+class TDesktopServices;
 class TLinkLabel;
 
 // The About box: product name, version, copyright and the two links.
@@ -13,11 +14,11 @@ class TAboutBox : public QDialog {
   public:
     static constexpr QSize ClientSize{329, 192};
 
-    explicit TAboutBox(QWidget* Owner = nullptr);
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner);
     // A box whose parts are built only when it is first shown, for the hidden
     // box of start-up, which the first frame must not wait for.
     struct TBuiltWhenShown {};
-    TAboutBox(QWidget* Owner, TBuiltWhenShown);
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner, TBuiltWhenShown);
 
     TBevelPanel* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
@@ -38,9 +39,10 @@ class TAboutBox : public QDialog {
     void keyPressEvent(QKeyEvent* Event) override;
 
   private:
+    TDesktopServices& Desktop;
     void BuildParts();
     void CentreOnScreen();
 };
 
 // The About command: a new box, shown modally, destroyed when it closes.
-void ShowAbout(QWidget* Owner);
+void ShowAbout(TDesktopServices& Desktop, QWidget* Owner);

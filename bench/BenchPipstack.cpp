@@ -10,6 +10,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TPlayerList.h"
+#include "TSystemDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -37,6 +38,8 @@ struct TMainFormBench {
     static void ShowAll(TMainForm& Form) { Form.Board.ShowAll(); }
     static void NewGame(TMainForm& Form) { Form.NewGameClick(); }
     static void Paint(TMainForm& Form) { Form.FormPaint(); }
+    // The picture at a screen scale, as the view sets it for a screen of that density.
+    static void Scale(TMainForm& Form, double Ratio) { Form.Canvas.SetScale(Ratio, Ratio); }
 };
 
 namespace {
@@ -44,7 +47,8 @@ namespace {
 TMainForm& Form()
 {
     static TMainForm* form = [] {
-        auto* f = new TMainForm;
+        static TSystemDesktop desktop;
+        auto* f = new TMainForm(desktop);
         f->show();
         QCoreApplication::processEvents();
         TMainFormBench::NewGame(*f);
@@ -60,6 +64,37 @@ void BM_FormPaint(benchmark::State& State)
         TMainFormBench::Paint(form);
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
+
+// The same at 200 % and 150 %: four and two and a quarter times the pixels,
+// drawn at the screen's own resolution.
+TMainForm& ScaledForm(double Scale)
+{
+    static std::map<double, TMainForm*> forms;
+    TMainForm*& form = forms[Scale];
+    if (!form) {
+        static TSystemDesktop desktop;
+        form = new TMainForm(desktop);
+        TMainFormBench::NewGame(*form);
+        TMainFormBench::Scale(*form, Scale);
+    }
+    return *form;
+}
+
+void BM_FormPaintAt200(benchmark::State& State)
+{
+    TMainForm& form = ScaledForm(2);
+    for (auto _ : State)
+        TMainFormBench::Paint(form);
+}
+BENCHMARK(BM_FormPaintAt200)->Unit(benchmark::kMicrosecond);
+
+void BM_FormPaintAt150(benchmark::State& State)
+{
+    TMainForm& form = ScaledForm(1.5);
+    for (auto _ : State)
+        TMainFormBench::Paint(form);
+}
+BENCHMARK(BM_FormPaintAt150)->Unit(benchmark::kMicrosecond);
 
 // A repaint as the window system asks for one: FormPaint, then the picture
 // copied to the window.
@@ -306,6 +341,8 @@ void PrintTable(const TRecordingReporter& Reporter)
     };
     std::printf("\n%-44s %14s %12s  %s\n", "Measure", "Measured", "Target", "");
     timed("full repaint (FormPaint)", "BM_FormPaint", "< 1 ms", 1);
+    timed("full repaint at 200 % (FormPaint)", "BM_FormPaintAt200", "< 16 ms", 16);
+    timed("full repaint at 150 % (FormPaint)", "BM_FormPaintAt150", "< 16 ms", 16);
     timed("repaint event (FormPaint and copy to window)", "BM_RepaintEvent", "", 0);
     timed("burst tick (31 hides, 31 masked pictures)", "BM_BurstTick", "< 1 ms", 1);
     timed("Shuffle", "BM_Shuffle", "", 0);

@@ -1,5 +1,7 @@
 #include "TMainForm.h"
 
+#include "Pictures.h"
+
 #include "GameResult.h"
 #include "TTopTenBox.h"
 
@@ -37,7 +39,7 @@ void TMainForm::Victory()
     BurstTimer.start();
     WaitWhileActive(BurstTimer);
     Game->menuAction()->setEnabled(true);
-    ShowRecords(this);
+    ShowRecords(Desktop, this);
     StartNewGame();
     --VictoryDepth;
     if (CloseHeld && !InVictory()) close();
@@ -51,7 +53,10 @@ void TMainForm::WaitWhileActive(const QTimer& Timer)
 
 const TImageList& TMainForm::BurstImage()
 {
-    if (!BurstPictures) BurstPictures = TImageList::BurstImage();
+    // Drawn for the screen's pixels; a fractional scale takes the next larger.
+    const int scale = PictureScaleFor(Canvas.ScaleX());
+    if (!BurstPictures || BurstPictures->Scale() != scale)
+        BurstPictures = TImageList::BurstImage(scale);
     return *BurstPictures;
 }
 

@@ -3,10 +3,10 @@
 #include "HelpCommands.h"
 #include "HelpViewer.h"
 #include "Pictures.h"
-#include "ShellOpen.h"
 #include "TAboutBox.h"
 #include "TBevelPanel.h"
 #include "TLinkLabel.h"
+#include "TRecordingDesktop.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -92,24 +92,22 @@ class TestAboutBox : public QObject {
     void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
 
   private:
-    QStringList Opened;
+    TRecordingDesktop Desktop;
 };
 
 void TestAboutBox::init()
 {
-    Opened.clear();
-    SetShellOpenHook([this](const QString& Address) { Opened << Address; });
+    Desktop.Opened.clear();
 }
 
 void TestAboutBox::cleanup()
 {
-    SetShellOpenHook({});
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
 void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(Box.size(), QSize(329, 192));
@@ -134,7 +132,7 @@ void TestAboutBox::formIsCentredOnTheScreen()
     QWidget Owner;
     Owner.setGeometry(10, 10, 200, 150);
     Owner.show();
-    TAboutBox Box(&Owner);
+    TAboutBox Box(Desktop, &Owner);
     Box.show();
     const QRect Area = Owner.screen()->availableGeometry();
     const QPoint Offset = Box.frameGeometry().center() - Area.center();
@@ -167,7 +165,7 @@ void TestAboutBox::partStandsWhereTheTableSays()
     QFETCH(TPart, Part);
     QFETCH(QString, Parent);
     QFETCH(QRect, Geometry);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     QWidget* Widget = Part(Box);
     QVERIFY(Widget);
     QCOMPARE(Widget->parentWidget()->objectName(), Parent);
@@ -227,7 +225,7 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QFETCH(bool, Underline);
     QFETCH(TColor, Colour);
 
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     QWidget* Widget = Part(Box);
     if (auto* Label = qobject_cast<QLabel*>(Widget)) {
         QCOMPARE(Label->text(), Text);
@@ -283,7 +281,7 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 {
     QFETCH(QPoint, Point);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     // The panel as the form shows it, children and all.
     const QImage Image = Picture(&Box).copy(Box.Panel1->geometry());
@@ -292,7 +290,7 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 
 void TestAboutBox::programIconIsTheAssetPicture()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     InitAssets();
     const QImage Asset =
@@ -310,7 +308,7 @@ void TestAboutBox::labelsLieInsideThePanelsBevel_data()
 void TestAboutBox::labelsLieInsideThePanelsBevel()
 {
     QFETCH(TPart, Part);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     const QRect Inside = Box.Panel1->rect().adjusted(2, 2, -2, -2);
     QVERIFY2(Inside.contains(Part(Box)->geometry()),
              "the text runs into the bevel or out of the panel");
@@ -336,7 +334,7 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
 {
     QFETCH(TPart, Part);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Label = Part(Box);
     const QImage Image = Picture(&Box).copy(QRect(Label->mapTo(&Box, QPoint(0, 0)), Label->size()));
@@ -357,7 +355,7 @@ void TestAboutBox::linkLooksLikeALink_data()
 void TestAboutBox::linkLooksLikeALink()
 {
     QFETCH(TPart, Part);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Link = Part(Box);
     QCOMPARE(Link->cursor().shape(), Qt::PointingHandCursor);
@@ -388,17 +386,17 @@ void TestAboutBox::clickOnLinkOpensItsAddress()
 {
     QFETCH(TPart, Part);
     QFETCH(QString, Address);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Link = Part(Box);
     QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(Link->width() / 2, Link->height() / 2));
-    QCOMPARE(Opened, QStringList{Address});
+    QCOMPARE(Desktop.Opened, QStringList{Address});
     // Each click opens it again.
     QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(Opened, (QStringList{Address, Address}));
+    QCOMPARE(Desktop.Opened, (QStringList{Address, Address}));
     // The right button is no click.
     QTest::mouseClick(Link, Qt::RightButton, {}, QPoint(1, 1));
-    QCOMPARE(Opened.size(), 2);
+    QCOMPARE(Desktop.Opened.size(), 2);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
@@ -416,7 +414,7 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
 void TestAboutBox::clickOnAnyOtherPartOpensNothing()
 {
     QFETCH(TPart, Part);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QWidget* Widget = Part(Box);
     // The panel and the form are clicked where none of their children lies.
@@ -424,21 +422,21 @@ void TestAboutBox::clickOnAnyOtherPartOpensNothing()
                          : Widget == &Box     ? QPoint(4, 180)
                                               : QPoint(Widget->width() / 2, Widget->height() / 2);
     QTest::mouseClick(Widget, Qt::LeftButton, {}, Where);
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QTest::mousePress(Box.Mail, Qt::LeftButton, {}, QPoint(2, 2));
     QTest::mouseRelease(Box.Mail, Qt::LeftButton, {}, QPoint(-20, -20));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QVERIFY(Box.OKButton->isDefault());
     QTest::keyClick(&Box, Qt::Key_Return);
@@ -449,12 +447,12 @@ void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
     QTest::mouseClick(Box.OKButton, Qt::LeftButton);
     QVERIFY(!Box.isVisible());
     QCOMPARE(Box.result(), int(QDialog::Accepted));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::escapeDoesNotClose()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QTest::keyClick(&Box, Qt::Key_Escape);
     QVERIFY(Box.isVisible());
@@ -472,7 +470,7 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
             Modal = Box->isModal() && QApplication::activeModalWidget() == Box;
             Box->OKButton->click();
         });
-        ShowAbout(&Owner);
+        ShowAbout(Desktop, &Owner);
         QVERIFY(Modal);
         QCOMPARE(Shown.size(), Run + 1);
         QVERIFY2(!Shown.last(), "the box outlives its showing");
@@ -482,10 +480,10 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
 
 void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
 {
-    TAboutBox Later(nullptr, TAboutBox::TBuiltWhenShown{});
+    TAboutBox Later(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
     QVERIFY(Later.findChildren<QWidget*>().isEmpty());
     QVERIFY(!Later.Panel1 && !Later.OKButton);
-    TAboutBox AtOnce;
+    TAboutBox AtOnce(Desktop, nullptr);
     AtOnce.show();
     Later.show();
     QCOMPARE(Later.geometry(), AtOnce.geometry());
@@ -501,7 +499,7 @@ void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
     }
     // Its links and its OK button work as the other's.
     QTest::mouseClick(Later.HomePage, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(Opened, QStringList{HomePageAddress});
+    QCOMPARE(Desktop.Opened, QStringList{HomePageAddress});
     QTest::keyClick(&Later, Qt::Key_Return);
     QVERIFY(!Later.isVisible());
     QCOMPARE(Later.result(), int(QDialog::Accepted));

@@ -1,6 +1,6 @@
 #include "HelpCommands.h"
 #include "HelpViewer.h"
-#include "ShellOpen.h"
+#include "TRecordingDesktop.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -25,6 +25,16 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+// The real viewer, whose links reach this desktop.
+struct THelpDesktop : TRecordingDesktop {
+    THelpDesktop()
+    {
+        Help = [this](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+            ::WinHelp(*this, Owner, File, Command, Data);
+        };
+    }
+} Desktop;
 
 namespace {
 
@@ -143,7 +153,7 @@ QByteArray HelpPage(const QByteArray& Body)
 
 void CloseViewer()
 {
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
 } // namespace
@@ -201,23 +211,23 @@ void TestHelp::cleanup()
 
 void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen()
 {
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
     QVERIFY(THelpViewer::Current());
-    HelpQuitIfUsed();
+    HelpQuitIfUsed(Desktop);
     QVERIFY(THelpViewer::Current());
     QVERIFY(THelpViewer::Current()->isVisible());
 }
 
 void TestHelp::quitAfterAHelpCommandClosesTheViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QPointer<THelpViewer> Viewer = THelpViewer::Current();
     QVERIFY(Viewer);
-    HelpQuitIfUsed();
+    HelpQuitIfUsed(Desktop);
     QVERIFY(!Viewer);
     QVERIFY(!THelpViewer::Current());
     QCOMPARE(ViewerWindowCount(), 0);
-    HelpQuitIfUsed(); // nothing left to close
+    HelpQuitIfUsed(Desktop); // nothing left to close
 }
 
 void TestHelp::helpRequestShowsItsTopicInTheViewer_data()
@@ -227,20 +237,24 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer_data()
     QTest::addColumn<QString>("Anchor");
     QTest::addColumn<QString>("Title");
 
-    QTest::newRow("Index") << THelpRequest([](QWidget* W) { HelpContents(W); }) << 0 << "contents"
+    QTest::newRow("Index") << THelpRequest([](QWidget* W) { HelpContents(Desktop, W); }) << 0
+                           << "contents"
                            << "Pipstack Help - Contents";
     QTest::newRow("How to play") << THelpRequest([](QWidget* W) {
-        HelpTopic(W, HowToPlayHelpContext);
+        HelpTopic(Desktop, W, HowToPlayHelpContext);
     }) << 2 << "topic2"
                                  << "Pipstack Help - How to play";
-    QTest::newRow("Rules") << THelpRequest([](QWidget* W) { HelpTopic(W, RulesHelpContext); }) << 3
-                           << "topic3"
+    QTest::newRow("Rules") << THelpRequest([](QWidget* W) {
+        HelpTopic(Desktop, W, RulesHelpContext);
+    }) << 3 << "topic3"
                            << "Pipstack Help - Rules";
-    QTest::newRow("Commands") << THelpRequest([](QWidget* W) { HelpTopic(W, CommandsHelpContext); })
-                              << 5 << "topic5"
+    QTest::newRow("Commands") << THelpRequest([](QWidget* W) {
+        HelpTopic(Desktop, W, CommandsHelpContext);
+    }) << 5 << "topic5"
                               << "Pipstack Help - Commands";
     QTest::newRow("F1 in the main window")
-        << THelpRequest([](QWidget* W) { HelpTopic(W, MainWindowHelpContext); }) << 1 << "topic1"
+        << THelpRequest([](QWidget* W) { HelpTopic(Desktop, W, MainWindowHelpContext); }) << 1
+        << "topic1"
         << "Pipstack Help - The main window";
 }
 
@@ -254,7 +268,7 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer()
     QWidget Owner;
     Owner.show();
     // Start from another topic, so that the request has to move the viewer.
-    HelpTopic(&Owner, Topic == 5 ? 2 : 5);
+    HelpTopic(Desktop, &Owner, Topic == 5 ? 2 : 5);
     Request(&Owner);
 
     THelpViewer* Viewer = THelpViewer::Current();
@@ -277,31 +291,31 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer()
 
 void TestHelp::everyRequestGoesToTheOneViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QPointer<THelpViewer> First = THelpViewer::Current();
     for (int Context : {1, 2, 3, 5}) {
-        HelpTopic(nullptr, Context);
+        HelpTopic(Desktop, nullptr, Context);
         QCOMPARE(THelpViewer::Current(), First.data());
         QCOMPARE(First->Topic(), Context);
     }
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current(), First.data());
     QCOMPARE(ViewerWindowCount(), 1);
 }
 
 void TestHelp::requestBringsAHiddenOrMinimisedViewerBack()
 {
-    HelpTopic(nullptr, 2);
+    HelpTopic(Desktop, nullptr, 2);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->showMinimized();
     QVERIFY(Viewer->isMinimized());
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QCOMPARE(THelpViewer::Current(), Viewer);
     QVERIFY(!Viewer->isMinimized());
     QVERIFY(Viewer->isVisible());
 
     Viewer->hide();
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current(), Viewer);
     QVERIFY(Viewer->isVisible());
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
@@ -311,7 +325,7 @@ void TestHelp::requestReturnsWithoutWaitingForTheViewer()
 {
     QWidget Owner;
     Owner.show();
-    HelpTopic(&Owner, 2);
+    HelpTopic(Desktop, &Owner, 2);
     // Back here with the viewer still open: nothing modal holds the game.
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer && Viewer->isVisible());
@@ -327,7 +341,7 @@ void TestHelp::requestReturnsWithoutWaitingForTheViewer()
 
 void TestHelp::followingALinkRetitlesTheViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
@@ -337,8 +351,8 @@ void TestHelp::followingALinkRetitlesTheViewer()
 
 void TestHelp::unknownTopicShowsTheFileFromItsStart()
 {
-    HelpTopic(nullptr, 5);
-    HelpTopic(nullptr, 4);
+    HelpTopic(Desktop, nullptr, 5);
+    HelpTopic(Desktop, nullptr, 4);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Viewer->Topic(), 4);
@@ -351,7 +365,7 @@ void TestHelp::missingHelpFileIsReportedInTheViewer()
     QTemporaryDir Empty;
     QVERIFY(Empty.isValid());
     SetHelpSearchFolders({Empty.path()});
-    HelpTopic(nullptr, 2);
+    HelpTopic(Desktop, nullptr, 2);
 
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer);
@@ -376,7 +390,7 @@ void TestHelp::unreadableHelpFileIsReportedInTheViewer()
     File.close();
     SetHelpSearchFolders({Folder.path()});
     const long Before = PeakResidentKiB();
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     const long Grown = PeakResidentKiB() - Before;
 
     THelpViewer* Viewer = THelpViewer::Current();
@@ -425,7 +439,7 @@ void TestHelp::onlyARegularFileCountsAsTheHelpFile()
     SetHelpSearchFolders({Place.path(), Other.path()});
 
     TPipeWatchdog Watchdog(First == QLatin1String("pipe") ? Name : Pipe);
-    HelpTopic(nullptr, RulesHelpContext);
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
     QVERIFY2(!Watchdog.Stop(), "the viewer blocked opening a pipe");
 
     THelpViewer* Viewer = THelpViewer::Current();
@@ -467,9 +481,8 @@ void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
                        HelpPage("<p><a href=\"" + Address.toUtf8() + "\">Follow this link</a></p>"))
                  .isEmpty());
     SetHelpSearchFolders({Folder.path()});
-    QStringList Opened;
-    SetShellOpenHook([&](const QString& Opening) { Opened << Opening; });
-    HelpContents(nullptr);
+    Desktop.Opened.clear();
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(QTest::qWaitForWindowExposed(Viewer));
     QTextBrowser* Browser = Viewer->Browser();
@@ -483,10 +496,10 @@ void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
     TPipeWatchdog Watchdog(Pipe);
     QTest::mouseClick(Browser->viewport(), Qt::LeftButton, {}, At);
     const bool Blocked = Watchdog.Stop();
-    SetShellOpenHook({});
 
     QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
-    QCOMPARE(Opened, Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
+    QCOMPARE(Desktop.Opened,
+             Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Browser->toPlainText(), Before);
     QCOMPARE(Viewer->windowTitle(), Result == QLatin1String("topic")
@@ -537,7 +550,7 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
 
     const long Before = PeakResidentKiB();
     TPipeWatchdog Watchdog(Pipe);
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(QTest::qWaitForWindowExposed(Viewer));
     const QImage Painted = Viewer->grab().toImage();
@@ -564,13 +577,13 @@ void TestHelp::viewerRecoversOnceTheFileIsThere()
     QTemporaryDir Folder;
     QVERIFY(Folder.isValid());
     SetHelpSearchFolders({Folder.path()});
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QVERIFY(!THelpViewer::Current()->FileLoaded());
 
     QFile Source(SourceHelpFile);
     QVERIFY(Source.open(QIODevice::ReadOnly));
     QVERIFY(!WriteFile(Folder.path(), Source.readAll()).isEmpty());
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QVERIFY(THelpViewer::Current()->FileLoaded());
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
 }
@@ -583,7 +596,7 @@ void TestHelp::firstFolderHoldingTheFileWins()
     const QString FirstFile = WriteFile(First.path(), QByteArray(Page).replace("%1", "First"));
     QVERIFY(!WriteFile(Second.path(), QByteArray(Page).replace("%1", "Second")).isEmpty());
     SetHelpSearchFolders({Empty.path(), First.path(), Second.path()});
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current()->FileName(), FirstFile);
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("First - Contents"));
 }
@@ -606,13 +619,13 @@ void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder()
     const QString Copy = WriteFile(Current.path(), Help);
     const QString Before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Current.path()));
-    HelpTopic(nullptr, 5);
+    HelpTopic(Desktop, nullptr, 5);
     QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
 
     // An installed file comes before the current folder's.
     const QString InstalledCopy = WriteFile(Installed.path(), Help);
-    HelpTopic(nullptr, 5);
+    HelpTopic(Desktop, nullptr, 5);
     QDir::setCurrent(Before);
     QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(InstalledCopy));
 }
@@ -628,7 +641,7 @@ void TestHelp::startUpSearchesTheInstalledFolders()
         QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
     QCOMPARE(HelpSearchFolders(), Expected);
     // A help request keeps them.
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(HelpSearchFolders(), Expected);
 }
 

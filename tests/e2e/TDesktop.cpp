@@ -41,7 +41,8 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor) : Compositor(ACompositor)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen)
+    : Compositor(ACompositor), ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless) {
         ServerStarted = true;
@@ -59,7 +60,8 @@ bool TDesktop::StartServer()
     // finds taken on its error output, which is shown only if it fails.
     ServerLog = std::make_unique<QTemporaryFile>();
     if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
-    const QString screen = QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight);
+    const QString screen =
+        QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height());
     Server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),

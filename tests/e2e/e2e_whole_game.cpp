@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 #include "TSolver.h"
 
 #include <QApplication>
@@ -66,6 +67,7 @@ class E2eWholeGame : public QObject {
     void PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells);
     void WalkCursorTo(int Cell);
 
+    TRecordingDesktop ModelDesktop;
     std::unique_ptr<TMainForm> Model;
     TGameWindow Window;
     int Cursor = 1;
@@ -75,7 +77,7 @@ QImage E2eWholeGame::ExpectedSteps(int Steps)
 {
     // A window of its own that has made that many moves: 1|1 from home to
     // reserve cell 30 and back, with 0|0 waiting in reserve cell 29.
-    if (!Model) Model = std::make_unique<TMainForm>();
+    if (!Model) Model = std::make_unique<TMainForm>(ModelDesktop);
     Model->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
     for (int n = 0; n < Steps; ++n) {
         for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
