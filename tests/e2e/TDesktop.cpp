@@ -58,6 +58,11 @@ bool TDesktop::StartServer()
     // Xvfb takes the first free display number itself and writes it to its
     // standard output once it accepts clients. It reports each number it
     // finds taken on its error output, which is shown only if it fails.
+    // -noreset: by default the server starts over whenever its last client
+    // leaves, which here is every screenshot and query before the game or a
+    // window manager has connected; starting over it may rebuild its
+    // listeners, and a client connecting meanwhile is turned away. A desktop's
+    // server never does that while its session runs.
     ServerLog = std::make_unique<QTemporaryFile>();
     if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
     const QString screen =
@@ -65,7 +70,7 @@ bool TDesktop::StartServer()
     Server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-br")});
+                  QStringLiteral("-br"), QStringLiteral("-noreset")});
     if (!Server.waitForStarted(StartLimitMs)) return false;
     QByteArray number;
     QElapsedTimer timer;
