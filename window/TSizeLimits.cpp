@@ -13,9 +13,9 @@
 
 namespace {
 
-// A window manager answers a frame request at once; one that does not within
-// this time gets the window without it.
-constexpr int FrameRequestTimeoutMs = 1000;
+// A window manager known to answer the decoration request does so at once;
+// should one not, the window is shown without it after this time.
+constexpr int DecorationRequestTimeoutMs = 1000;
 // A held place is not fought for against a window manager that keeps moving it.
 constexpr int MaxHeldPlacements = 4;
 // A window manager may still carry out requests of its own or ours, made before
@@ -38,22 +38,6 @@ xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
     return atom;
 }
 
-// The 32-bit items of a property of Window, empty when it is not set.
-QList<uint32_t> Property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
-                         xcb_atom_t Type)
-{
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(Connection, cookie, nullptr);
-    QList<uint32_t> items;
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        items = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
-    return items;
-}
-
 xcb_atom_t FrameExtentsAtom()
 {
     static const xcb_atom_t atom = Atom(X11Connection(), "_NET_FRAME_EXTENTS");
@@ -63,7 +47,8 @@ xcb_atom_t FrameExtentsAtom()
 } // namespace
 
 TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
-    : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter)
+    : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter),
+      Manager(CurrentWindowManager())
 {
     Window->installEventFilter(this);
     if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
@@ -75,28 +60,33 @@ TSizeLimits::~TSizeLimits()
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-QMargins TSizeLimits::Frame() const
+QMargins TSizeLimits::Decoration() const
 {
+    // Qt 6.4 takes the window's parents for its decoration where the window
+    // manager reports none; weston's X11 window manager reports none and
+    // wraps the window in an invisible shadow, which is no decoration.
+    if (X11Connection() && !Manager.ReportsDecoration()) return {};
     // The window's own answer: the widget's copy is refreshed only when the
-    // window moves or resizes, not when the window manager changes the frame.
+    // window moves or resizes, not when the window manager changes the decoration.
     const QWindow* window = Window->windowHandle();
     return window ? window->frameMargins() : QMargins();
 }
 
 QRect TSizeLimits::Outer() const
 {
-    return Window->geometry().marginsAdded(Frame());
+    return Window->geometry().marginsAdded(Decoration());
 }
 
 void TSizeLimits::Apply()
 {
-    // A window that is not shown has no frame yet; a window manager that
-    // maximises it at once fits it to the limits without a frame, and the
-    // limits shrink by the frame once it is there.
-    const QMargins frame = Window->isVisible() ? Frame() : QMargins();
-    Extra = QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize min = MinOuter - Extra;
-    const QSize max = MaxOuter - Extra;
+    // A window that is not shown has no decoration yet; a window manager that
+    // maximises it at once fits it to the limits without one, and the limits
+    // shrink by the decoration once it is there.
+    const QMargins decoration = Window->isVisible() ? Decoration() : QMargins();
+    const QSize extra(decoration.left() + decoration.right(),
+                      decoration.top() + decoration.bottom());
+    const QSize min = MinOuter - extra;
+    const QSize max = MaxOuter - extra;
     if (Window->minimumSize() != min) Window->setMinimumSize(min);
     if (Window->maximumSize() != max) {
         QWindow* window = Window->windowHandle();
@@ -117,24 +107,19 @@ void TSizeLimits::Apply()
     if (Window->isMaximized()) {
         HeldOuter = QRect();
     } else if (HeldPlacements < MaxHeldPlacements &&
-               (frame != HeldFrame ||
+               (decoration != HeldDecoration ||
                 (HeldSince.elapsed() < HeldSettleMs && Outer() != HeldOuter))) {
         ++HeldPlacements;
-        HeldFrame = frame;
-        Window->setGeometry(HeldOuter.marginsRemoved(frame));
+        HeldDecoration = decoration;
+        Window->setGeometry(HeldOuter.marginsRemoved(decoration));
     }
-}
-
-bool TSizeLimits::Fitting() const
-{
-    return Window->maximumSize() != MaxOuter - Extra;
 }
 
 void TSizeLimits::PlaceOuter(const QRect& AOuter)
 {
-    // The inside of the frame, placed by its own corner: the widget's own idea
-    // of the frame is not there before the window is shown.
-    Window->setGeometry(AOuter.marginsRemoved(Frame()));
+    // The inside of the decoration, placed by its own corner: the widget's own
+    // idea of the decoration is not there before the window is shown.
+    Window->setGeometry(AOuter.marginsRemoved(Decoration()));
     Apply();
 }
 
@@ -143,49 +128,43 @@ void TSizeLimits::HoldOuter(const QRect& AOuter)
     HeldOuter = QRect();
     PlaceOuter(AOuter);
     HeldOuter = AOuter;
-    HeldFrame = Frame();
+    HeldDecoration = Decoration();
     HeldPlacements = 0;
     HeldSince.start();
 }
 
-void TSizeLimits::WhenFrameKnown(std::function<void()> Show)
+void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
 {
     PendingShow = std::move(Show);
-    if (!RequestFrame()) {
-        FrameKnown();
+    if (Reported || !X11Connection() || !Manager.Running) {
+        RunPendingShow();
         return;
     }
-    QTimer::singleShot(FrameRequestTimeoutMs, this, [this] { FrameKnown(); });
+    if (Ask) RequestDecoration();
+    QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 
-bool TSizeLimits::RequestFrame()
+bool TSizeLimits::DecorationKnown() const
 {
-    // Only a running window manager that offers it answers the request
-    // (_NET_REQUEST_FRAME_EXTENTS).
+    return Reported;
+}
+
+void TSizeLimits::RequestDecoration()
+{
     xcb_connection_t* connection = X11Connection();
-    if (!connection) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const QList<uint32_t> check =
-        Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.isEmpty() || check[0] == XCB_WINDOW_NONE) return false;
-    WindowManaged = true;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
-             .contains(request))
-        return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(Window->winId());
-    message.type = request;
+    message.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    return true;
 }
 
-void TSizeLimits::FrameKnown()
+void TSizeLimits::RunPendingShow()
 {
     if (!PendingShow) return;
     std::exchange(PendingShow, {})();
@@ -198,7 +177,7 @@ void TSizeLimits::ApplySoon()
     QTimer::singleShot(0, this, [this] {
         ApplyQueued = false;
         Apply();
-        if (PendingShow && !Frame().isNull()) FrameKnown();
+        RunPendingShow();
     });
 }
 
@@ -218,14 +197,16 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
 
 bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
 {
-    // A window manager reports a new frame in a property of the window without
-    // moving or resizing the inside. Qt reads the property after this filter,
-    // so the limits are applied once it has.
+    // A window manager reports a new decoration in a property of the window
+    // without moving or resizing the inside. Qt reads the property after this
+    // filter, so the limits are applied once it has.
     if (EventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
-    if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom())
+    if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {
+        Reported = true;
         ApplySoon();
+    }
     return false;
 }

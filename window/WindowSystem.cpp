@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include "WindowManager.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -82,12 +84,9 @@ TWindowSystem CurrentWindowSystem()
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return TWindowSystem::Wayland;
     if (platform != QLatin1String("xcb")) return TWindowSystem::Other;
-    // XWayland names its screens XWAYLAND0, XWAYLAND1, ...
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->name().startsWith(QLatin1String("XWAYLAND"), Qt::CaseInsensitive))
-        return TWindowSystem::XWayland;
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return TWindowSystem::XWayland;
-    return TWindowSystem::X11;
+    // The X server itself tells: WAYLAND_DISPLAY is also set for a nested X
+    // server or a remote desktop started from a Wayland session.
+    return XServerIsXWayland() ? TWindowSystem::XWayland : TWindowSystem::X11;
 }
 
 void ForceWindowSystem(std::optional<TWindowSystem> System)
