@@ -1,5 +1,7 @@
 #include "TDesktop.h"
 
+#include "Layout.h"
+
 #include <QFile>
 #include <QTest>
 
@@ -13,6 +15,7 @@ class E2eWindowManager : public QObject {
     void theWindowNamesItsDesktopEntry();
     void theCommandLineChangesNothing();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
+    void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
 };
 
 namespace {
@@ -200,6 +203,27 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
     // metacity maximises, then the game stands at the top-left again.
     QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+}
+
+void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment()
+{
+    // A nested X server or a remote desktop started from a Wayland session
+    // hands its programs WAYLAND_DISPLAY; the X server is still a plain one.
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TGameWindow game;
+    QVERIFY(StartAtHome(desktop, game, {QStringLiteral("WAYLAND_DISPLAY=wayland-elsewhere")}));
+    desktop.Run({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700")});
+    desktop.Key(QStringLiteral("Right"));
+    // Without a window manager the window stands at 0, 0 and has no decoration.
+    const TPlace cell = HomePlace(2);
+    const QString want = QStringLiteral("x:%1 y:%2 ").arg(cell.X + 45).arg(cell.Y + 50);
+    QString seen;
+    QVERIFY2(WaitUntil([&] {
+                 seen = desktop.Query({QStringLiteral("getmouselocation")});
+                 return seen.startsWith(want);
+             }),
+             qPrintable(QStringLiteral("pointer at %1, not at %2").arg(seen.trimmed(), want)));
 }
 
 QTEST_GUILESS_MAIN(E2eWindowManager)
