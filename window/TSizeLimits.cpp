@@ -11,6 +11,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 namespace {
 
 // A window manager known to answer the decoration request does so at once;
@@ -103,6 +105,7 @@ void TSizeLimits::Apply()
         }
     }
     SendOuterSizeLimits(Window, MaxOuter);
+    SendDeviceLimits();
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
@@ -112,7 +115,98 @@ void TSizeLimits::Apply()
         ++HeldPlacements;
         HeldDecoration = decoration;
         Window->setGeometry(HeldOuter.marginsRemoved(decoration));
+        SendDeviceGeometry(HeldOuter, DeviceDecoration());
+        SendDeviceLimits();
     }
+}
+
+bool TSizeLimits::Scaled() const
+{
+    return X11Connection() && Window->windowHandle() && Window->devicePixelRatioF() != 1.0;
+}
+
+QMargins TSizeLimits::DeviceDecoration() const
+{
+    if (!Manager.ReportsDecoration()) return {};
+    xcb_connection_t* connection = X11Connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(Window->internalWinId()),
+                         FrameExtentsAtom(), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    QMargins margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    free(reply);
+    return margins;
+}
+
+QSize TSizeLimits::DeviceSize(QSize Logical) const
+{
+    // Rounded once, from the designed numbers, not from a rounded inside and a
+    // rounded decoration.
+    const qreal ratio = Window->devicePixelRatioF();
+    return QSize(qRound(Logical.width() * ratio), qRound(Logical.height() * ratio));
+}
+
+void TSizeLimits::SendDeviceLimits()
+{
+    // Qt 6.4 gives the window manager its limits as the logical inside
+    // scaled, so that with the decoration, counted in the screen's pixels,
+    // the outer size misses the designed one scaled by a pixel or two.
+    if (!Scaled()) return;
+    xcb_connection_t* connection = X11Connection();
+    const auto window = static_cast<xcb_window_t>(Window->internalWinId());
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                               nullptr);
+    uint32_t hints[18] = {};
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 72)
+        memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+    free(reply);
+    // As in Apply: the decoration only once the window is shown.
+    const QMargins decoration = Window->isVisible() ? DeviceDecoration() : QMargins();
+    const QSize extra(decoration.left() + decoration.right(),
+                      decoration.top() + decoration.bottom());
+    const QSize min = DeviceSize(MinOuter) - extra;
+    const QSize max = DeviceSize(MaxOuter) - extra;
+    const uint32_t minMaxFlags = 16 | 32; // PMinSize, PMaxSize
+    const uint32_t wanted[4] = {uint32_t(min.width()), uint32_t(min.height()),
+                                uint32_t(max.width()), uint32_t(max.height())};
+    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, so
+    // that only every other size can be had: one pixel it is.
+    const uint32_t resizeStep = 256; // PResizeInc
+    if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
+        memcmp(hints + 5, wanted, sizeof wanted) == 0)
+        return;
+    hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
+    memcpy(hints + 5, wanted, sizeof wanted);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_flush(connection);
+}
+
+void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decoration)
+{
+    // As with the limits: the outer rectangle scaled, rounded once.
+    if (!Scaled()) return;
+    const qreal ratio = Window->devicePixelRatioF();
+    const QMargins decoration = Decoration;
+    const QRect outer(qRound(AOuter.x() * ratio), qRound(AOuter.y() * ratio),
+                      DeviceSize(AOuter.size()).width(), DeviceSize(AOuter.size()).height());
+    const QRect inside = outer.marginsRemoved(decoration);
+    const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
+                               uint32_t(inside.height())};
+    xcb_connection_t* connection = X11Connection();
+    xcb_configure_window(connection, static_cast<xcb_window_t>(Window->internalWinId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
 }
 
 void TSizeLimits::PlaceOuter(const QRect& AOuter)
@@ -120,6 +214,10 @@ void TSizeLimits::PlaceOuter(const QRect& AOuter)
     // The inside of the decoration, placed by its own corner: the widget's own
     // idea of the decoration is not there before the window is shown.
     Window->setGeometry(AOuter.marginsRemoved(Decoration()));
+    NormalTarget = AOuter;
+    // The decoration reported now is the normal state's; a maximised one
+    // may still be reported once the window is back in the normal state.
+    if (Scaled()) NormalDecoration = DeviceDecoration();
     Apply();
 }
 
@@ -186,9 +284,20 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == Window) {
         switch (Event->type()) {
         case QEvent::Show:
+        case QEvent::WindowStateChange:
+            Apply();
+            // Qt 6.4 hands the window manager the normal bounds only as a
+            // scaled logical rectangle, on show and on every change of state:
+            // in the normal state they are then corrected in screen pixels.
+            if (Scaled() && !NormalTarget.isNull() && !Window->isMaximized() &&
+                !Window->isMinimized())
+                QTimer::singleShot(0, this, [this] {
+                    if (!Window->isMaximized())
+                        SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
+                });
+            break;
         case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowStateChange: Apply(); break;
+        case QEvent::Resize: Apply(); break;
         default: break;
         }
     }

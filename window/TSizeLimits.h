@@ -52,6 +52,12 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
 
   private:
     QMargins Decoration() const;
+    // On X11 at a scale: the limits and places in the screen's own pixels.
+    bool Scaled() const;
+    QMargins DeviceDecoration() const;
+    QSize DeviceSize(QSize Logical) const;
+    void SendDeviceLimits();
+    void SendDeviceGeometry(const QRect& Outer, const QMargins& Decoration);
     void ApplySoon();
     void RequestDecoration();
     void RunPendingShow();
@@ -63,6 +69,9 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool ApplyQueued = false;
     bool Reported = false;
     std::function<void()> PendingShow;
+    // The normal bounds, to be given in screen pixels once the window is in the normal state.
+    QRect NormalTarget;
+    QMargins NormalDecoration;
     QRect HeldOuter;
     QMargins HeldDecoration;
     int HeldPlacements = 0;

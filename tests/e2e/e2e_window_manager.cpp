@@ -16,6 +16,8 @@ class E2eWindowManager : public QObject {
     void theCommandLineChangesNothing();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
     void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
+    void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data();
+    void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce();
 };
 
 namespace {
@@ -224,6 +226,85 @@ void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnv
                  return seen.startsWith(want);
              }),
              qPrintable(QStringLiteral("pointer at %1, not at %2").arg(seen.trimmed(), want)));
+}
+
+void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data()
+{
+    // The screen's pixels: 650 x 440 and the others times the scale, each
+    // number rounded once. 2 would need a screen larger than 1024 x 768.
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QRect>("maximised");
+    QTest::addColumn<QRect>("normal");
+    QTest::addColumn<QSize>("smallest");
+    QTest::newRow("150 %") << QStringLiteral("1.5") << QRect(0, 0, 975, 660)
+                           << QRect(297, 164, 653, 450) << QSize(525, 360);
+    QTest::newRow("100 %") << QStringLiteral("1") << QRect(0, 0, 650, 440)
+                           << QRect(198, 109, 435, 300) << QSize(350, 240);
+    QTest::newRow("125 %") << QStringLiteral("1.25") << QRect(0, 0, 813, 550)
+                           << QRect(248, 136, 544, 375) << QSize(438, 300);
+}
+
+void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce()
+{
+    QFETCH(QString, scale);
+    QFETCH(QRect, maximised);
+    QFETCH(QRect, normal);
+    QFETCH(QSize, smallest);
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QVERIFY(desktop.StartWindowManager());
+    QVERIFY(desktop.StartGame(PipstackProgram(), QString(),
+                              {QStringLiteral("QT_SCALE_FACTOR=") + scale}));
+    TWindowId window = 0;
+    QVERIFY(WaitUntil([&] {
+        const QList<TWindowId> found = desktop.FindWindows(QStringLiteral("^Pipstack$"));
+        window = found.isEmpty() ? 0 : found.first();
+        return window != 0;
+    }));
+    QString seen;
+    QVERIFY2(Settles(desktop, window, true, maximised, seen),
+             qPrintable(QStringLiteral("maximised: ") + seen));
+    QVERIFY(SetMaximised(desktop, window, false));
+    QVERIFY2(Settles(desktop, window, false, normal, seen),
+             qPrintable(QStringLiteral("restored: ") + seen));
+    struct TDrag {
+        QPoint To;
+        QSize Outer;
+    };
+    // Dragged from the top-left of the screen, where the largest size fits.
+    // By the title bar, as a player moves it.
+    const QPoint title = normal.topLeft() + QPoint(100, 8);
+    QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(title.x()),
+                         QString::number(title.y()), QStringLiteral("mousedown"),
+                         QStringLiteral("1")}));
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = title - normal.topLeft() * step / 4;
+        QVERIFY(desktop.Run(
+            {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+        QThread::msleep(50);
+    }
+    QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), normal.size()), seen),
+             qPrintable(QStringLiteral("moved: ") + seen));
+    const TDrag drags[] = {{{1020, 764}, maximised.size()}, {{20, 20}, smallest}};
+    for (const TDrag& drag : drags) {
+        const QPoint corner = desktop.OuterGeometry(window).bottomRight() - QPoint(1, 1);
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                             QString::number(corner.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = corner + (drag.To - corner) * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), drag.Outer), seen),
+                 qPrintable(QStringLiteral("dragged to %1,%2: %3")
+                                .arg(drag.To.x())
+                                .arg(drag.To.y())
+                                .arg(seen)));
+    }
 }
 
 QTEST_GUILESS_MAIN(E2eWindowManager)
