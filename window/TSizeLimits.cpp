@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <xcb/xcb.h>
 
@@ -199,6 +200,9 @@ void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decora
     const QRect outer(qRound(AOuter.x() * ratio), qRound(AOuter.y() * ratio),
                       DeviceSize(AOuter.size()).width(), DeviceSize(AOuter.size()).height());
     const QRect inside = outer.marginsRemoved(decoration);
+    // Qt may have given its own hints again meanwhile; the window manager
+    // fits the size to the hints it has when it takes the request.
+    SendDeviceLimits();
     const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
                                uint32_t(inside.height())};
     xcb_connection_t* connection = X11Connection();
@@ -276,6 +280,12 @@ void TSizeLimits::ApplySoon()
         ApplyQueued = false;
         Apply();
         RunPendingShow();
+        // The window manager may settle the normal state after telling it,
+        // and has once it reports the normal decoration.
+        if (NormalPending && !Window->isMaximized()) {
+            NormalPending = false;
+            SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
+        }
     });
 }
 
@@ -284,18 +294,27 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == Window) {
         switch (Event->type()) {
         case QEvent::Show:
-        case QEvent::WindowStateChange:
+        case QEvent::WindowStateChange: {
             Apply();
             // Qt 6.4 hands the window manager the normal bounds only as a
-            // scaled logical rectangle, on show and on every change of state:
-            // in the normal state they are then corrected in screen pixels.
-            if (Scaled() && !NormalTarget.isNull() && !Window->isMaximized() &&
-                !Window->isMinimized())
-                QTimer::singleShot(0, this, [this] {
-                    if (!Window->isMaximized())
-                        SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
+            // scaled logical rectangle: they are given in screen pixels once
+            // the window is shown in the normal state, or restored from the
+            // maximised one, and again once the window manager reports the
+            // normal decoration, in case it settles the state after telling it.
+            const bool restored = Event->type() == QEvent::WindowStateChange &&
+                                  static_cast<QWindowStateChangeEvent*>(Event)->oldState().testFlag(
+                                      Qt::WindowMaximized);
+            const bool shownNormal = Event->type() == QEvent::Show && !Window->isMaximized();
+            if (Scaled() && !NormalTarget.isNull() && (restored || shownNormal) &&
+                !Window->isMaximized() && !Window->isMinimized()) {
+                NormalPending = restored;
+                const QRect target = restored ? NormalTarget : std::exchange(NormalTarget, {});
+                QTimer::singleShot(0, this, [this, target] {
+                    if (!Window->isMaximized()) SendDeviceGeometry(target, NormalDecoration);
                 });
+            }
             break;
+        }
         case QEvent::Move:
         case QEvent::Resize: Apply(); break;
         default: break;

@@ -72,6 +72,7 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // The normal bounds, to be given in screen pixels once the window is in the normal state.
     QRect NormalTarget;
     QMargins NormalDecoration;
+    bool NormalPending = false;
     QRect HeldOuter;
     QMargins HeldDecoration;
     int HeldPlacements = 0;
