@@ -3,6 +3,7 @@
 #include "Layout.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 // The game under openbox, an ordinary EWMH window manager, seen from outside
@@ -14,6 +15,7 @@ class E2eWindowManager : public QObject {
     void draggingTheFrameStopsAtTheSizeLimits();
     void theWindowNamesItsDesktopEntry();
     void theCommandLineChangesNothing();
+    void whereMaximisingFailsTheWindowStandsAtTheTopLeft_data();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
     void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
     void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data();
@@ -191,20 +193,65 @@ void E2eWindowManager::theCommandLineChangesNothing()
              qPrintable(QStringLiteral("menu text left %1, right %2").arg(leftInk).arg(rightInk)));
 }
 
+void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::addColumn<bool>("shrunkFirst");
+    QTest::newRow("metacity") << QStringLiteral("metacity") << false;
+    QTest::newRow("metacity, made smaller first") << QStringLiteral("metacity") << true;
+}
+
 void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
 {
-    // metacity refuses to maximise a window whose limits are smaller than the
-    // screen, and maximises it past them when told to.
+    // metacity makes a maximised window as large as the screen.
+    QFETCH(QString, windowManager);
+    QFETCH(bool, shrunkFirst);
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop, {}, QStringLiteral("metacity"));
-    QVERIFY2(window, "no game window under metacity");
+    const TWindowId window = StartUnderWindowManager(desktop, {}, windowManager);
+    QVERIFY2(window, "no game window");
     QString seen;
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    if (shrunkFirst) {
+        // metacity's resize handles lie just outside its visible decoration.
+        const QPoint corner = MaximisedOuter.bottomRight() + QPoint(3, 3);
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                             QString::number(corner.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = corner - QPoint(100, 100) * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(Settles(desktop, window, false, QRect(0, 0, 550, 340), seen),
+                 qPrintable(QStringLiteral("made smaller: ") + seen));
+    }
+    // Every change of the state, as the window manager makes it.
+    QProcess spy;
+    spy.setProcessEnvironment(desktop.Environment());
+    spy.setProcessChannelMode(QProcess::MergedChannels);
+    spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"),
+                                        QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    QVERIFY(spy.waitForStarted(5000));
+    QString states;
+    QVERIFY(WaitUntil([&] {
+        spy.waitForReadyRead(50);
+        states += QString::fromLocal8Bit(spy.readAll());
+        return states.contains(QLatin1String("_NET_WM_STATE"));
+    }));
     QVERIFY(SetMaximised(desktop, window, true));
-    // metacity maximises, then the game stands at the top-left again.
-    QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
+    // The window manager maximises, then the game stands at the top-left again.
+    QVERIFY2(WaitUntil([&] {
+                 spy.waitForReadyRead(50);
+                 states += QString::fromLocal8Bit(spy.readAll());
+                 return states.contains(Maximised[0]);
+             }),
+             qPrintable(QStringLiteral("never maximised: ") + states));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    spy.kill();
+    spy.waitForFinished(2000);
 }
 
 void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment()
