@@ -313,11 +313,11 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
             } else if (type == XCB_CONFIGURE_NOTIFY) {
                 const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
                 // A change of the stacking order alone is none of place or size.
-                const int now[4] = {configure->x, configure->y, configure->width,
-                                    configure->height};
+                const int changed[4] = {configure->x, configure->y, configure->width,
+                                        configure->height};
                 if (configure->event == Server.Root() && configure->window == shown) {
-                    if (last && !std::equal(now, now + 4, place)) last = seen;
-                    std::copy(now, now + 4, place);
+                    if (last && !std::equal(changed, changed + 4, place)) last = seen;
+                    std::copy(changed, changed + 4, place);
                 }
             }
             std::free(event);

@@ -1,6 +1,5 @@
 #include "TPlacement.h"
 
-#include "StartupPhase.h"
 #include "WindowSystem.h"
 
 #include <QEvent>
@@ -28,14 +27,16 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
     auto done = [this, Shown = std::move(Shown)] {
         Started = true;
         Shown();
-        StartupPhase("shown (native window, map request)");
     };
     if (ShowAtLimitInsteadOfMaximised(Window, MaxOuter)) {
         done();
         return;
     }
     const TWindowManager& manager = Limits->WindowManager();
-    if (manager.HonoursLimitsWhenMaximised()) {
+    // Off any screen (offscreen) the platform itself keeps a maximised window
+    // within its limits, as the window manager does that is asked first.
+    const bool platformPlaces = CurrentWindowSystem() == TWindowSystem::Other;
+    if (manager.HonoursLimitsWhenMaximised() || platformPlaces) {
         Limits->WhenDecorationKnown(
             [this, done] {
                 // Placed by the decoration of the normal state, for when the
@@ -69,8 +70,12 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
 
 void TPlacement::ShowInFallbackPlace(const std::function<void()>& Shown)
 {
-    // These become the normal bounds too, so that a later restore keeps them.
-    Limits->HoldOuter(FallbackOuter());
+    // These become the normal bounds too, so that a later restore keeps them;
+    // only a window manager may still move the window while it settles.
+    if (Limits->WindowManager().Running)
+        Limits->HoldOuter(FallbackOuter());
+    else
+        Limits->PlaceOuter(FallbackOuter());
     Window->showNormal();
     Shown();
 }
@@ -83,6 +88,7 @@ QRect TPlacement::FallbackOuter() const
 bool TPlacement::MaximisedWithinLimits() const
 {
     if (Limits->WindowManager().HonoursLimitsWhenMaximised()) return true;
+    // Elsewhere the window stands where a maximised one should, or falls back there.
     const QRect outer = Outer();
     return outer.topLeft() == FallbackOuter().topLeft() && outer.width() <= MaxOuter.width() &&
            outer.height() <= MaxOuter.height();

@@ -264,9 +264,10 @@ void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnv
     QVERIFY(StartAtHome(desktop, game, {QStringLiteral("WAYLAND_DISPLAY=wayland-elsewhere")}));
     desktop.Run({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700")});
     desktop.Key(QStringLiteral("Right"));
-    // Without a window manager the window stands at 0, 0 and has no decoration.
+    // The pointer lands 41 across and 8 down inside the cell's face.
     const TPlace cell = HomePlace(2);
-    const QString want = QStringLiteral("x:%1 y:%2 ").arg(cell.X + 45).arg(cell.Y + 50);
+    const QPoint at = game.ClientOrigin + QPoint(cell.X + 41, cell.Y + 8);
+    const QString want = QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y());
     QString seen;
     QVERIFY2(WaitUntil([&] {
                  seen = desktop.Query({QStringLiteral("getmouselocation")});
