@@ -90,7 +90,7 @@ bool PointerFollowsWarp(TWindowSystem System)
 void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
 {
     // Qt 6.4 sends the window's own limits, which hold its client area, while
-    // the compositor applies them to the outer size, Qt's frame included. The
+    // the compositor applies them to the outer size, Qt's decoration included. The
     // compositor never offers more than the outer limit, so the client area
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
     // the client area to it, which gives the designed outer minimum.
@@ -108,7 +108,7 @@ bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
     if (area.width() <= MaxOuter.width() && area.height() <= MaxOuter.height()) return false;
     Window->show();
     new TNormalStateHold(Window, MaxOuter);
-    // Qt's own frame is known once the window is shown; its size limits follow the resize.
+    // Qt's own decoration is known once the window is shown; its size limits follow the resize.
     Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
     return true;
 }
