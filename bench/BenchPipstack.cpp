@@ -317,6 +317,7 @@ void BM_StartupPerDesktop(benchmark::State& State)
         {"metacity", {"metacity"}},
         {"xfwm4", {"dbus-run-session", "--", "xfwm4", "--compositor=off"}},
         {"fluxbox", {"fluxbox"}},
+        {"mutter through XWayland", {"mutter"}},
     };
     const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
     const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;
@@ -328,7 +329,10 @@ void BM_StartupPerDesktop(benchmark::State& State)
             figures.Desktop = name;
             try {
                 TXServer server;
-                if (!command.empty()) server.StartWindowManager(command);
+                if (name.rfind("mutter", 0) == 0)
+                    server.StartMutter();
+                else if (!command.empty())
+                    server.StartWindowManager(command);
                 TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
                 TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
                 std::vector<double> games, bares, ratios;

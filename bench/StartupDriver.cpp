@@ -4,13 +4,16 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -50,7 +53,10 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Argument
         posix_spawn_file_actions_adddup2(&actions, Out, STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (NewSession && Out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, Out, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
     std::vector<char*> argv{const_cast<char*>(Program.c_str())};
     for (const std::string& a : Arguments)
@@ -150,11 +156,80 @@ void TXServer::StartWindowManager(const std::vector<std::string>& Command)
     Fail("did not announce itself", Command.front());
 }
 
+void TXServer::StartMutter()
+{
+    // GNOME's compositor nested in the server, with the XWayland display it
+    // starts for X11 programs, in a Wayland runtime folder of its own.
+    char folder[] = "/tmp/pipstack-bench-XXXXXX";
+    if (!::mkdtemp(folder)) Fail("no runtime folder", "mutter");
+    RuntimeFolder = folder;
+    std::vector<std::string> environment = EnvironmentOn(Name);
+    environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
+    int log[2];
+    if (::pipe2(log, O_CLOEXEC) != 0) Fail("no pipe", "mutter");
+    WindowManager =
+        Spawn("dbus-run-session",
+              {"--", "mutter", "--nested", "--wayland", "--wayland-display=wayland-bench"},
+              environment, log[1], {}, true);
+    ::close(log[1]);
+    // It names its XWayland display: "Using public X11 display :N".
+    std::string text;
+    const std::string key = "public X11 display :";
+    const long long start = MonotonicNanoseconds();
+    std::string number;
+    while (number.empty() && MonotonicNanoseconds() - start < 3 * TimeoutNs) {
+        pollfd wait{log[0], POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        char buffer[512];
+        const ssize_t n = ::read(log[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t at = text.find(key);
+        if (at == std::string::npos) continue;
+        std::size_t end = at + key.size();
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end < text.size()) number = text.substr(at + key.size(), end - at - key.size());
+    }
+    ::close(log[0]);
+    if (number.empty()) Fail("named no XWayland display", "mutter");
+    // Its programs are let in by the authority file it writes.
+    std::string authority;
+    for (int tries = 0; authority.empty() && tries < 100; ++tries, ::usleep(50000)) {
+        DIR* dir = ::opendir(RuntimeFolder.c_str());
+        while (dirent* entry = dir ? ::readdir(dir) : nullptr)
+            if (std::string(entry->d_name).rfind(".mutter-Xwaylandauth.", 0) == 0)
+                authority = RuntimeFolder + "/" + entry->d_name;
+        if (dir) ::closedir(dir);
+    }
+    if (authority.empty()) Fail("wrote no authority file", "mutter");
+    ::setenv("XAUTHORITY", authority.c_str(), 1);
+    Extra = {"XAUTHORITY=" + authority, "XDG_RUNTIME_DIR=" + RuntimeFolder};
+    xcb_disconnect(Link);
+    Name = ":" + number;
+    Link = xcb_connect(Name.c_str(), nullptr);
+    ::unsetenv("XAUTHORITY");
+    if (xcb_connection_has_error(Link)) Fail("cannot connect", "XWayland " + Name);
+    RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(
+        Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
+    // The X11 window manager inside mutter starts with the display.
+    ::usleep(1000000);
+    while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
+        std::free(old);
+}
+
 TXServer::~TXServer()
 {
     if (WindowManager > 0) {
         ::kill(-WindowManager, SIGTERM);
         ::waitpid(WindowManager, nullptr, 0);
+    }
+    if (!RuntimeFolder.empty()) {
+        const std::string remove = "rm -rf '" + RuntimeFolder + "'";
+        if (std::system(remove.c_str()) != 0)
+            std::fprintf(stderr, "left %s\n", RuntimeFolder.c_str());
     }
     if (Link) xcb_disconnect(Link);
     if (Server > 0) {
@@ -274,6 +349,8 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
     while (xcb_generic_event_t* old = xcb_poll_for_event(link))
         std::free(old);
     std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    for (const std::string& entry : Server.Environment())
+        environment.push_back(entry);
     environment.push_back("STARTUP_STAY=1");
     const long long start = MonotonicNanoseconds();
     const pid_t child = Spawn(Program, {}, environment, -1, Folder);

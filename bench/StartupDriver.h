@@ -25,10 +25,16 @@ class TXServer {
     // Starts a window manager on the server and waits until it announces
     // itself; it ends with the server. Throws when it does not start.
     void StartWindowManager(const std::vector<std::string>& Command);
+    // Starts mutter nested in the server; from then on the server is its
+    // XWayland display, which the programs use, with their environment there.
+    void StartMutter();
+    const std::vector<std::string>& Environment() const { return Extra; }
 
   private:
     pid_t Server = 0;
     pid_t WindowManager = 0;
+    std::string RuntimeFolder;
+    std::vector<std::string> Extra;
     std::string Name;
     xcb_connection_t* Link = nullptr;
     unsigned RootWindow = 0;
