@@ -13,7 +13,7 @@ namespace {
 bool PlatformChosenHere = false;
 
 // Takes back a maximised state as soon as Qt reports it, which is once the
-// compositor has configured it: Qt 6.4 drops a request to leave a state that
+// compositor has configured it: Qt 6.4.2 (Debian 12) drops a request to leave a state that
 // the compositor has not yet reported. Until then the surface must match the
 // maximised configuration, or weston ends the client: when Qt's own Maximise
 // button asks for the state, the outer limit makes way until the window is
@@ -89,7 +89,7 @@ bool PointerFollowsWarp(TWindowSystem System)
 
 void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
 {
-    // Qt 6.4 sends the window's own limits, which hold its client area, while
+    // Qt 6.4.2 (Debian 12) sends the window's own limits, which hold its client area, while
     // the compositor applies them to the outer size, Qt's decoration included. The
     // compositor never offers more than the outer limit, so the client area
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
