@@ -40,8 +40,8 @@ QIcon WindowIcon()
     // The larger ones are read only when a screen asks for them.
     QIcon icon(QPixmap::fromImage(QImage(WindowIconXpm)));
     InitAssets();
-    icon.addFile(QStringLiteral(":/assets/icon16@2x.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/assets/icon16@3x.png"), QSize(48, 48));
+    icon.addFile(QStringLiteral(":/assets/icon32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/assets/icon48.png"), QSize(48, 48));
     return icon;
 }
 
