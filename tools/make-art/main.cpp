@@ -96,6 +96,9 @@ int main(int argc, char* argv[])
             if (!Save(folder, QStringLiteral("close") + at, DrawClosePicture(scale)) ||
                 !Save(folder, QStringLiteral("icon%1.png").arg(16 * scale),
                       DrawWindowIcon(scale)) ||
+                !SaveSource(folder, QStringLiteral("icon%1.xpm").arg(16 * scale),
+                            scale == 2 ? "WindowIcon32Xpm" : "WindowIcon48Xpm",
+                            DrawWindowIcon(scale)) ||
                 !Save(folder, QStringLiteral("program-icon") + at, DrawProgramIcon(scale)) ||
                 !Save(folder, QStringLiteral("burst") + at, scaled.Pictures) ||
                 !Save(folder, QStringLiteral("burst-mask") + at, scaled.Masks))
