@@ -2,6 +2,7 @@
 
 #include "CloseRequest.h"
 #include "DialogPlace.h"
+#include "EInOutError.h"
 #include "ErrorBox.h"
 #include "GameResult.h"
 #include "Pictures.h"
@@ -9,10 +10,12 @@
 #include "ShowModal.h"
 #include "TDesktopServices.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTimer>
 #include <QValidator>
 
 #include <memory>
@@ -52,6 +55,15 @@ constexpr int RowPitch = 20;
 int RowY(int Rank)
 {
     return RowPitch * Rank + 40;
+}
+
+// While the records file's lock is waited for, the windows go on drawing
+// and answering the window system; what the player types meanwhile waits.
+void WaitAnswering(int Milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -171,16 +183,29 @@ void TTopTenBox::FormCreate()
 {
     Name->hide();
     Name->setEnabled(false);
-    PlayerList.Load();
-    if (!GameWon) return;
-    NewRank = PlayerList.RankOf(LastScore);
-    if (NewRank == 0) return;
-    SetNameText(Prompt);
-    Name->move(34, RowY(NewRank));
-    Name->show();
-    Name->setEnabled(true);
-    NewName = DefaultPlayer.Name;
-    PlayerList.Insert(NewName, LastScore);
+    // A file another program keeps locked is shown as it could be read, and
+    // a result still offered its place there: Enter merges it into the file
+    // under the lock, once that is had.
+    bool inUse = false;
+    try {
+        PlayerList.Load(WaitAnswering);
+    } catch (const EInOutError& error) {
+        if (error.ErrorCode != EInOutError::FileInUse) throw;
+        inUse = true;
+    }
+    ReadWhole = !inUse;
+    if (GameWon) {
+        NewRank = PlayerList.RankOf(LastScore);
+        if (NewRank != 0) {
+            SetNameText(Prompt);
+            Name->move(34, RowY(NewRank));
+            Name->show();
+            Name->setEnabled(true);
+            NewName = DefaultPlayer.Name;
+            PlayerList.Insert(NewName, LastScore);
+        }
+    }
+    if (inUse) throw EInOutError(EInOutError::FileInUse);
 }
 
 void TTopTenBox::FormPaint()
@@ -233,7 +258,9 @@ void TTopTenBox::NameKeyPress(QChar Key)
     PlayerList.SetName(NewRank, NewName);
     // Another game may have saved since this table was loaded: the result
     // goes into the file as it is now, and the rows show what was saved.
-    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score, NewRank);
+    // A table shown as it could be read without the lock is never saved back.
+    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score,
+                                    ReadWhole ? NewRank : -1, WaitAnswering);
     Name->hide();
     Name->setEnabled(false);
     FormPaint();
@@ -333,6 +360,6 @@ void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner)
 {
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
-    RunHandler(Desktop, Owner, [&] { list.Load(); });
+    RunHandler(Desktop, Owner, [&] { list.Load(WaitAnswering); });
     Desktop.StartupPhase("records loaded at start-up");
 }

@@ -62,6 +62,9 @@ class TTopTenBox : public QDialog {
 
     TDesktopServices& Desktop;
     TNameLimit* NameLimit = nullptr;
+    // The table was read whole under the file's lock, not as it could be
+    // read while another program held the lock.
+    bool ReadWhole = false;
 };
 
 // At start-up the table is loaded as a new dialog would load it, so that a

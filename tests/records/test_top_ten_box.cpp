@@ -157,6 +157,12 @@ class TestTopTenBox : public QObject {
     void aBadFileIsReportedAndNoPlaceOffered();
     void anUnwritableFolderIsReportedAndTheDefaultsShown();
     void aSaveErrorKeepsTheNameBoxWithTheTypedText();
+    void enterWaitsForALockHeldElsewhereWhileTheDialogAnswers();
+    void aLockNotHadInTimeKeepsTheResultOffered();
+    void theTableIsShownWhileItsLockIsHeldElsewhere_data();
+    void theTableIsShownWhileItsLockIsHeldElsewhere();
+    void aSaveWithoutAFreeDescriptorKeepsTheResultOffered();
+    void aTableReadWithoutTheLockIsNeverSavedBack();
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
@@ -843,6 +849,161 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     QCOMPARE(Desktop->Errors.size(), 1);
     QVERIFY(!Offered(*box));
     QCOMPARE(ReadRecords(), FileOf(Rows({{"Bob", 480}})));
+}
+
+void TestTopTenBox::enterWaitsForALockHeldElsewhereWhileTheDialogAnswers()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    THelper holder({QStringLiteral("lock")});
+    QCOMPARE(holder.Line(), QByteArray("locked"));
+    TypeIn(*box, QStringLiteral("Bob"));
+
+    // Only an event loop that runs while Enter waits lets the other program go.
+    bool answered = false;
+    QByteArray fileWhenAnswered;
+    QTimer::singleShot(200, [&] {
+        answered = true;
+        fileWhenAnswered = ReadRecords();
+        holder.Go();
+    });
+    KeyIn(*box, Qt::Key_Return);
+
+    QVERIFY2(answered, "the dialog did not answer while it waited for the lock");
+    QCOMPARE(fileWhenAnswered, file);
+    QVERIFY(Desktop->Errors.isEmpty());
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Bob", 150});
+    saved.pop_back();
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::aLockNotHadInTimeKeepsTheResultOffered()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors,
+             QStringList{QStringLiteral("The records file is in use by another program.")});
+    QVERIFY(Offered(*box));
+    QCOMPARE(NameBox(*box).text(), QStringLiteral("Bob"));
+    QCOMPARE(ReadRecords(), file);
+
+    // Enter tries again, and saves once the other program has let go.
+    holder.reset();
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors.size(), 1);
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Bob", 150});
+    saved.pop_back();
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::theTableIsShownWhileItsLockIsHeldElsewhere_data()
+{
+    // Which load meets the lock: the start-up's, a Records dialog's, or the
+    // dialog's after a win, which offers the result its place all the same.
+    QTest::addColumn<QString>("load");
+    QTest::newRow("at start-up") << "start-up";
+    QTest::newRow("the Records dialog") << "records";
+    QTest::newRow("the dialog after a win") << "win";
+}
+
+void TestTopTenBox::theTableIsShownWhileItsLockIsHeldElsewhere()
+{
+    QFETCH(QString, load);
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    const QStringList inUse{QStringLiteral("The records file is in use by another program.")};
+    if (load == QLatin1String("start-up")) {
+        LoadRecordsAtStartUp(*Desktop, nullptr);
+        QCOMPARE(Desktop->Errors, inUse);
+        QCOMPARE(ReadRecords(), file);
+        return;
+    }
+    const bool won = load == QLatin1String("win");
+    const auto box = Open(won, 150);
+    QCOMPARE(Desktop->Errors, inUse);
+    QCOMPARE(ReadRecords(), file);
+    TRows shown = Numbered();
+    if (won) {
+        shown.insert(shown.begin() + 1, {"Anonymous", 150});
+        shown.pop_back();
+    }
+    QCOMPARE(Describe(box->State().PlayerList), Describe(shown));
+    CompareRows(box->State().Canvas, ShownRows(shown));
+    QCOMPARE(Offered(*box), won);
+    if (!won) return;
+
+    holder.reset();
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors, inUse);
+    shown[1].Name = "Bob";
+    QCOMPARE(ReadRecords(), FileOf(shown));
+}
+
+void TestTopTenBox::aSaveWithoutAFreeDescriptorKeepsTheResultOffered()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    // The limit at the lowest free descriptor: the next one opened fails.
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::dup(0);
+    QVERIFY(lowest >= 0);
+    ::close(lowest);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(lowest);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QVERIFY(Offered(*box));
+    QCOMPARE(ReadRecords(), file);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors.size(), 1);
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::aTableReadWithoutTheLockIsNeverSavedBack()
+{
+    WriteRecords(FileOf(Numbered()));
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    const auto box = Open(true, 150);
+    QVERIFY(Offered(*box));
+    holder.reset();
+    // The file turns bad before Enter: the table the dialog read without the
+    // lock must not take its place, and the result stays offered.
+    const QByteArray bad("A\r\nabc\r\n");
+    WriteRecords(bad);
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors,
+             (QStringList{QStringLiteral("The records file is in use by another program."),
+                          QStringLiteral("Invalid numeric input.")}));
+    QCOMPARE(ReadRecords(), bad);
+    QVERIFY(Offered(*box));
 }
 
 QTEST_MAIN(TestTopTenBox)
