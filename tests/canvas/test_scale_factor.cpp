@@ -9,11 +9,13 @@
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <map>
@@ -100,6 +102,7 @@ class TestScaleFactor : public QObject {
     void theBurstIsDrawnFromPicturesOfTheScale();
     void aClickHitsTheCellDrawnUnderIt();
     void aPartialRepaintGivesThePictureOfAFullOne();
+    void theFlashAndTheBurstsLeaveNothingBehind();
     void theRecordsTableIsDrawnAtTheScreensPixels();
     void theRecordsTableDrawnAgainIsTheSamePicture();
 
@@ -593,6 +596,45 @@ void TestScaleFactor::theRecordsTableDrawnAgainIsTheSamePicture()
                                      .arg(x)
                                      .arg(y)
                                      .arg(Hex(At(first, x, y)), Hex(At(again, x, y)))));
+}
+
+void TestScaleFactor::theFlashAndTheBurstsLeaveNothingBehind()
+{
+    // When the records dialog comes up, the flash has wiped its outlines and
+    // the bursts have ended over every cell: the picture is what a repaint
+    // draws then, the bare green.
+    Start();
+    CommandOf(*Form, QStringLiteral("&New"))->trigger();
+    Form->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
+    QImage atDialog;
+    QImage repainted;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        atDialog = Form->State().Canvas.Image().copy();
+        Form->View->Invalidate();
+        Form->View->repaint();
+        repainted = Form->State().Canvas.Image().copy();
+        box->close();
+    };
+    QTimer::singleShot(10, answer);
+    for (const int cell : {29, 28}) {
+        const TDomino& domino = Form->State().Board.Cells[cell];
+        ClickAt(*Form, Qt::LeftButton,
+                Form->View->FromCanvas(QPointF(domino.GetX() + 10, domino.GetY() + 10)).toPoint());
+    }
+    QVERIFY(!atDialog.isNull());
+    QCOMPARE(atDialog.size(), repainted.size());
+    for (int y = 0; y < atDialog.height(); ++y)
+        for (int x = 0; x < atDialog.width(); ++x)
+            if (At(atDialog, x, y) != At(repainted, x, y))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 after the bursts, %4 repainted")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(Hex(At(atDialog, x, y)), Hex(At(repainted, x, y)))));
 }
 
 QTEST_MAIN(TestScaleFactor)
