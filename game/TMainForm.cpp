@@ -59,6 +59,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
         FormKeyDown(key, e->modifiers());
         // F1 asks for the window's own help topic.
         if (key == VK_F1) HelpTopic(Desktop, this, MainWindowHelpContext);
+        if (key == 'H' && Game->menuAction()->isEnabled() && Hint->isEnabled()) HintClick();
     };
 
     CreateMenus();
@@ -85,6 +86,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     connect(&BurstTimer, &QTimer::timeout, this, [this] { BurstTimerTimer(); });
 
     Placement = new TPlacement(this, MinOuterSize, MaxOuterSize, QRect(198, 109, 435, 300));
+    CreateHint();
     FormCreate();
     Desktop.StartupPhase("step display, FormCreate");
 }
@@ -97,6 +99,9 @@ void TMainForm::CreateMenus()
     NewGame = Game->addAction(QStringLiteral("&New"), this, [this] { NewGameClick(); });
     Again = Game->addAction(QStringLiteral("&Again"), this, [this] { AgainClick(); });
     Undo = Game->addAction(QStringLiteral("&Undo"), this, [this] { UndoClick(); });
+    // The H is only text, as Index's F1 is: the key handler answers the key.
+    Hint = Game->addAction(QStringLiteral("&Hint      H"), this, [this] { HintClick(); });
+    Hint->setEnabled(false);
     TopTen = Game->addAction(QStringLiteral("&Records..."), this, [this] { TopTenClick(); });
     Game->addSeparator();
     ExitGame = Game->addAction(QStringLiteral("E&xit"), this, [this] { ExitGameClick(); });

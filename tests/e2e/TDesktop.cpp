@@ -62,8 +62,8 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor, QSize Screen)
-    : Compositor(ACompositor), ScreenSize(Screen)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
+    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless) {
         ServerStarted = true;
@@ -176,7 +176,8 @@ bool TDesktop::StartWeston()
          QStringLiteral("--socket=wayland-pipstack"), QStringLiteral("--use-pixman"),
          QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
          QStringLiteral("--width=%1").arg(ScreenWidth),
-         QStringLiteral("--height=%1").arg(ScreenHeight)},
+         QStringLiteral("--height=%1").arg(ScreenHeight),
+         QStringLiteral("--scale=%1").arg(OutputScale)},
         // The shell client draws the background and panel once it has started.
         [this] { return CompositorLog().contains(QLatin1String("desktop-shell")); });
 }
