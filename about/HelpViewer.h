@@ -26,7 +26,8 @@ QStringList HelpSearchFolders();
 // A relative folder counts from the executable's, so a relocated install finds its help.
 void SetInstalledHelpFolders(const QStringList& Folders);
 
-// The viewer window; at most one exists.
+// The viewer window; at most one exists. Its Close button and Escape close
+// it, so that it can be closed where no window manager gives it a frame.
 class THelpViewer : public QWidget {
     Q_OBJECT
   public:
@@ -46,6 +47,7 @@ class THelpViewer : public QWidget {
     void Show(const QString& Name, THelpCommand Command, int Data);
     void Load(const QString& Name);
     void ShowProblem(const QString& Html);
+    void ShowTooComplex(const QString& Path, const QString& Why);
     void ShowAnchor(const QString& Anchor);
 
     THelpBrowser* Text = nullptr;

@@ -20,6 +20,18 @@ class TAboutBox : public QDialog {
     struct TBuiltWhenShown {};
     TAboutBox(TDesktopServices& Desktop, QWidget* Owner, TBuiltWhenShown);
 
+    void setVisible(bool Visible) override;
+
+  protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
+  private:
+    void BuildParts();
+    void CentreOnScreen();
+    void MailClick();
+    void HomePageClick();
+
+    // Each part is also named after its field, for whoever drives the box from outside.
     TBevelPanel* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;
     QLabel* ProductName = nullptr;
@@ -29,19 +41,7 @@ class TAboutBox : public QDialog {
     TLinkLabel* Mail = nullptr;
     TLinkLabel* HomePage = nullptr;
     QPushButton* OKButton = nullptr;
-
-    void MailClick();
-    void HomePageClick();
-
-    void setVisible(bool Visible) override;
-
-  protected:
-    void keyPressEvent(QKeyEvent* Event) override;
-
-  private:
     TDesktopServices& Desktop;
-    void BuildParts();
-    void CentreOnScreen();
 };
 
 // The About command: a new box, shown modally, destroyed when it closes.

@@ -8,10 +8,21 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QWindow>
 
 namespace {
 constexpr TColor FlashColors[5] = {clRed, clYellow, clLime, clFuchsia, clAqua};
+
+// Another program may unmap or destroy the window while the sequence waits;
+// the toolkit still takes it for shown. Not on screen and not minimised, it
+// can neither be played nor closed any more.
+bool WindowGone(const QWidget& Window)
+{
+    const QWindow* Handle = Window.windowHandle();
+    return Handle && Window.isVisible() && !Handle->isExposed() &&
+           !(Window.windowState() & Qt::WindowMinimized);
 }
+} // namespace
 
 void TMainForm::Victory()
 {
@@ -42,7 +53,7 @@ void TMainForm::Victory()
     ShowRecords(Desktop, this);
     StartNewGame();
     --VictoryDepth;
-    if (CloseHeld && !InVictory()) close();
+    if ((CloseHeld || WindowGone(*this)) && !InVictory()) close();
 }
 
 void TMainForm::WaitWhileActive(const QTimer& Timer)

@@ -17,6 +17,8 @@
 
 #include <memory>
 
+#include <xcb/xcb.h>
+
 // A whole game as a player plays it: the real game in its own X server, a
 // fresh deal read from the screen, the solver's moves made with real clicks
 // and keys, the victory on screen, a name in the records and a new deal.
@@ -58,8 +60,11 @@ class E2eWholeGame : public QObject {
     Q_OBJECT
   private slots:
     void aDealIsWonThroughRealInputAndRecorded();
+    void aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords_data();
+    void aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords();
 
   private:
+    TSolution DealASolvableGame(std::array<int, 32>& Cells);
     // The step display as the game draws it for Steps, cut from its canvas.
     QImage ExpectedSteps(int Steps);
     QImage ShownSteps(const QImage& Screen) const;
@@ -135,23 +140,9 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     Desktop->Run({QStringLiteral("mousemove"), QString::number(Window.ClientOrigin.x() + 300),
                   QString::number(Window.ClientOrigin.y() + 385)});
 
-    // Deal until the solver wins one quickly; nothing in the game is seeded.
     std::array<int, 32> cells{};
-    TSolution solution;
-    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
-        const std::array<int, 32> before = ReadCells(Grab(), Window);
-        Desktop->Key(QStringLiteral("F2"));
-        QVERIFY(WaitForScreen([&](const QImage& s) {
-            cells = ReadCells(s, Window);
-            return cells != before && IsFullSet(cells);
-        }));
-        TCells position{};
-        std::copy(cells.begin(), cells.end(), position.begin());
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(position, budget);
-    }
+    const TSolution solution = DealASolvableGame(cells);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
     QVERIFY(!solution.Moves.empty());
     Cursor = 1;
@@ -231,6 +222,101 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith(expectedStart));
     QCOMPARE(bytes.count("\r\n"), 20);
+}
+
+// Deals until the solver wins one quickly; nothing in the game is seeded.
+TSolution E2eWholeGame::DealASolvableGame(std::array<int, 32>& Cells)
+{
+    TSolution solution;
+    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
+        const std::array<int, 32> before = ReadCells(Grab(), Window);
+        Desktop->Key(QStringLiteral("F2"));
+        const bool dealt = WaitForScreen([&](const QImage& s) {
+            Cells = ReadCells(s, Window);
+            return Cells != before && IsFullSet(Cells);
+        });
+        if (!dealt) {
+            QTest::qFail("F2 dealt no new game", __FILE__, __LINE__);
+            return {};
+        }
+        TCells position{};
+        std::copy(Cells.begin(), Cells.end(), position.begin());
+        TBudget budget;
+        budget.Time = std::chrono::milliseconds(2000);
+        budget.SeekShortest = false;
+        solution = Solve(position, budget);
+    }
+    return solution;
+}
+
+void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords_data()
+{
+    QTest::addColumn<bool>("Destroyed");
+    QTest::newRow("unmapped by another program") << false;
+    QTest::newRow("destroyed by another program") << true;
+}
+
+void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
+{
+    QFETCH(bool, Destroyed);
+    QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
+    Desktop->StopGame();
+    QVERIFY(StartAtHome(*Desktop, Window));
+    const QList<TWindowId> windows = Desktop->FindWindows(QStringLiteral("^Pipstack$"));
+    QCOMPARE(windows.size(), 1);
+    const TWindowId main = windows.first();
+    std::array<int, 32> cells{};
+    const TSolution solution = DealASolvableGame(cells);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
+    for (std::size_t i = 0; i + 1 < solution.Moves.size(); ++i) {
+        PlayByMouse(solution.Moves[i], cells);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(WaitForScreen([&](const QImage& s) { return ReadCells(s, Window) == cells; }),
+                 qPrintable(QStringLiteral("move %1").arg(i + 1)));
+    }
+
+    // The winning move, and at once, while the flash and the burst run, the
+    // window is taken away from under the game.
+    PlayByMouse(solution.Moves.back(), cells);
+    if (Destroyed) {
+        xcb_connection_t* connection =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_destroy_window(connection, static_cast<xcb_window_t>(main));
+        xcb_flush(connection);
+    } else {
+        QVERIFY(Desktop->Run({QStringLiteral("windowunmap"), QString::number(main)}));
+    }
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return Desktop->FindWindows(QStringLiteral("^Pipstack$")).isEmpty(); },
+                 WaitLimitMs),
+             "the game's window is still shown");
+
+    // The records dialog still comes, and takes the result.
+    QList<TWindowId> records;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     records = Desktop->FindWindows(QStringLiteral("^Records$"));
+                     return records.size() == 1;
+                 },
+                 WaitLimitMs),
+             "no records dialog after the victory");
+    const QRect box = Desktop->WindowGeometry(records.first());
+    Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
+    Desktop->Type(QStringLiteral("Ada"));
+    Desktop->Key(QStringLiteral("Return"));
+    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     QFile f(file);
+                     return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("Ada\r\n");
+                 },
+                 WaitLimitMs),
+             "the result was not recorded");
+    Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
+    // With no window left to play in or to close, the game ends.
+    QVERIFY2(QTest::qWaitFor([&] { return !Desktop->GameRunning(); }, WaitLimitMs),
+             "the game runs on with no window after the records dialog closed");
 }
 
 int main(int argc, char* argv[])

@@ -38,3 +38,28 @@ inline void ClickIn(QWidget& Window, QPoint At)
 {
     QTest::mouseClick(HandleOf(Window), Qt::LeftButton, {}, At);
 }
+
+// The part of Dialog named Name ("OKButton"), as a tool driving it from
+// outside finds it; nullptr when there is none.
+template <class TPart = QWidget> TPart* PartOf(const QWidget& Dialog, const QString& Name)
+{
+    return Dialog.findChild<TPart*>(Name);
+}
+
+// A click of Button at At in Part (its middle unless given), through its window.
+inline void ClickOn(const QWidget* Part, QPoint At = {-1, -1},
+                    Qt::MouseButton Button = Qt::LeftButton)
+{
+    const QWidget* Window = Part->window();
+    const QPoint Local = At == QPoint(-1, -1) ? Part->rect().center() : At;
+    QTest::mouseClick(Window->windowHandle(), Button, {}, Part->mapTo(Window, Local));
+}
+
+// A left press at At in Part and its release at Elsewhere, both in Part's
+// coordinates, through its window.
+inline void DragOn(const QWidget* Part, QPoint At, QPoint Elsewhere)
+{
+    const QWidget* Window = Part->window();
+    QTest::mousePress(Window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(Window, At));
+    QTest::mouseRelease(Window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(Window, Elsewhere));
+}
