@@ -4,6 +4,7 @@
 #include "Pictures.h"
 #include "StartupPhase.h"
 #include "TAboutBox.h"
+#include "TBoardAccessible.h"
 #include "TFormView.h"
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
@@ -42,6 +43,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
     FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
+    InstallBoardAccessible();
     View = new TFormView(Canvas, this);
     setCentralWidget(View);
     View->OnPaint = [this] { FormPaint(); };
