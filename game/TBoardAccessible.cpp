@@ -148,7 +148,7 @@ class TFocusWatch : public QObject {
         // After the widget's own focus event, which names the whole board.
         if (Event->type() == QEvent::FocusIn)
             QTimer::singleShot(0, this, [this] {
-                if (Form) TellBoard(*Form, TBoardNews::CursorMoved);
+                if (Form) TellBoard(*Form, TBoardNews::Focused);
             });
         return false;
     }
@@ -365,7 +365,9 @@ void TBoardAccessible::Tell(TBoardNews Kind)
     const TCells cells = s.Board.Values();
     switch (Kind) {
     case TBoardNews::CursorMoved:
-        NewsCell = 0;
+    case TBoardNews::Focused:
+        // What the last command did stays told until the cursor moves on.
+        if (Kind == TBoardNews::CursorMoved) NewsCell = 0;
         if (HasFocus()) Post(Cells[s.CursorIndex], QAccessible::Focus);
         break;
     case TBoardNews::Picked:

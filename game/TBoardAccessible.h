@@ -9,6 +9,8 @@ class TMainForm;
 // state as it stands after the operation.
 enum class TBoardNews {
     CursorMoved,
+    // The board has the keyboard again, the cursor where it was.
+    Focused,
     Picked,
     Cancelled,
     Moved,

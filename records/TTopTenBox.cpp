@@ -6,6 +6,7 @@
 #include "PlayerName.h"
 #include "ShowModal.h"
 #include "StartupPhase.h"
+#include "TTopTenAccessible.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -117,6 +118,7 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
       Canvas(ClientSize, FormColor)
 {
     setWindowTitle(QStringLiteral("Records"));
+    InstallTopTenAccessible();
     setFixedSize(ClientSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     Canvas.Font = TFont{QStringLiteral("Arial"), 11};
@@ -156,6 +158,7 @@ void TTopTenBox::FormCreate()
     if (NewRank == 0) return;
     SetNameText(Prompt);
     Name->move(34, RowY(NewRank));
+    Name->setAccessibleName(QStringLiteral("Your name, rank %1").arg(NewRank));
     Name->show();
     Name->setEnabled(true);
     NewName = DefaultPlayer.Name;

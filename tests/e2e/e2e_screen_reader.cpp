@@ -575,23 +575,30 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
     QVERIFY2(close->Actions.contains(QStringLiteral("Press")),
              qPrintable(close->Actions.join(',')));
 
+    const QList<TWindowId> records = Desktop->FindWindows(QStringLiteral("^Records$"));
+    QCOMPARE(records.size(), 1);
+    Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Grace"));
     Keys({QStringLiteral("Return")});
+    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
+    const QByteArray expectedStart = "Grace\r\n" + QByteArray::number(Steps) + "\r\n";
     QVERIFY(WaitUntil([&] {
-        for (const TNode& n : Window(QStringLiteral("Records")))
-            if (n.Role == QLatin1String("table"))
-                return n.Raw.value(QStringLiteral("table"))
-                           .toObject()
-                           .value(QStringLiteral("rows"))
-                           .toArray()[0]
-                           .toArray() == QJsonArray({QStringLiteral("1"), QStringLiteral("Grace"),
-                                                     QString::number(Steps)});
-        return false;
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
     }));
-    QFile file(QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(file.readAll().startsWith("Grace\r\n" + QByteArray::number(Steps) + "\r\n"));
-
+    QJsonArray first;
+    QVERIFY2(WaitUntil([&] {
+                 for (const TNode& n : Window(QStringLiteral("Records")))
+                     if (n.Role == QLatin1String("table"))
+                         first = n.Raw.value(QStringLiteral("table"))
+                                     .toObject()
+                                     .value(QStringLiteral("rows"))
+                                     .toArray()[0]
+                                     .toArray();
+                 return first == QJsonArray({QStringLiteral("1"), QStringLiteral("Grace"),
+                                             QString::number(Steps)});
+             }),
+             QJsonDocument(first).toJson(QJsonDocument::Compact).constData());
     const QJsonObject pressed = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("action")},
                                              {QStringLiteral("title"), QStringLiteral("Records")},
                                              {QStringLiteral("path"), close->Path},
