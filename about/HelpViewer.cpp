@@ -186,6 +186,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Text);
+    Text->setAccessibleName(tr("Help text"));
     resize(560, 460);
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());

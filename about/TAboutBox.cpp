@@ -6,6 +6,7 @@
 #include "ShellOpen.h"
 #include "ShowModal.h"
 #include "StartupPhase.h"
+#include "TAboutAccessible.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TLinkLabel.h"
@@ -71,6 +72,7 @@ TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
+    InstallAboutAccessible();
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientSize);
     setFont(FontOf("MS Sans Serif", 11));

@@ -124,13 +124,16 @@ def game():
     return None
 
 
-def top_window(title):
+def top_window(title, prefix=False):
     app = game()
     if app is None:
         return None
+    app.clearCache()
     for i in range(app.childCount):
         w = safe(lambda: app.getChildAtIndex(i))
-        if w is not None and safe(lambda: w.name) == title and "showing" in safe(lambda: states(w), []):
+        name = safe(lambda: w.name, "") if w is not None else ""
+        if (name.startswith(title) if prefix else name == title) and \
+                "showing" in safe(lambda: states(w), []):
             return w
     return None
 
@@ -157,7 +160,7 @@ def answer(request):
         seen.clear()
         return {"events": events}
     if cmd == "window":
-        w = top_window(request["title"])
+        w = top_window(request["title"], request.get("prefix", False))
         if w is None:
             return {"found": False}
         w.clearCache()
@@ -168,8 +171,14 @@ def answer(request):
         app = game()
         if app is None:
             return {"windows": []}
-        return {"windows": [safe(lambda: app.getChildAtIndex(i).name, "")
-                            for i in range(app.childCount)]}
+        app.clearCache()
+        windows = []
+        for i in range(app.childCount):
+            w = safe(lambda: app.getChildAtIndex(i))
+            if w is not None:
+                w.clearCache()
+                windows.append(safe(lambda: w.name, ""))
+        return {"windows": windows}
     if cmd == "action":
         w = top_window(request["title"])
         if w is None:

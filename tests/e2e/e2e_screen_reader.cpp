@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 
@@ -183,9 +184,12 @@ class E2eScreenReader : public QObject {
     void enterSaysPickedCancelledAndRefused();
     void aGameIsPlayedToTheVictoryByEarAndKeyboard();
     void theRecordsDialogIsFilledInThroughTheBus();
+    void theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard();
+    void theHelpViewerReadsAndFollowsItsLinksByKeyboard();
 
   private:
-    QList<TNode> Window(const QString& Title);
+    QList<TNode> Window(const QString& Title, bool Prefix = false);
+    QStringList Opened() const;
     QList<TNode> Cells(QList<TNode>* All = nullptr);
     QString StepLine();
     // Waits for an event that Match accepts; the events before it are passed over.
@@ -198,6 +202,7 @@ class E2eScreenReader : public QObject {
     QString CellsFailure(const std::array<int, 32>& Values, const QList<TNode>& Cells);
 
     std::unique_ptr<QProcess> BusLauncher;
+    QTemporaryDir Bin;
     std::unique_ptr<TBusClient> Client;
     TGameWindow Game;
     std::deque<TEvent> Pending;
@@ -222,8 +227,20 @@ void E2eScreenReader::initTestCase()
     Client = std::make_unique<TBusClient>();
     QString problem;
     QVERIFY2(Client->Start(&problem), qPrintable(problem));
-    QVERIFY(
-        StartAtHome(*Desktop, Game, {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1")}, 60000));
+    // The desktop's opener, recorded: each call a line, every argument in brackets.
+    QVERIFY(Bin.isValid());
+    QFile opener(Bin.filePath(QStringLiteral("xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nline=\nfor a in \"$@\"; do line=\"$line[$a]\"; done\n"
+                 "printf '%s\\n' \"$line\" >> '" +
+                 Bin.filePath(QStringLiteral("opened.log")).toUtf8() + "'\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
+    const QString path = Bin.path() + QLatin1Char(':') + qEnvironmentVariable("PATH");
+    QVERIFY(StartAtHome(
+        *Desktop, Game,
+        {QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"), QStringLiteral("PATH=") + path},
+        60000));
 }
 
 void E2eScreenReader::cleanupTestCase()
@@ -237,10 +254,11 @@ void E2eScreenReader::cleanupTestCase()
     }
 }
 
-QList<TNode> E2eScreenReader::Window(const QString& Title)
+QList<TNode> E2eScreenReader::Window(const QString& Title, bool Prefix)
 {
-    const QJsonObject answer =
-        Client->Ask({{QStringLiteral("cmd"), QStringLiteral("window")}, {"title", Title}});
+    const QJsonObject answer = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("window")},
+                                            {QStringLiteral("title"), Title},
+                                            {QStringLiteral("prefix"), Prefix}});
     QList<TNode> nodes;
     for (const QJsonValue& n : answer.value(QStringLiteral("nodes")).toArray())
         nodes << ToNode(n.toObject());
@@ -608,6 +626,118 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
     QVERIFY(WaitUntil([&] { return Window(QStringLiteral("Records")).isEmpty(); }));
     QVERIFY(WaitForNews(QStringLiteral("New deal.")));
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
+}
+
+QStringList E2eScreenReader::Opened() const
+{
+    QFile file(Bin.filePath(QStringLiteral("opened.log")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
+{
+    Keys({QStringLiteral("alt+h"), QStringLiteral("a")});
+    QList<TNode> box;
+    QVERIFY2(WaitUntil([&] { return !(box = Window(QStringLiteral("About"))).isEmpty(); }),
+             "no About window on the bus");
+    const QString mail = QStringLiteral(PIPSTACK_SUPPORT_MAIL);
+    const QString home = QStringLiteral(PIPSTACK_HOME_PAGE);
+    QStringList texts;
+    for (const TNode& n : box) {
+        if (n.Role == QLatin1String("label") || n.Role == QLatin1String("link") ||
+            n.Role == QLatin1String("image") || n.Role == QLatin1String("push button")) {
+            QVERIFY2(!n.Name.isEmpty(), qPrintable(n.Role + QStringLiteral(" without a name")));
+            texts << n.Role + QLatin1Char(' ') + n.Name;
+        }
+        if (n.Role == QLatin1String("link"))
+            QVERIFY2(n.Actions.contains(QStringLiteral("Press")), qPrintable(n.Name));
+    }
+    for (const QString& expected :
+         {QStringLiteral("label Pipstack"),
+          QStringLiteral("label ") + QStringLiteral(PIPSTACK_COPYRIGHT),
+          QStringLiteral("label E-mail :"), QStringLiteral("link ") + mail,
+          QStringLiteral("link ") + home, QStringLiteral("image Three domino tiles"),
+          QStringLiteral("push button OK")})
+        QVERIFY2(texts.contains(expected), qPrintable(expected + QStringLiteral(" not in: ") +
+                                                      texts.join(QStringLiteral(", "))));
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString& t) {
+        return t.startsWith(QLatin1String("label Version "));
+    }));
+
+    // The box opens with OK focused; Tab reaches each link, Enter and Space follow them.
+    QVERIFY(WaitForFocusOn(QStringLiteral("OK")));
+    const int before = static_cast<int>(Opened().size());
+    Keys({QStringLiteral("Tab")});
+    QVERIFY(WaitForFocusOn(mail));
+    Keys({QStringLiteral("Return")});
+    QVERIFY(WaitUntil([&] { return Opened().size() == before + 1; }));
+    QCOMPARE(Opened().last(), QStringLiteral("[mailto:%1]").arg(mail));
+    QVERIFY2(!Window(QStringLiteral("About")).isEmpty(), "Enter on the link closed the box");
+    Keys({QStringLiteral("Tab")});
+    QVERIFY(WaitForFocusOn(home));
+    Keys({QStringLiteral("space")});
+    QVERIFY(WaitUntil([&] { return Opened().size() == before + 2; }));
+    QCOMPARE(Opened().last(), QStringLiteral("[%1]").arg(home));
+    // And the bus presses the OK button.
+    box = Window(QStringLiteral("About"));
+    const auto ok = std::find_if(box.begin(), box.end(), [](const TNode& n) {
+        return n.Role == QLatin1String("push button") && n.Name == QLatin1String("OK");
+    });
+    QVERIFY(ok != box.end());
+    const QJsonObject pressed = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("action")},
+                                             {QStringLiteral("title"), QStringLiteral("About")},
+                                             {QStringLiteral("path"), ok->Path},
+                                             {QStringLiteral("action"), QStringLiteral("Press")}});
+    QVERIFY(pressed.value(QStringLiteral("done")).toBool());
+    QVERIFY(WaitUntil([&] { return Window(QStringLiteral("About")).isEmpty(); }));
+    QVERIFY(WaitForFocusOn(Cells()[Cursor - 1].Name));
+}
+
+void E2eScreenReader::theHelpViewerReadsAndFollowsItsLinksByKeyboard()
+{
+    Keys({QStringLiteral("F1")});
+    QList<TNode> help;
+    const QString title = QStringLiteral("Pipstack Help - The main window");
+    QVERIFY2(WaitUntil([&] { return !(help = Window(title, true)).isEmpty(); }),
+             "no help window on the bus");
+    const auto text = std::find_if(help.begin(), help.end(), [](const TNode& n) {
+        return n.Raw.contains(QStringLiteral("text")) && n.Name == QLatin1String("Help text");
+    });
+    QVERIFY2(text != help.end(), "no text named \"Help text\"");
+    QVERIFY(text->Raw.value(QStringLiteral("text"))
+                .toString()
+                .contains(QStringLiteral("The main window")));
+    QVERIFY2(text->States.contains(QStringLiteral("focused")), qPrintable(text->States.join(',')));
+    // No window manager hands the viewer the keyboard.
+    const QList<TWindowId> viewer = Desktop->FindWindows(QStringLiteral("^Pipstack Help"));
+    QCOMPARE(viewer.size(), 1);
+    Desktop->Run({QStringLiteral("windowfocus"), QString::number(viewer.first())});
+    QVERIFY(WaitUntil([&] {
+        const QList<TNode> now = Window(title, true);
+        return !now.isEmpty() && now.first().States.contains(QStringLiteral("active"));
+    }));
+    // Tab walks the links from the top of the file, the contents first: the
+    // second leads to how to play.
+    for (const QString& key :
+         {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Return")}) {
+        Keys({key});
+        QThread::msleep(300);
+    }
+    QStringList windows;
+    QVERIFY2(WaitUntil([&] {
+                 windows.clear();
+                 for (const QJsonValue& w :
+                      Client->Ask({{QStringLiteral("cmd"), QStringLiteral("windows")}})
+                          .value(QStringLiteral("windows"))
+                          .toArray())
+                     windows << w.toString();
+                 return windows.contains(QStringLiteral("Pipstack Help - How to play"));
+             }),
+             qPrintable(QStringLiteral("Tab and Enter did not follow the link: ") +
+                        windows.join(QStringLiteral(", ")) + QStringLiteral("; on screen: ") +
+                        Desktop->WindowName(viewer.first()) + QStringLiteral(", focus on ") +
+                        Desktop->WindowName(Desktop->FocusedWindow())));
 }
 
 int main(int argc, char* argv[])
