@@ -4,6 +4,7 @@
 #include "TTopTenBox.h"
 
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -224,6 +225,39 @@ class TNameWatch : public QObject {
     TTopTenBox* Box;
 };
 
+void Press(QLabel* Label)
+{
+    // After the key or the bus call has had its answer: the click ends the dialog.
+    QTimer::singleShot(0, Label, [Label] {
+        const QPointF centre = QRectF(Label->rect()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Label->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Label, &release);
+    });
+}
+
+// Enter or Space on the Close picture, when it has the keyboard, presses it.
+class TCloseKeys : public QObject {
+  public:
+    explicit TCloseKeys(QLabel* ALabel) : QObject(ALabel), Label(ALabel)
+    {
+        Label->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        Press(Label);
+        return true;
+    }
+
+  private:
+    QLabel* Label;
+};
+
 // The dialog: the table first, then its own widgets.
 class TTopTenAccessible final : public QAccessibleWidget {
   public:
@@ -232,6 +266,11 @@ class TTopTenAccessible final : public QAccessibleWidget {
         Table = new TRecordsTable(this, Box);
         TableId = QAccessible::registerAccessibleInterface(Table);
         if (auto* name = Box->findChild<QLineEdit*>()) new TNameWatch(name, Box);
+        // While an assistive technology is on, Tab reaches Close after the name box.
+        if (auto* close = const_cast<QLabel*>(CloseButtonOf(Box))) {
+            close->setFocusPolicy(Qt::TabFocus);
+            new TCloseKeys(close);
+        }
     }
     void TellRowsChanged() { Table->TellRowsChanged(); }
     ~TTopTenAccessible() override { QAccessible::deleteAccessibleInterface(TableId); }
@@ -279,14 +318,7 @@ class TCloseAccessible final : public QAccessibleWidget {
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& Action) override
     {
-        if (Action != pressAction()) return;
-        // After the bus has had its answer: the click ends the dialog.
-        QTimer::singleShot(0, widget(), [label = widget()] {
-            const QPointF centre = QRectF(label->rect()).center();
-            QMouseEvent release(QEvent::MouseButtonRelease, centre, label->mapToGlobal(centre),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(label, &release);
-        });
+        if (Action == pressAction()) Press(static_cast<QLabel*>(widget()));
     }
 };
 

@@ -534,6 +534,11 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
         Keys({QStringLiteral("Return")});
         std::swap(Values[move.Source], Values[move.Target]);
         if (i == count - 1) break;
+        // The step display tells its change, and then the move is said.
+        QVERIFY(WaitForEvent([&](const TEvent& e) {
+            return e.Type == NameEvent && e.Role == QLatin1String("label") &&
+                   e.Name == QStringLiteral("Step: %1").arg(i + 1);
+        }));
         QVERIFY(WaitForNews(QStringLiteral("Moved %1 to %2. Step %3.")
                                 .arg(Tile(value), Place(move.Target))
                                 .arg(i + 1)));
@@ -617,12 +622,9 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
                                              QString::number(Steps)});
              }),
              QJsonDocument(first).toJson(QJsonDocument::Compact).constData());
-    const QJsonObject pressed = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("action")},
-                                             {QStringLiteral("title"), QStringLiteral("Records")},
-                                             {QStringLiteral("path"), close->Path},
-                                             {QStringLiteral("action"), QStringLiteral("Press")}});
-    QVERIFY2(pressed.value(QStringLiteral("done")).toBool(),
-             QJsonDocument(pressed).toJson(QJsonDocument::Compact).constData());
+    // The name stored, the keyboard goes on to Close, and Enter presses it.
+    QVERIFY(WaitForFocusOn(QStringLiteral("Close")));
+    Keys({QStringLiteral("Return")});
     QVERIFY(WaitUntil([&] { return Window(QStringLiteral("Records")).isEmpty(); }));
     QVERIFY(WaitForNews(QStringLiteral("New deal.")));
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
