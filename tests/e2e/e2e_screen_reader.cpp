@@ -24,6 +24,14 @@ namespace {
 
 TDesktop* Desktop = nullptr;
 
+// Every wait is for a condition; sanitizer builds on a small machine are slow.
+constexpr int Patience = 60000;
+
+template <class TCondition> bool Eventually(TCondition Condition, int TimeoutMs = Patience)
+{
+    return WaitUntil(Condition, TimeoutMs);
+}
+
 // The bus client, a Python program speaking one JSON object a line.
 class TBusClient {
   public:
@@ -193,9 +201,9 @@ class E2eScreenReader : public QObject {
     QList<TNode> Cells(QList<TNode>* All = nullptr);
     QString StepLine();
     // Waits for an event that Match accepts; the events before it are passed over.
-    bool WaitForEvent(const std::function<bool(const TEvent&)>& Match, int TimeoutMs = 20000);
-    bool WaitForNews(const QString& Words, int TimeoutMs = 20000);
-    bool WaitForFocusOn(const QString& Name, int TimeoutMs = 20000);
+    bool WaitForEvent(const std::function<bool(const TEvent&)>& Match, int TimeoutMs = Patience);
+    bool WaitForNews(const QString& Words, int TimeoutMs = Patience);
+    bool WaitForFocusOn(const QString& Name, int TimeoutMs = Patience);
     void Keys(const QStringList& Names);
     void WalkCursorTo(int Cell);
     std::array<int, 32> ScreenCells();
@@ -298,7 +306,10 @@ bool E2eScreenReader::WaitForEvent(const std::function<bool(const TEvent&)>& Mat
             if (LastEvents.size() > 8) LastEvents.removeFirst();
             if (Match(e)) return true;
         }
-        if (timer.elapsed() > TimeoutMs) return false;
+        if (timer.elapsed() > TimeoutMs) {
+            qWarning("the last events seen: %s", qPrintable(LastEvents.join(QStringLiteral("; "))));
+            return false;
+        }
         const QJsonObject answer = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("events")}});
         for (const QJsonValue& v : answer.value(QStringLiteral("events")).toArray()) {
             const QJsonObject o = v.toObject();
@@ -321,9 +332,7 @@ bool E2eScreenReader::WaitForNews(const QString& Words, int TimeoutMs)
                    e.Description == Words;
         },
         TimeoutMs);
-    if (!spoken)
-        qWarning("waited for \"%s\"; last events: %s", qPrintable(Words),
-                 qPrintable(LastEvents.join(QStringLiteral("; "))));
+    if (!spoken) qWarning("waited to hear \"%s\"", qPrintable(Words));
     return spoken;
 }
 
@@ -332,9 +341,7 @@ bool E2eScreenReader::WaitForFocusOn(const QString& Name, int TimeoutMs)
     const bool focused = WaitForEvent(
         [&](const TEvent& e) { return e.Type == FocusEvent && e.Detail1 == 1 && e.Name == Name; },
         TimeoutMs);
-    if (!focused)
-        qWarning("waited for the focus on \"%s\"; last events: %s", qPrintable(Name),
-                 qPrintable(LastEvents.join(QStringLiteral("; "))));
+    if (!focused) qWarning("waited for the focus on \"%s\"", qPrintable(Name));
     return focused;
 }
 
@@ -392,13 +399,13 @@ void E2eScreenReader::theBoardReadsAsThirtyOneNamedCells()
 {
     QList<TNode> cells;
     QString failure;
-    QVERIFY2(WaitUntil(
+    QVERIFY2(Eventually(
                  [&] {
                      cells = Cells();
                      failure = CellsFailure(HomeCells(), cells);
                      return failure.isEmpty();
                  },
-                 30000),
+                 Patience),
              qPrintable(failure));
     // The solved layout, word for word, and what the empty reserve cells take.
     QCOMPARE(cells[0].Name, QStringLiteral("Row 1, cell 1: six and six, at home"));
@@ -413,7 +420,7 @@ void E2eScreenReader::theBoardReadsAsThirtyOneNamedCells()
         QStringLiteral("Reserve 3: empty, takes two and two once reserve 2 holds one and one"));
     for (const TNode& c : cells)
         QVERIFY2(!c.States.contains(QStringLiteral("selected")), qPrintable(c.Name));
-    QTRY_COMPARE_WITH_TIMEOUT(StepLine(), QStringLiteral("Step: 0"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(StepLine(), QStringLiteral("Step: 0"), Patience);
 }
 
 void E2eScreenReader::theArrowKeysMoveTheFocusFromCellToCell()
@@ -459,14 +466,14 @@ void E2eScreenReader::aNewDealIsAnnouncedAndEveryCellNamesItsTile()
 {
     Keys({QStringLiteral("F2")});
     QVERIFY(WaitForNews(QStringLiteral("New deal.")));
-    QVERIFY(WaitUntil(
+    QVERIFY(Eventually(
         [&] {
             Values = ScreenCells();
             return IsFullSet(Values) && Values != HomeCells();
         },
-        20000));
+        Patience));
     QString failure;
-    QVERIFY2(WaitUntil([&] { return (failure = CellsFailure(Values, Cells())).isEmpty(); }),
+    QVERIFY2(Eventually([&] { return (failure = CellsFailure(Values, Cells())).isEmpty(); }),
              qPrintable(failure));
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
     QList<TNode> all;
@@ -517,7 +524,7 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
         const std::array<int, 32> before = Values;
         Keys({QStringLiteral("F2")});
         QVERIFY(WaitForNews(QStringLiteral("New deal.")));
-        QVERIFY(WaitUntil([&] {
+        QVERIFY(Eventually([&] {
             Values = ScreenCells();
             return IsFullSet(Values) && Values != before;
         }));
@@ -559,20 +566,20 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
         }
     }
     Steps = count;
-    QVERIFY(WaitForNews(QStringLiteral("Solved in %1 steps.").arg(count), 30000));
+    QVERIFY(WaitForNews(QStringLiteral("Solved in %1 steps.").arg(count)));
 }
 
 void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
 {
     QVERIFY2(Steps > 0, "the game was not won");
     QList<TNode> box;
-    QVERIFY2(WaitUntil([&] { return !(box = Window(QStringLiteral("Records"))).isEmpty(); }, 60000),
+    QVERIFY2(Eventually([&] { return !(box = Window(QStringLiteral("Records"))).isEmpty(); }),
              "no Records window on the bus");
     // Ten rows of rank, name and steps; the new result at rank 1.
     const TNode* table = nullptr;
     const TNode* name = nullptr;
     const TNode* close = nullptr;
-    QVERIFY(WaitUntil([&] {
+    QVERIFY(Eventually([&] {
         box = Window(QStringLiteral("Records"));
         table = name = close = nullptr;
         for (const TNode& n : box) {
@@ -605,12 +612,12 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
     Keys({QStringLiteral("Return")});
     const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
     const QByteArray expectedStart = "Grace\r\n" + QByteArray::number(Steps) + "\r\n";
-    QVERIFY(WaitUntil([&] {
+    QVERIFY(Eventually([&] {
         QFile f(file);
         return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
     }));
     QJsonArray first;
-    QVERIFY2(WaitUntil([&] {
+    QVERIFY2(Eventually([&] {
                  for (const TNode& n : Window(QStringLiteral("Records")))
                      if (n.Role == QLatin1String("table"))
                          first = n.Raw.value(QStringLiteral("table"))
@@ -625,7 +632,7 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
     // The name stored, the keyboard goes on to Close, and Enter presses it.
     QVERIFY(WaitForFocusOn(QStringLiteral("Close")));
     Keys({QStringLiteral("Return")});
-    QVERIFY(WaitUntil([&] { return Window(QStringLiteral("Records")).isEmpty(); }));
+    QVERIFY(Eventually([&] { return Window(QStringLiteral("Records")).isEmpty(); }));
     QVERIFY(WaitForNews(QStringLiteral("New deal.")));
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
 }
@@ -641,7 +648,7 @@ void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
 {
     Keys({QStringLiteral("alt+h"), QStringLiteral("a")});
     QList<TNode> box;
-    QVERIFY2(WaitUntil([&] { return !(box = Window(QStringLiteral("About"))).isEmpty(); }),
+    QVERIFY2(Eventually([&] { return !(box = Window(QStringLiteral("About"))).isEmpty(); }),
              "no About window on the bus");
     const QString mail = QStringLiteral(PIPSTACK_SUPPORT_MAIL);
     const QString home = QStringLiteral(PIPSTACK_HOME_PAGE);
@@ -673,13 +680,13 @@ void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
     Keys({QStringLiteral("Tab")});
     QVERIFY(WaitForFocusOn(mail));
     Keys({QStringLiteral("Return")});
-    QVERIFY(WaitUntil([&] { return Opened().size() == before + 1; }));
+    QVERIFY(Eventually([&] { return Opened().size() == before + 1; }));
     QCOMPARE(Opened().last(), QStringLiteral("[mailto:%1]").arg(mail));
     QVERIFY2(!Window(QStringLiteral("About")).isEmpty(), "Enter on the link closed the box");
     Keys({QStringLiteral("Tab")});
     QVERIFY(WaitForFocusOn(home));
     Keys({QStringLiteral("space")});
-    QVERIFY(WaitUntil([&] { return Opened().size() == before + 2; }));
+    QVERIFY(Eventually([&] { return Opened().size() == before + 2; }));
     QCOMPARE(Opened().last(), QStringLiteral("[%1]").arg(home));
     // And the bus presses the OK button.
     box = Window(QStringLiteral("About"));
@@ -692,7 +699,7 @@ void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
                                              {QStringLiteral("path"), ok->Path},
                                              {QStringLiteral("action"), QStringLiteral("Press")}});
     QVERIFY(pressed.value(QStringLiteral("done")).toBool());
-    QVERIFY(WaitUntil([&] { return Window(QStringLiteral("About")).isEmpty(); }));
+    QVERIFY(Eventually([&] { return Window(QStringLiteral("About")).isEmpty(); }));
     QVERIFY(WaitForFocusOn(Cells()[Cursor - 1].Name));
 }
 
@@ -701,7 +708,7 @@ void E2eScreenReader::theHelpViewerReadsAndFollowsItsLinksByKeyboard()
     Keys({QStringLiteral("F1")});
     QList<TNode> help;
     const QString title = QStringLiteral("Pipstack Help - The main window");
-    QVERIFY2(WaitUntil([&] { return !(help = Window(title, true)).isEmpty(); }),
+    QVERIFY2(Eventually([&] { return !(help = Window(title, true)).isEmpty(); }),
              "no help window on the bus");
     const auto text = std::find_if(help.begin(), help.end(), [](const TNode& n) {
         return n.Raw.contains(QStringLiteral("text")) && n.Name == QLatin1String("Help text");
@@ -715,7 +722,7 @@ void E2eScreenReader::theHelpViewerReadsAndFollowsItsLinksByKeyboard()
     const QList<TWindowId> viewer = Desktop->FindWindows(QStringLiteral("^Pipstack Help"));
     QCOMPARE(viewer.size(), 1);
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(viewer.first())});
-    QVERIFY(WaitUntil([&] {
+    QVERIFY(Eventually([&] {
         const QList<TNode> now = Window(title, true);
         return !now.isEmpty() && now.first().States.contains(QStringLiteral("active"));
     }));
@@ -727,7 +734,7 @@ void E2eScreenReader::theHelpViewerReadsAndFollowsItsLinksByKeyboard()
         QThread::msleep(300);
     }
     QStringList windows;
-    QVERIFY2(WaitUntil([&] {
+    QVERIFY2(Eventually([&] {
                  windows.clear();
                  for (const QJsonValue& w :
                       Client->Ask({{QStringLiteral("cmd"), QStringLiteral("windows")}})
