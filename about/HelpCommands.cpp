@@ -10,10 +10,10 @@ QString& HelpFile()
     return Name;
 }
 
-void Ask(QWidget* Owner, THelpCommand Command, int Data)
+void Ask(TDesktopServices& Desktop, QWidget* Owner, THelpCommand Command, int Data)
 {
     HelpFile() = QString::fromLatin1(HelpFileName);
-    WinHelp(Owner, HelpFile(), Command, Data);
+    Desktop.WinHelp(Owner, HelpFile(), Command, Data);
 }
 
 } // namespace
@@ -24,17 +24,17 @@ void UseInstalledHelpFolders()
         {QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR), QStringLiteral(PIPSTACK_HELP_DIR)});
 }
 
-void HelpContents(QWidget* Owner)
+void HelpContents(TDesktopServices& Desktop, QWidget* Owner)
 {
-    Ask(Owner, THelpCommand::Contents, 1);
+    Ask(Desktop, Owner, THelpCommand::Contents, 1);
 }
 
-void HelpTopic(QWidget* Owner, int Context)
+void HelpTopic(TDesktopServices& Desktop, QWidget* Owner, int Context)
 {
-    Ask(Owner, THelpCommand::Context, Context);
+    Ask(Desktop, Owner, THelpCommand::Context, Context);
 }
 
-void HelpQuitIfUsed()
+void HelpQuitIfUsed(TDesktopServices& Desktop)
 {
-    if (!HelpFile().isEmpty()) WinHelp(nullptr, HelpFile(), THelpCommand::Quit, 0);
+    if (!HelpFile().isEmpty()) Desktop.WinHelp(nullptr, HelpFile(), THelpCommand::Quit, 0);
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class QWidget;
+class TDesktopServices;
 
 // The program's help file, named without a folder.
 inline constexpr char HelpFileName[] = "pipstk.hlp";
@@ -18,9 +19,9 @@ inline constexpr int CommandsHelpContext = 5;
 void UseInstalledHelpFolders();
 
 // Index: the contents of the help file.
-void HelpContents(QWidget* Owner);
+void HelpContents(TDesktopServices& Desktop, QWidget* Owner);
 // How to play, Rules, Commands, and F1 in the main window: the topic numbered Context.
-void HelpTopic(QWidget* Owner, int Context);
+void HelpTopic(TDesktopServices& Desktop, QWidget* Owner, int Context);
 // At program end: closes the viewer once a help command has made the help file
 // the application's. Call it while the application object still exists.
-void HelpQuitIfUsed();
+void HelpQuitIfUsed(TDesktopServices& Desktop);

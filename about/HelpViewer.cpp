@@ -1,12 +1,16 @@
 #include "HelpViewer.h"
 
-#include "ShellOpen.h"
+#include "HelpFileCheck.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeySequence>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -17,7 +21,9 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 // The viewer's text answers every resource the help file names itself, so
@@ -62,26 +68,72 @@ QString AnchorOf(THelpCommand Command, int Data)
                                              : QStringLiteral("topic%1").arg(Data);
 }
 
-// The text of the block that holds the anchor: the topic's heading.
-QString HeadingOf(const QTextDocument& Document, const QString& Anchor)
+// The block that holds the anchor: the topic's heading; invalid when there is none.
+QTextBlock HeadingOf(const QTextDocument& Document, const QString& Anchor)
 {
     for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
         for (auto It = Block.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().anchorNames().contains(Anchor))
-                return Block.text().simplified();
+            if (It.fragment().charFormat().anchorNames().contains(Anchor)) return Block;
     return {};
 }
 
-// Only a regular file (or a link to one) counts: a pipe would block the
-// game as it opens, and a folder of that name hides the file further on.
+// A heading's words, without the placeholder characters of its pictures.
+QString WordsOf(const QTextBlock& Block)
+{
+    return Block.text().remove(QChar::ObjectReplacementCharacter).simplified();
+}
+
+// File systems whose files are made up by the kernel as they are read: the
+// process's environment, memory or settings, never a help file.
+bool IsKernelFileSystem(const struct statfs& Status)
+{
+    switch (static_cast<unsigned long>(Status.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case 0x62656570: // configfs
+    case 0x65735543: // fusectl
+    case 0x42494e4d: // binfmt_misc
+        return true;
+    default: return false;
+    }
+}
+
+bool IsKernelFileSystem(int Handle)
+{
+    struct statfs Status {};
+    return ::fstatfs(Handle, &Status) == 0 && IsKernelFileSystem(Status);
+}
+
+// A regular file (or a link to one) on a file system that stores files.
+bool IsStoredFile(const QString& Path)
+{
+    const QByteArray Name = QFile::encodeName(Path);
+    struct stat Status {};
+    struct statfs System {};
+    return ::stat(Name.constData(), &Status) == 0 && S_ISREG(Status.st_mode) &&
+           ::statfs(Name.constData(), &System) == 0 && !IsKernelFileSystem(System);
+}
+
+// Only a stored regular file (or a link to one) counts: a pipe would block
+// the game as it opens, a folder of that name hides the file further on, and
+// a kernel file (/proc/self/environ) would show what the game keeps to itself.
 QString Find(const QString& Name)
 {
     if (QFileInfo(Name).isAbsolute() || Name.contains(QLatin1Char('/')))
-        return QFileInfo(Name).isFile() ? Name : QString();
+        return IsStoredFile(Name) ? Name : QString();
     for (const QString& Folder : HelpSearchFolders()) {
         if (Folder.isEmpty()) continue;
         const QString Path = QDir(Folder).absoluteFilePath(Name);
-        if (QFileInfo(Path).isFile()) return Path;
+        if (IsStoredFile(Path)) return Path;
     }
     return {};
 }
@@ -99,7 +151,7 @@ QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
     struct stat Status {};
     if (::fstat(Handle, &Status) != 0)
         Problem = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISREG(Status.st_mode))
+    else if (!S_ISREG(Status.st_mode) || IsKernelFileSystem(Handle))
         Problem = QStringLiteral("it is not a regular file");
     else if (Status.st_size > Limit)
         Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
@@ -142,7 +194,7 @@ QVariant THelpBrowser::loadResource(int, const QUrl& Name)
     const QString Local = Name.isLocalFile() ? Name.toLocalFile()
                                              : QDir(Folder).filePath(Name.path(QUrl::FullyDecoded));
     const QFileInfo Info(QFileInfo(Local).canonicalFilePath());
-    if (!Info.isFile() || Info.absolutePath() != Folder) return Refused;
+    if (!IsStoredFile(Info.filePath()) || Info.absolutePath() != Folder) return Refused;
     QByteArray Bytes;
     if (!ReadRegularFile(Info.filePath(), ResourceLimit, Bytes).isEmpty()) return Refused;
     return Bytes;
@@ -187,6 +239,19 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Text);
     Text->setAccessibleName(tr("Help text"));
+    // A way out of its own, for a desktop that gives the window no frame
+    // (no window manager) and so no close box.
+    auto* Buttons = new QHBoxLayout;
+    Buttons->setContentsMargins(6, 6, 6, 6);
+    Buttons->addStretch();
+    auto* CloseButton = new QPushButton(tr("Close"), this);
+    CloseButton->setObjectName(QStringLiteral("CloseButton"));
+    CloseButton->setAutoDefault(false);
+    Buttons->addWidget(CloseButton);
+    Layout->addLayout(Buttons);
+    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
+    auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(Escape, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());
@@ -199,7 +264,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
         if (IsTopicLink(Url))
             Text->setSource(QUrl(QLatin1Char('#') + Url.fragment()));
         else if (IsDesktopLink(Url))
-            ShellOpen(Url.toString());
+            Desktop->ShellOpen(Url.toString());
     });
 }
 
@@ -232,8 +297,21 @@ void THelpViewer::Load(const QString& Name)
                         .arg(Path.toHtmlEscaped(), Problem.toHtmlEscaped()));
         return;
     }
+    const QString Html = QString::fromUtf8(Bytes);
+    Bytes.clear();
+    // Checked before the toolkit parses it: its parser and layout can take
+    // minutes over a few kilobytes, or run out of stack.
+    if (const QString Why = HelpTextProblem(Html); !Why.isEmpty()) {
+        ShowTooComplex(Path, Why);
+        return;
+    }
     Text->Folder = QFileInfo(QFileInfo(Path).canonicalFilePath()).absolutePath();
-    Text->setHtml(QString::fromUtf8(Bytes));
+    Text->setHtml(Html);
+    if (!LaysOutWithin(*Text->document(), THelpFileBounds{}.LayoutMs)) {
+        Text->Folder.clear();
+        ShowTooComplex(Path, QStringLiteral("a layout that takes too long"));
+        return;
+    }
     DocumentTitle = Text->document()->metaInformation(QTextDocument::DocumentTitle).simplified();
     Loaded = true;
 }
@@ -244,18 +322,26 @@ void THelpViewer::ShowProblem(const QString& Html)
     setWindowTitle(tr("Help"));
 }
 
+void THelpViewer::ShowTooComplex(const QString& Path, const QString& Why)
+{
+    ShowProblem(QStringLiteral("<p>The help file is too complex to show.</p>"
+                               "<p>%1 has %2.</p>")
+                    .arg(Path.toHtmlEscaped(), Why.toHtmlEscaped()));
+}
+
 void THelpViewer::ShowAnchor(const QString& Anchor)
 {
     const QString Title = DocumentTitle.isEmpty() ? tr("Help") : DocumentTitle;
-    const QString Heading = HeadingOf(*Text->document(), Anchor);
-    if (Heading.isEmpty()) {
+    const QTextBlock Block = HeadingOf(*Text->document(), Anchor);
+    if (!Block.isValid()) {
         // An unknown topic shows the file from its start.
         setWindowTitle(Title);
         Text->moveCursor(QTextCursor::Start);
         Text->ensureCursorVisible();
         return;
     }
-    setWindowTitle(Title + QStringLiteral(" - ") + Heading);
+    const QString Heading = WordsOf(Block);
+    setWindowTitle(Heading.isEmpty() ? Title : Title + QStringLiteral(" - ") + Heading);
     Text->scrollToAnchor(Anchor);
 }
 
@@ -271,16 +357,20 @@ void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
     if (Loaded) ShowAnchor(AnchorOf(Command, Data));
 }
 
-void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data)
+void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
+             THelpCommand Command, int Data)
 {
     QPointer<THelpViewer>& Open = Viewer();
     if (Command == THelpCommand::Quit) {
         delete Open.data();
         return;
     }
-    if (!Open) {
-        Open = new THelpViewer;
-        if (Owner) Open->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
+    THelpViewer* viewer = Open.data();
+    if (!viewer) {
+        viewer = new THelpViewer;
+        Open = viewer;
+        if (Owner) viewer->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
     }
-    Open->Show(FileName, Command, Data);
+    viewer->Desktop = &Desktop;
+    viewer->Show(FileName, Command, Data);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TDesktopServices.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -7,13 +9,13 @@
 class QTextBrowser;
 class THelpBrowser;
 
-enum class THelpCommand { Contents, Context, Quit };
-
 // Stands for Windows Help. Contents and Context show the help file in the
 // viewer's own window, brought to the front, and return at once; Quit closes
 // that window. The file is HTML: its contents entry is the anchor "contents",
-// topic N the anchor "topicN". The owner only tells where a new window opens.
-void WinHelp(QWidget* Owner, const QString& FileName, THelpCommand Command, int Data);
+// topic N the anchor "topicN". The owner only tells where a new window opens;
+// the viewer's web and mail links go to the desktop's shell.
+void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
+             THelpCommand Command, int Data);
 
 // A help file named without a folder is looked for in these folders, the first
 // that holds it wins. Until set (or when set to an empty list) they are: the
@@ -24,7 +26,8 @@ QStringList HelpSearchFolders();
 // A relative folder counts from the executable's, so a relocated install finds its help.
 void SetInstalledHelpFolders(const QStringList& Folders);
 
-// The viewer window; at most one exists.
+// The viewer window; at most one exists. Its Close button and Escape close
+// it, so that it can be closed where no window manager gives it a frame.
 class THelpViewer : public QWidget {
     Q_OBJECT
   public:
@@ -44,13 +47,15 @@ class THelpViewer : public QWidget {
     void Show(const QString& Name, THelpCommand Command, int Data);
     void Load(const QString& Name);
     void ShowProblem(const QString& Html);
+    void ShowTooComplex(const QString& Path, const QString& Why);
     void ShowAnchor(const QString& Anchor);
 
     THelpBrowser* Text = nullptr;
+    TDesktopServices* Desktop = nullptr;
     QString DocumentTitle;
     QString ShownFile;
     int ShownTopic = 0;
     bool Loaded = false;
 
-    friend void WinHelp(QWidget*, const QString&, THelpCommand, int);
+    friend void WinHelp(TDesktopServices&, QWidget*, const QString&, THelpCommand, int);
 };

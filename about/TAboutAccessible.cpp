@@ -78,6 +78,8 @@ class TAboutBoxAccessible final : public QAccessibleWidget {
     {
         // OK keeps the focus the box opens with, so that Enter still closes it;
         // Tab goes on to the links.
+        // Anything else that looks at the box changes nothing.
+        if (!QAccessible::isActive()) return;
         QWidget* previous = Box->findChild<QPushButton*>();
         for (TLinkLabel* link : Box->findChildren<TLinkLabel*>()) {
             link->setFocusPolicy(Qt::TabFocus);

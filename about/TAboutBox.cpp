@@ -2,20 +2,18 @@
 
 #include "AboutSettings.h"
 #include "Colors.h"
+#include "DialogPlace.h"
 #include "Pictures.h"
-#include "ShellOpen.h"
 #include "ShowModal.h"
-#include "StartupPhase.h"
 #include "TAboutAccessible.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
+#include "TDesktopServices.h"
 #include "TLinkLabel.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <memory>
 #include <utility>
@@ -61,15 +59,17 @@ void MakeLink(TLinkLabel* Link)
 
 } // namespace
 
-TAboutBox::TAboutBox(QWidget* Owner) : TAboutBox(Owner, TBuiltWhenShown{})
+TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner)
+    : TAboutBox(ADesktop, Owner, TBuiltWhenShown{})
 {
     BuildParts();
 }
 
-TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
+TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown)
     : QDialog(Owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint)
+                         Qt::MSWindowsFixedSizeDialogHint),
+      Desktop(ADesktop)
 {
     setObjectName(QStringLiteral("AboutBox"));
     InstallAboutAccessible();
@@ -80,7 +80,7 @@ TAboutBox::TAboutBox(QWidget* Owner, TBuiltWhenShown)
     Palette.setColor(QPalette::Window, ToQColor(clSilver));
     setPalette(Palette);
     setAutoFillBackground(true);
-    StartupPhase("About box (hidden)");
+    Desktop.StartupPhase("About box (hidden)");
 }
 
 void TAboutBox::BuildParts()
@@ -89,9 +89,9 @@ void TAboutBox::BuildParts()
     Panel1->setGeometry(8, 8, 313, 145);
 
     ProgramIcon = new QLabel(Panel1);
-    const QPixmap Picture = ProgramIconPicture();
+    const QPixmap Picture = ProgramIconPicture(devicePixelRatioF());
     ProgramIcon->setPixmap(Picture);
-    ProgramIcon->setGeometry(8, 8, Picture.width(), Picture.height());
+    ProgramIcon->setGeometry(QRect(QPoint(8, 8), Picture.deviceIndependentSize().toSize()));
 
     ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
                                     FontOf("Times New Roman", 32, true, true));
@@ -126,12 +126,12 @@ void TAboutBox::BuildParts()
 
 void TAboutBox::MailClick()
 {
-    ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
+    Desktop.ShellOpen(QStringLiteral("mailto:") + SupportMailAddress);
 }
 
 void TAboutBox::HomePageClick()
 {
-    ShellOpen(HomePageAddress);
+    Desktop.ShellOpen(HomePageAddress);
 }
 
 void TAboutBox::setVisible(bool Visible)
@@ -144,17 +144,7 @@ void TAboutBox::setVisible(bool Visible)
 
 void TAboutBox::CentreOnScreen()
 {
-    const QWidget* Owner = parentWidget() ? parentWidget()->window() : nullptr;
-    QScreen* Screen = Owner ? Owner->screen() : QGuiApplication::primaryScreen();
-    if (!Screen) return;
-    // Until the box has been shown its frame is unknown; the owner's is the best guess.
-    QSize Frame = frameGeometry().size() - size();
-    if (Frame.isEmpty() && Owner && Owner->isVisible())
-        Frame = Owner->frameGeometry().size() - Owner->size();
-    const QSize Outer = size() + Frame;
-    const QRect Area = Screen->availableGeometry();
-    move(Area.x() + (Area.width() - Outer.width()) / 2,
-         Area.y() + (Area.height() - Outer.height()) / 2);
+    ::CentreOnScreen(*this, OKButton->geometry());
 }
 
 void TAboutBox::keyPressEvent(QKeyEvent* Event)
@@ -167,9 +157,9 @@ void TAboutBox::keyPressEvent(QKeyEvent* Event)
     QDialog::keyPressEvent(Event);
 }
 
-void ShowAbout(QWidget* Owner)
+void ShowAbout(TDesktopServices& Desktop, QWidget* Owner)
 {
-    const auto Box = std::make_unique<TAboutBox>(Owner);
+    const auto Box = std::make_unique<TAboutBox>(Desktop, Owner);
     // Only the owner waits for the box, so an open help window stays usable.
     Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
     ShowModal(*Box, Owner);

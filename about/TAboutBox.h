@@ -5,6 +5,7 @@
 class QLabel;
 class QPushButton;
 class TBevelPanel;
+class TDesktopServices;
 class TLinkLabel;
 
 // The About box: product name, version, copyright and the two links.
@@ -13,24 +14,11 @@ class TAboutBox : public QDialog {
   public:
     static constexpr QSize ClientSize{329, 192};
 
-    explicit TAboutBox(QWidget* Owner = nullptr);
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner);
     // A box whose parts are built only when it is first shown, for the hidden
     // box of start-up, which the first frame must not wait for.
     struct TBuiltWhenShown {};
-    TAboutBox(QWidget* Owner, TBuiltWhenShown);
-
-    TBevelPanel* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Copyright = nullptr;
-    QLabel* Email = nullptr;
-    TLinkLabel* Mail = nullptr;
-    TLinkLabel* HomePage = nullptr;
-    QPushButton* OKButton = nullptr;
-
-    void MailClick();
-    void HomePageClick();
+    TAboutBox(TDesktopServices& Desktop, QWidget* Owner, TBuiltWhenShown);
 
     void setVisible(bool Visible) override;
 
@@ -40,7 +28,21 @@ class TAboutBox : public QDialog {
   private:
     void BuildParts();
     void CentreOnScreen();
+    void MailClick();
+    void HomePageClick();
+
+    // Each part is also named after its field, for whoever drives the box from outside.
+    TBevelPanel* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Copyright = nullptr;
+    QLabel* Email = nullptr;
+    TLinkLabel* Mail = nullptr;
+    TLinkLabel* HomePage = nullptr;
+    QPushButton* OKButton = nullptr;
+    TDesktopServices& Desktop;
 };
 
 // The About command: a new box, shown modally, destroyed when it closes.
-void ShowAbout(QWidget* Owner);
+void ShowAbout(TDesktopServices& Desktop, QWidget* Owner);

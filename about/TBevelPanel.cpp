@@ -1,5 +1,6 @@
 #include "TBevelPanel.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -7,24 +8,31 @@ namespace {
 // One bevel ring on the rectangle L..R, T..B (edges included): the top-left
 // colour along the left and top, the bottom-right colour along the right and
 // bottom, which also takes both corners where they meet.
-void Bevel(QPainter& Painter, int L, int T, int R, int B, TColor TopLeft, TColor BottomRight)
+void Bevel(TCanvas& Canvas, int L, int T, int R, int B, TColor TopLeft, TColor BottomRight)
 {
-    Painter.fillRect(L, T, 1, B - T, ToQColor(TopLeft));
-    Painter.fillRect(L, T, R - L, 1, ToQColor(TopLeft));
-    Painter.fillRect(R, T, 1, B - T + 1, ToQColor(BottomRight));
-    Painter.fillRect(L, B, R - L + 1, 1, ToQColor(BottomRight));
+    Canvas.Brush = {TopLeft, TBrushStyle::Solid};
+    Canvas.FillRect(L, T, L + 1, B);
+    Canvas.FillRect(L, T, R, T + 1);
+    Canvas.Brush = {BottomRight, TBrushStyle::Solid};
+    Canvas.FillRect(R, T, R + 1, B + 1);
+    Canvas.FillRect(L, B, R + 1, B + 1);
 }
 
 } // namespace
 
-TBevelPanel::TBevelPanel(QWidget* Parent, TColor Color) : QWidget(Parent), Color(Color) {}
-
-void TBevelPanel::paintEvent(QPaintEvent*)
+TBevelPanel::TBevelPanel(QWidget* Parent, TColor AColor)
+    : QWidget(Parent), Color(AColor), Canvas(QSize(1, 1), AColor)
 {
-    QPainter Painter(this);
+}
+
+void TBevelPanel::paintEvent(QPaintEvent* Event)
+{
+    // Drawn afresh each time, so that a new size or colour shows at once.
+    Canvas = TCanvas(size(), Color);
     const int R = width() - 1;
     const int B = height() - 1;
-    Painter.fillRect(rect(), ToQColor(Color));
-    Bevel(Painter, 0, 0, R, B, clGray, clWhite);
-    Bevel(Painter, 1, 1, R - 1, B - 1, clWhite, clGray);
+    Bevel(Canvas, 0, 0, R, B, clGray, clWhite);
+    Bevel(Canvas, 1, 1, R - 1, B - 1, clWhite, clGray);
+    QPainter Painter(this);
+    Painter.drawImage(Event->rect(), Canvas.Image(), Event->rect());
 }

@@ -19,7 +19,7 @@ namespace {
 
 class TFirstPaintWatch : public QObject {
   public:
-    explicit TFirstPaintWatch(std::function<void()> Hook) : Hook(std::move(Hook)) {}
+    explicit TFirstPaintWatch(std::function<void()> AHook) : Hook(std::move(AHook)) {}
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override
@@ -37,7 +37,8 @@ class TFirstPaintWatch : public QObject {
 
 } // namespace
 
-int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
+int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
+                std::function<void()> OnFirstPaint)
 {
     ExitPlainlyWithoutDisplay();
     // The game takes no command line: Qt sees only the program's name, so that
@@ -55,17 +56,16 @@ int RunPipstack(int argc, char** argv, std::function<void()> OnFirstPaint)
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    TMainForm mainForm;
+    TMainForm mainForm(Desktop);
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
-    TAboutBox aboutBox(&mainForm, TAboutBox::TBuiltWhenShown{});
-    // The hidden records dialog: its creation loads the records, so a missing
-    // file is written at start-up.
-    LoadRecordsAtStartUp(&mainForm);
+    TAboutBox aboutBox(Desktop, &mainForm, TAboutBox::TBuiltWhenShown{});
+    // A missing records file is written at start-up.
+    LoadRecordsAtStartUp(Desktop, &mainForm);
 
     TFirstPaintWatch watch(std::move(OnFirstPaint));
     mainForm.View->installEventFilter(&watch);
     mainForm.ShowMaximisedAtStart();
     const int result = QApplication::exec();
-    HelpQuitIfUsed();
+    HelpQuitIfUsed(Desktop);
     return result;
 }

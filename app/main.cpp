@@ -1,6 +1,8 @@
 #include "Startup.h"
+#include "TSystemDesktop.h"
 
 int main(int argc, char* argv[])
 {
-    return RunPipstack(argc, argv);
+    TSystemDesktop desktop;
+    return RunPipstack(argc, argv, desktop);
 }

@@ -14,21 +14,43 @@ void InitAssets()
     (void)registered;
 }
 
+namespace {
+
+QPixmap Scaled(const QString& Name, double Ratio)
+{
+    InitAssets();
+    const int scale = PictureScaleFor(Ratio);
+    QPixmap picture(scale == 1 ? QStringLiteral(":/assets/%1.png").arg(Name)
+                               : QStringLiteral(":/assets/%1@%2x.png").arg(Name).arg(scale));
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
+} // namespace
+
+int PictureScaleFor(double Ratio)
+{
+    return Ratio <= 1 ? 1 : Ratio <= 2 ? 2 : 3;
+}
+
 QIcon WindowIcon()
 {
     // icon16.png's pixels, compiled in: the first picture read from a file
     // loads the toolkit's image plugins, which start-up need not wait for.
-    return QIcon(QPixmap::fromImage(QImage(WindowIconXpm)));
+    // The larger ones are read only when a screen asks for them.
+    QIcon icon(QPixmap::fromImage(QImage(WindowIconXpm)));
+    InitAssets();
+    icon.addFile(QStringLiteral(":/assets/icon16@2x.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/assets/icon16@3x.png"), QSize(48, 48));
+    return icon;
 }
 
-QPixmap ClosePicture()
+QPixmap ClosePicture(double Ratio)
 {
-    InitAssets();
-    return QPixmap(QStringLiteral(":/assets/close.png"));
+    return Scaled(QStringLiteral("close"), Ratio);
 }
 
-QPixmap ProgramIconPicture()
+QPixmap ProgramIconPicture(double Ratio)
 {
-    InitAssets();
-    return QPixmap(QStringLiteral(":/assets/program-icon.png"));
+    return Scaled(QStringLiteral("program-icon"), Ratio);
 }

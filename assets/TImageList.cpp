@@ -27,24 +27,29 @@ QImage Load(const QString& Path)
 
 } // namespace
 
-TImageList::TImageList(QSize Size, const QImage& Strip, const QImage& MaskStrip) : ItemSize(Size)
+TImageList::TImageList(QSize Size, const QImage& Strip, const QImage& MaskStrip, int Scale)
+    : ItemSize(Size), ItemScale(Scale)
 {
-    if (Size.isEmpty() || Strip.size() != MaskStrip.size() || Strip.height() != Size.height() ||
-        Strip.width() % Size.width() != 0)
+    const QSize device = Size * Scale;
+    if (Size.isEmpty() || Scale < 1 || Strip.size() != MaskStrip.size() ||
+        Strip.height() != device.height() || Strip.width() % device.width() != 0)
         throw std::invalid_argument("the picture and mask strips do not fit the picture size");
     const QImage pictures = Strip.convertToFormat(QImage::Format_RGB32);
     const QImage masks = Threshold(MaskStrip);
-    for (int left = 0; left < Strip.width(); left += Size.width()) {
-        Pictures.push_back(pictures.copy(QRect(QPoint(left, 0), Size)));
-        Masks.push_back(masks.copy(QRect(QPoint(left, 0), Size)));
+    for (int left = 0; left < Strip.width(); left += device.width()) {
+        Pictures.push_back(pictures.copy(QRect(QPoint(left, 0), device)));
+        Masks.push_back(masks.copy(QRect(QPoint(left, 0), device)));
+        Pictures.back().setDevicePixelRatio(Scale);
+        Masks.back().setDevicePixelRatio(Scale);
     }
 }
 
-TImageList TImageList::BurstImage()
+TImageList TImageList::BurstImage(int Scale)
 {
     InitAssets();
-    return TImageList(QSize(130, 100), Load(QStringLiteral(":/assets/burst.png")),
-                      Load(QStringLiteral(":/assets/burst-mask.png")));
+    const QString at = Scale == 1 ? QString() : QStringLiteral("@%1x").arg(Scale);
+    return TImageList(QSize(130, 100), Load(QStringLiteral(":/assets/burst%1.png").arg(at)),
+                      Load(QStringLiteral(":/assets/burst-mask%1.png").arg(at)), Scale);
 }
 
 const QImage& TImageList::Picture(int Index) const

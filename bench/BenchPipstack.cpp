@@ -10,6 +10,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TPlayerList.h"
+#include "TSystemDesktop.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -36,6 +38,8 @@ struct TMainFormBench {
     static void ShowAll(TMainForm& Form) { Form.Board.ShowAll(); }
     static void NewGame(TMainForm& Form) { Form.NewGameClick(); }
     static void Paint(TMainForm& Form) { Form.FormPaint(); }
+    // The picture at a screen scale, as the view sets it for a screen of that density.
+    static void Scale(TMainForm& Form, double Ratio) { Form.Canvas.SetScale(Ratio, Ratio); }
 };
 
 namespace {
@@ -43,7 +47,8 @@ namespace {
 TMainForm& Form()
 {
     static TMainForm* form = [] {
-        auto* f = new TMainForm;
+        static TSystemDesktop desktop;
+        auto* f = new TMainForm(desktop);
         f->show();
         QCoreApplication::processEvents();
         TMainFormBench::NewGame(*f);
@@ -59,6 +64,37 @@ void BM_FormPaint(benchmark::State& State)
         TMainFormBench::Paint(form);
 }
 BENCHMARK(BM_FormPaint)->Unit(benchmark::kMicrosecond);
+
+// The same at 200 % and 150 %: four and two and a quarter times the pixels,
+// drawn at the screen's own resolution.
+TMainForm& ScaledForm(double Scale)
+{
+    static std::map<double, TMainForm*> forms;
+    TMainForm*& form = forms[Scale];
+    if (!form) {
+        static TSystemDesktop desktop;
+        form = new TMainForm(desktop);
+        TMainFormBench::NewGame(*form);
+        TMainFormBench::Scale(*form, Scale);
+    }
+    return *form;
+}
+
+void BM_FormPaintAt200(benchmark::State& State)
+{
+    TMainForm& form = ScaledForm(2);
+    for (auto _ : State)
+        TMainFormBench::Paint(form);
+}
+BENCHMARK(BM_FormPaintAt200)->Unit(benchmark::kMicrosecond);
+
+void BM_FormPaintAt150(benchmark::State& State)
+{
+    TMainForm& form = ScaledForm(1.5);
+    for (auto _ : State)
+        TMainFormBench::Paint(form);
+}
+BENCHMARK(BM_FormPaintAt150)->Unit(benchmark::kMicrosecond);
 
 // A repaint as the window system asks for one: FormPaint, then the picture
 // copied to the window.
@@ -174,7 +210,9 @@ std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> R
         run.Phases.emplace_back(Mapped, run.MapMs);
         run.Phases.emplace_back(OnScreen, run.FrameMs);
     }
-    for (const auto& [name, ms] : Runs.front().Phases) {
+    // Not a structured binding: clang 14 cannot capture one in the lambda.
+    for (const auto& phase : Runs.front().Phases) {
+        const std::string& name = phase.first;
         if (std::any_of(phases.begin(), phases.end(),
                         [&](const auto& p) { return p.first == name; }))
             continue;
@@ -270,16 +308,22 @@ class TRecordingReporter : public benchmark::ConsoleReporter {
     }
 };
 
+// printf into a string; the compiler checks each call's format.
+[[gnu::format(printf, 1, 2)]] std::string Text(const char* Format, ...)
+{
+    char buffer[48];
+    std::va_list values;
+    va_start(values, Format);
+    std::vsnprintf(buffer, sizeof buffer, Format, values);
+    va_end(values);
+    return buffer;
+}
+
 void PrintTable(const TRecordingReporter& Reporter)
 {
     auto time = [&](const char* Name) {
         const auto found = Reporter.Milliseconds.find(Name);
         return found == Reporter.Milliseconds.end() ? -1.0 : found->second;
-    };
-    auto text = [](const char* Format, double Value) {
-        char buffer[48];
-        std::snprintf(buffer, sizeof buffer, Format, Value);
-        return std::string(buffer);
     };
     auto row = [](const std::string& What, const std::string& Measured, const char* Target,
                   const char* Verdict) {
@@ -290,13 +334,15 @@ void PrintTable(const TRecordingReporter& Reporter)
                      bool Nanoseconds = false) {
         const double ms = time(Name);
         if (ms < 0) return row(What, "not run", Target, "");
-        row(What, Nanoseconds ? text("%.1f ns", ms * 1e6) : text("%.3f ms", ms), Target,
+        row(What, Nanoseconds ? Text("%.1f ns", ms * 1e6) : Text("%.3f ms", ms), Target,
             Limit <= 0   ? ""
             : ms < Limit ? "met"
                          : "MISSED");
     };
     std::printf("\n%-44s %14s %12s  %s\n", "Measure", "Measured", "Target", "");
     timed("full repaint (FormPaint)", "BM_FormPaint", "< 1 ms", 1);
+    timed("full repaint at 200 % (FormPaint)", "BM_FormPaintAt200", "< 16 ms", 16);
+    timed("full repaint at 150 % (FormPaint)", "BM_FormPaintAt150", "< 16 ms", 16);
     timed("repaint event (FormPaint and copy to window)", "BM_RepaintEvent", "", 0);
     timed("burst tick (31 hides, 31 masked pictures)", "BM_BurstTick", "< 1 ms", 1);
     timed("Shuffle", "BM_Shuffle", "", 0);
@@ -309,17 +355,17 @@ void PrintTable(const TRecordingReporter& Reporter)
         return;
     }
     auto verdict = [](bool Met) { return Met ? "met" : "MISSED"; };
-    row("start-up to window mapped, pipstack", text("%.1f ms", s.GameMapMs), "", "");
-    row("start-up to window mapped, bare window", text("%.1f ms", s.BareMapMs), "", "");
-    row("start-up to mapped, pipstack / bare window", text("%.2f", s.MapRatio), "<= 1.1",
+    row("start-up to window mapped, pipstack", Text("%.1f ms", s.GameMapMs), "", "");
+    row("start-up to window mapped, bare window", Text("%.1f ms", s.BareMapMs), "", "");
+    row("start-up to mapped, pipstack / bare window", Text("%.2f", s.MapRatio), "<= 1.1",
         verdict(s.MapRatio <= 1.1));
-    row("start-up to first frame, pipstack", text("%.1f ms", s.GameFrameMs), "", "");
-    row("start-up to first frame, bare window", text("%.1f ms", s.BareFrameMs), "", "");
-    row("start-up to first frame, pipstack / bare", text("%.2f", s.FrameRatio), "<= 1.1",
+    row("start-up to first frame, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
+    row("start-up to first frame, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
+    row("start-up to first frame, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
         verdict(s.FrameRatio <= 1.1));
-    row("peak memory, pipstack", text("%.1f MiB", s.PipstackMiB), "", "");
-    row("peak memory, bare window", text("%.1f MiB", s.BareMiB), "", "");
-    row("peak memory, pipstack - bare window", text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
+    row("peak memory, pipstack", Text("%.1f MiB", s.PipstackMiB), "", "");
+    row("peak memory, bare window", Text("%.1f MiB", s.BareMiB), "", "");
+    row("peak memory, pipstack - bare window", Text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
         verdict(s.MemoryExcessMiB <= 2));
 
     // Where the time goes: each phase's end and length, medians over the runs.

@@ -1,23 +1,29 @@
 // The game's own start-up, for the start-up comparison: it reports its phases
 // up to the main window's first frame, then quits.
-#include "StartupPhase.h"
 #include "StartupReport.h"
 
 #include "Startup.h"
+#include "TSystemDesktop.h"
 
 namespace {
 
 bool FirstFrameSeen = false;
+
+class TReportingDesktop : public TSystemDesktop {
+  public:
+    void StartupPhase(const char* Phase) override
+    {
+        if (!FirstFrameSeen) ReportPhase(Phase);
+    }
+};
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
     ReportPhase("exec, libraries loaded");
-    StartupPhaseHook = [](const char* Phase) {
-        if (!FirstFrameSeen) ReportPhase(Phase);
-    };
-    return RunPipstack(argc, argv, [] {
+    TReportingDesktop desktop;
+    return RunPipstack(argc, argv, desktop, [] {
         FirstFrameSeen = true;
         ReportFirstFrame();
     });

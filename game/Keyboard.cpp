@@ -2,8 +2,9 @@
 
 #include "Pointer.h"
 #include "TBoardAccessible.h"
+#include "TDesktopServices.h"
+#include "TFormView.h"
 #include "VirtualKeys.h"
-#include "WindowSystem.h"
 
 #include <QAction>
 #include <QMenu>
@@ -32,17 +33,6 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     default: break;
     }
     const TDomino& cell = Board.Cells[CursorIndex];
-    // Where the program cannot move the pointer on the screen, the cell carries a mark instead.
-    if (!PointerFollowsWarp()) {
-        CursorMark.MoveTo(cell.GetX(), cell.GetY());
-        return;
-    }
-    // The pointer shows the cursor. The offsets count from the window's outer
-    // corner, frame, caption and menu bar included.
-    const QRect outer = OuterRect();
-    const int x = outer.left() + cell.GetX() + 45;
-    if (x > outer.left() + outer.width()) return;
-    const int y = outer.top() + cell.GetY() + 50;
-    if (y > outer.top() + outer.height()) return;
-    SetCursorPos(x, y);
+    PointAtCell(Desktop, *View, OuterRect(), QPoint(cell.GetX(), cell.GetY()),
+                [&] { CursorMark.MoveTo(cell.GetX(), cell.GetY()); });
 }

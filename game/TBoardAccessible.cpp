@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -146,7 +147,7 @@ class TFocusWatch : public QObject {
     bool eventFilter(QObject*, QEvent* Event) override
     {
         // After the widget's own focus event, which names the whole board.
-        if (Event->type() == QEvent::FocusIn)
+        if (Event->type() == QEvent::FocusIn && QAccessible::isActive())
             QTimer::singleShot(0, this, [this] {
                 if (Form) TellBoard(*Form, TBoardNews::Focused);
             });
@@ -159,20 +160,18 @@ class TFocusWatch : public QObject {
 
 class TBoardAccessible final : public QAccessibleWidget {
   public:
+    // Qt makes this interface whenever the board takes the focus, listener or
+    // not; the parts wait until something reads them.
     TBoardAccessible(TFormView* View, TMainForm* AForm)
         : QAccessibleWidget(View, QAccessible::Pane), Form(AForm)
     {
-        List = Register(new TCellListPart(this));
-        for (int c = 1; c <= CellCount; ++c)
-            Cells[c] = Register(new TCellPart(this, c));
-        StepLine = Register(new TLinePart(this, TLinePart::Steps));
-        StatusLine = Register(new TLinePart(this, TLinePart::Status));
         new TFocusWatch(View, AForm);
     }
 
     ~TBoardAccessible() override
     {
-        for (const QAccessible::Id id : Parts)
+        if (!Made) return;
+        for (const QAccessible::Id id : Made->Ids)
             QAccessible::deleteAccessibleInterface(id);
     }
 
@@ -189,9 +188,9 @@ class TBoardAccessible final : public QAccessibleWidget {
     QAccessibleInterface* child(int Index) const override
     {
         switch (Index) {
-        case 0: return List;
-        case 1: return StepLine;
-        case 2: return StatusLine;
+        case 0: return P().List;
+        case 1: return P().StepLine;
+        case 2: return P().StatusLine;
         default: return nullptr;
         }
     }
@@ -203,25 +202,45 @@ class TBoardAccessible final : public QAccessibleWidget {
     }
     QAccessibleInterface* childAt(int X, int Y) const override
     {
-        if (QAccessibleInterface* cell = List->childAt(X, Y)) return cell;
-        for (QAccessibleInterface* line : {StepLine, StatusLine})
+        if (QAccessibleInterface* cell = P().List->childAt(X, Y)) return cell;
+        for (QAccessibleInterface* line : {P().StepLine, P().StatusLine})
             if (line->rect().contains(X, Y)) return line;
         return nullptr;
     }
-    QAccessibleInterface* focusChild() const override { return List->focusChild(); }
+    QAccessibleInterface* focusChild() const override { return P().List->focusChild(); }
 
-    QAccessibleInterface* CellPart(int Cell) const { return Cells[Cell]; }
-    QAccessibleInterface* ListPart() const { return List; }
+    QAccessibleInterface* CellPart(int Cell) const { return P().Cells[Cell]; }
+    QAccessibleInterface* ListPart() const { return P().List; }
     int NewsCell = 0;
     QString News;
 
     void Tell(TBoardNews Kind);
 
   private:
-    template <class TPartType> TPartType* Register(TPartType* Part)
+    struct TParts {
+        TCellListPart* List = nullptr;
+        std::array<TCellPart*, CellCount + 1> Cells{};
+        TLinePart* StepLine = nullptr;
+        TLinePart* StatusLine = nullptr;
+        std::vector<QAccessible::Id> Ids;
+
+        template <class TPartType> TPartType* Register(TPartType* Part)
+        {
+            Ids.push_back(QAccessible::registerAccessibleInterface(Part));
+            return Part;
+        }
+    };
+    const TParts& P() const
     {
-        Parts.push_back(QAccessible::registerAccessibleInterface(Part));
-        return Part;
+        if (!Made) {
+            Made = std::make_unique<TParts>();
+            Made->List = Made->Register(new TCellListPart(this));
+            for (int c = 1; c <= CellCount; ++c)
+                Made->Cells[c] = Made->Register(new TCellPart(this, c));
+            Made->StepLine = Made->Register(new TLinePart(this, TLinePart::Steps));
+            Made->StatusLine = Made->Register(new TLinePart(this, TLinePart::Status));
+        }
+        return *Made;
     }
     void Say(const QString& Text, bool CellsChanged, bool StepsChanged);
     void Post(QAccessibleInterface* Part, QAccessible::Event Kind)
@@ -233,16 +252,12 @@ class TBoardAccessible final : public QAccessibleWidget {
     {
         QAccessible::State changed;
         changed.selected = true;
-        QAccessibleStateChangeEvent event(Cells[Cell], changed);
+        QAccessibleStateChangeEvent event(P().Cells[Cell], changed);
         QAccessible::updateAccessibility(&event);
     }
 
     TMainForm* Form;
-    TCellListPart* List = nullptr;
-    std::array<TCellPart*, CellCount + 1> Cells{};
-    TLinePart* StepLine = nullptr;
-    TLinePart* StatusLine = nullptr;
-    std::vector<QAccessible::Id> Parts;
+    mutable std::unique_ptr<TParts> Made;
 };
 
 QWindow* TPart::window() const
@@ -352,11 +367,11 @@ void TBoardAccessible::Say(const QString& Text, bool CellsChanged, bool StepsCha
     NewsCell = s.CursorIndex;
     if (CellsChanged)
         for (int c = 1; c <= CellCount; ++c)
-            Post(Cells[c], QAccessible::NameChanged);
-    if (StepsChanged) Post(StepLine, QAccessible::NameChanged);
-    Post(StatusLine, QAccessible::NameChanged);
+            Post(P().Cells[c], QAccessible::NameChanged);
+    if (StepsChanged) Post(P().StepLine, QAccessible::NameChanged);
+    Post(P().StatusLine, QAccessible::NameChanged);
     // A screen reader speaks a change to the description of what has the focus.
-    Post(Cells[NewsCell], QAccessible::DescriptionChanged);
+    Post(P().Cells[NewsCell], QAccessible::DescriptionChanged);
 }
 
 void TBoardAccessible::Tell(TBoardNews Kind)
@@ -368,7 +383,7 @@ void TBoardAccessible::Tell(TBoardNews Kind)
     case TBoardNews::Focused:
         // What the last command did stays told until the cursor moves on.
         if (Kind == TBoardNews::CursorMoved) NewsCell = 0;
-        if (HasFocus()) Post(Cells[s.CursorIndex], QAccessible::Focus);
+        if (HasFocus()) Post(P().Cells[s.CursorIndex], QAccessible::Focus);
         break;
     case TBoardNews::Picked:
         PostSelected(s.Source);

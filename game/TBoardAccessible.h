@@ -22,8 +22,9 @@ enum class TBoardNews {
 };
 
 // The board on the accessibility bus: its 31 cells, the step count and a
-// status line, all read from TMainForm::State(). Built only when an assistive
-// technology asks for it.
+// status line, all read from TMainForm::State(). The parts are made when
+// something first reads them, and nothing is told while no assistive
+// technology listens.
 void InstallBoardAccessible();
 
 void TellBoardNow(TMainForm& Form, TBoardNews News);

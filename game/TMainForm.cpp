@@ -2,9 +2,9 @@
 
 #include "HelpCommands.h"
 #include "Pictures.h"
-#include "StartupPhase.h"
 #include "TAboutBox.h"
 #include "TBoardAccessible.h"
+#include "TDesktopServices.h"
 #include "TFormView.h"
 #include "TSizeLimits.h"
 #include "TTopTenBox.h"
@@ -37,15 +37,18 @@ TFont StepFont(TColor Color)
 
 } // namespace
 
-TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize, clGreen)
+TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
+    : QMainWindow(Parent), Desktop(ADesktop), Canvas(MaxOuterSize, clGreen)
 {
-    StartupPhase("application object, title, icon");
+    Desktop.StartupPhase("application object, title, icon");
     FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     InstallBoardAccessible();
-    View = new TFormView(Canvas, this);
+    View = new TFormView(Canvas, Desktop, this);
     setCentralWidget(View);
+    // Every cell alike at a fractional scale: the board's pitch in whole device pixels.
+    View->Lattice = QSize(90, RowPitch);
     View->OnPaint = [this] { FormPaint(); };
     View->OnMouseMove = [this] { HideCursorMark(); };
     View->OnMouseDown = [this](QMouseEvent* e) {
@@ -57,13 +60,13 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
         const int key = VirtualKeyOf(*e);
         FormKeyDown(key, e->modifiers());
         // F1 asks for the window's own help topic.
-        if (key == VK_F1) HelpTopic(this, MainWindowHelpContext);
+        if (key == VK_F1) HelpTopic(Desktop, this, MainWindowHelpContext);
     };
 
     CreateMenus();
-    StartupPhase("main window and menus");
+    Desktop.StartupPhase("main window and menus");
 
-    // The step display as designed; FormCreate derives the others from Infotxt.
+    // The step display's text label; FormCreate places the number and the shadows beside it.
     Infotxt.Left = 10;
     Infotxt.Top = 294;
     Infotxt.Height = 23;
@@ -85,7 +88,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent), Canvas(MaxOuterSize
 
     SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
     FormCreate();
-    StartupPhase("step display, FormCreate");
+    Desktop.StartupPhase("step display, FormCreate");
 }
 
 TMainForm::~TMainForm() = default;
@@ -120,7 +123,7 @@ void TMainForm::FormCreate()
     InfoShadowNum.Height = InfoNum.Height;
     InfoShadowNum.Top = InfoNum.Top + 1;
     InfoShadowNum.Left = InfoNum.Left - 1;
-    // Qt shows the pointer without being asked; there is no show count to raise.
+    // The pointer needs no showing: Qt shows it over every window from the start.
     Again->setEnabled(false);
     Undo->setEnabled(false);
     CursorIndex = 1;
@@ -157,7 +160,7 @@ void TMainForm::ShowMaximisedAtStart()
             QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
         else
             windowHandle()->installEventFilter(this);
-        StartupPhase("shown (native window, map request)");
+        Desktop.StartupPhase("shown (native window, map request)");
     });
 }
 
@@ -237,14 +240,14 @@ void TMainForm::FormPaint()
     Canvas.Pen.Width = 1;
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
-    Canvas.FillRect(0, 0, Canvas.Image().width(), Canvas.Image().height());
+    Canvas.FillRect(0, 0, Canvas.Size().width(), Canvas.Size().height());
     Frame.Draw();
     if (CursorMark.IsVisible()) CursorMark.Draw();
     Board.DrawAll();
     ShowSteps();
     PaintLabels();
     Canvas.Pen.Width = penWidth;
-    StartupPhase("first FormPaint");
+    Desktop.StartupPhase("first FormPaint");
 }
 
 std::array<TLabel*, 4> TMainForm::Labels()
@@ -266,7 +269,9 @@ void TMainForm::RepaintLabels(const QRect& Area)
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    Canvas.TextClip = area;
     PaintLabels();
+    Canvas.TextClip = QRect();
 }
 
 void TMainForm::SetCaption(TLabel& Label, const QString& Caption)
@@ -287,7 +292,7 @@ void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
 
 void TMainForm::TopTenClick()
 {
-    ShowRecords(this);
+    ShowRecords(Desktop, this);
 }
 
 void TMainForm::ExitGameClick()
@@ -297,23 +302,23 @@ void TMainForm::ExitGameClick()
 
 void TMainForm::IndexClick()
 {
-    HelpContents(this);
+    HelpContents(Desktop, this);
 }
 void TMainForm::HowtoplayClick()
 {
-    HelpTopic(this, HowToPlayHelpContext);
+    HelpTopic(Desktop, this, HowToPlayHelpContext);
 }
 void TMainForm::RulesClick()
 {
-    HelpTopic(this, RulesHelpContext);
+    HelpTopic(Desktop, this, RulesHelpContext);
 }
 void TMainForm::CommandsClick()
 {
-    HelpTopic(this, CommandsHelpContext);
+    HelpTopic(Desktop, this, CommandsHelpContext);
 }
 void TMainForm::AboutClick()
 {
-    ShowAbout(this);
+    ShowAbout(Desktop, this);
 }
 
 QSize TMainForm::OuterSize() const

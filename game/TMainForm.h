@@ -1,5 +1,9 @@
 #pragma once
 
+// One class over four files, as the game runs in one window: the window and its
+// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp)
+// and the victory sequence (Victory.cpp).
+
 #include "TBoard.h"
 #include "TCanvas.h"
 #include "TCursorMark.h"
@@ -17,6 +21,7 @@
 class QAction;
 class QMenu;
 class TFormView;
+class TDesktopServices;
 class TSizeLimits;
 
 // The one main window: owns the playing field and runs the game in it.
@@ -27,7 +32,8 @@ class TMainForm : public QMainWindow {
     static constexpr QSize MinOuterSize{350, 240};
     static constexpr QSize MaxOuterSize{650, 440};
 
-    explicit TMainForm(QWidget* Parent = nullptr);
+    // The desktop's services are the game's only way to the world around it.
+    explicit TMainForm(TDesktopServices& Desktop, QWidget* Parent = nullptr);
     ~TMainForm() override;
 
     // Starts maximised: at the top-left of the screen with the largest size.
@@ -62,7 +68,8 @@ class TMainForm : public QMainWindow {
     // The burst pictures, read at the first victory rather than at start-up.
     const TImageList& BurstImage();
 
-    // The client area: clicks, keys and repaints reach the game through it.
+    // The client area: clicks, keys and repaints reach the game through it, so
+    // tests and benchmarks aim their input here as the window system does.
     TFormView* View = nullptr;
 
     // The points of the victory outline follow the window's outer size.
@@ -81,6 +88,8 @@ class TMainForm : public QMainWindow {
     void resizeEvent(QResizeEvent* Event) override;
 
   private:
+    TDesktopServices& Desktop;
+
     // Menu items.
     QMenu* Game = nullptr;
     QAction* NewGame = nullptr;
@@ -151,6 +160,8 @@ class TMainForm : public QMainWindow {
     int BurstX = 0;
     int BurstY = 0;
 
+    // A single burst step or form paint is reachable by no player operation
+    // alone; the benchmark times each of them directly.
     friend struct TMainFormBench;
 
     void CreateMenus();

@@ -1,5 +1,7 @@
 #include "TMainForm.h"
 
+#include "Pictures.h"
+
 #include "GameResult.h"
 #include "TBoardAccessible.h"
 #include "TTopTenBox.h"
@@ -7,10 +9,21 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QWindow>
 
 namespace {
 constexpr TColor FlashColors[5] = {clRed, clYellow, clLime, clFuchsia, clAqua};
+
+// Another program may unmap or destroy the window while the sequence waits;
+// the toolkit still takes it for shown. Not on screen and not minimised, it
+// can neither be played nor closed any more.
+bool WindowGone(const QWidget& Window)
+{
+    const QWindow* Handle = Window.windowHandle();
+    return Handle && Window.isVisible() && !Handle->isExposed() &&
+           !(Window.windowState() & Qt::WindowMinimized);
 }
+} // namespace
 
 void TMainForm::Victory()
 {
@@ -39,10 +52,10 @@ void TMainForm::Victory()
     BurstTimer.start();
     WaitWhileActive(BurstTimer);
     Game->menuAction()->setEnabled(true);
-    ShowRecords(this);
+    ShowRecords(Desktop, this);
     StartNewGame();
     --VictoryDepth;
-    if (CloseHeld && !InVictory()) close();
+    if ((CloseHeld || WindowGone(*this)) && !InVictory()) close();
 }
 
 void TMainForm::WaitWhileActive(const QTimer& Timer)
@@ -53,7 +66,10 @@ void TMainForm::WaitWhileActive(const QTimer& Timer)
 
 const TImageList& TMainForm::BurstImage()
 {
-    if (!BurstPictures) BurstPictures = TImageList::BurstImage();
+    // Drawn for the screen's pixels; a fractional scale takes the next larger.
+    const int scale = PictureScaleFor(Canvas.ScaleX());
+    if (!BurstPictures || BurstPictures->Scale() != scale)
+        BurstPictures = TImageList::BurstImage(scale);
     return *BurstPictures;
 }
 

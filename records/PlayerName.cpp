@@ -26,39 +26,6 @@ constexpr std::array<char16_t, 128> Windows1251 = {
 
 } // namespace
 
-bool IsUtf8(std::string_view Bytes)
-{
-    std::size_t i = 0;
-    while (i < Bytes.size()) {
-        const auto b = static_cast<unsigned char>(Bytes[i]);
-        std::size_t length;
-        unsigned char low = 0x80, high = 0xBF; // bounds of the second byte
-        if (b < 0x80) {
-            ++i;
-            continue;
-        } else if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            if (b == 0xE0) low = 0xA0;  // overlong
-            if (b == 0xED) high = 0x9F; // surrogates
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            if (b == 0xF0) low = 0x90;  // overlong
-            if (b == 0xF4) high = 0x8F; // beyond U+10FFFF
-        } else {
-            return false;
-        }
-        if (Bytes.size() - i < length) return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto c = static_cast<unsigned char>(Bytes[i + k]);
-            if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 QString FromWindows1251(std::string_view Bytes)
 {
     QString text;
@@ -76,14 +43,20 @@ QString NameForDisplay(std::string_view Bytes)
     return FromWindows1251(Bytes);
 }
 
+bool IsLeftOutOfNames(QChar Character)
+{
+    return Character.category() == QChar::Other_Control ||
+           Character.category() == QChar::Separator_Line ||
+           Character.category() == QChar::Separator_Paragraph ||
+           Character == QChar::ObjectReplacementCharacter;
+}
+
 QString WithoutControlCharacters(const QString& Text)
 {
     QString kept;
     kept.reserve(Text.size());
     for (const QChar c : Text)
-        if (c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line &&
-            c.category() != QChar::Separator_Paragraph)
-            kept += c;
+        if (!IsLeftOutOfNames(c)) kept += c;
     return kept;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Utf8.h"
+
 #include <QString>
 
 #include <string>
@@ -13,6 +15,10 @@ QString NameForDisplay(std::string_view Bytes);
 // since a line break would split the file's lines and lose the entries below.
 std::string NameForFile(const QString& Typed);
 
-bool IsUtf8(std::string_view Bytes);
+// Characters no name keeps: control characters and line breaks, which would
+// split the file's lines, and the object replacement character, which an
+// edit box shows as a space.
+bool IsLeftOutOfNames(QChar Character);
+
 QString FromWindows1251(std::string_view Bytes);
 QString WithoutControlCharacters(const QString& Text);

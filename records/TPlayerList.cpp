@@ -2,37 +2,62 @@
 
 #include "EInOutError.h"
 #include "TextFile.h"
+#include "Utf8.h"
 
-#include <cerrno>
+#include <optional>
 
 namespace {
 
 // A file that cannot be opened even right after it was written is not tried forever.
 constexpr int OpenAttempts = 3;
 
-void WriteFile(const TPlayerList& List)
+// Whether the table is now in the file: a file that was to be made only
+// where none exists may have been made by another program meanwhile.
+bool WriteFile(const TPlayerList& List, bool MayReplace)
 {
     TTextWriter F;
-    F.Rewrite(RecordsFileName);
+    F.Rewrite(RecordsFileName, MayReplace);
     for (const TPlayer& player : List.Players) {
         F.WriteLine(player.Name);
         F.WriteLine(std::to_string(player.Score));
     }
-    F.Close();
+    return F.Close();
 }
 
-void ReadFile(TPlayerList& List)
+// Reads the file under Lock, which it takes and leaves held. A missing file
+// is first written with the defaults, unless another program makes it
+// meanwhile, and then locked like any other.
+void ReadLocked(TPlayerList& List, std::optional<TFileLock>& Lock, bool Exclusive,
+                const TLockWait& Wait)
 {
-    TTextReader F;
     for (int attempt = 1;; ++attempt) {
-        const int error = F.Reset(RecordsFileName);
-        if (error == 0) break;
+        Lock.emplace(RecordsFileName, Exclusive, Wait);
+        if (Lock->Handle() >= 0) break;
         List.SetDefaults();
-        if (error != ENOENT || attempt == OpenAttempts) throw EInOutError(error);
-        WriteFile(List);
+        if (!Lock->Missing() || attempt == OpenAttempts)
+            throw EInOutError(EInOutError::FileCannotBeReplaced);
+        Lock.reset();
+        WriteFile(List, false);
+    }
+    TTextReader F;
+    if (F.Open(Lock->Handle()) != 0) {
+        List.SetDefaults();
+        throw EInOutError(EInOutError::FileCannotBeReplaced);
     }
     List.Read(F);
-    F.Close();
+}
+
+// The file as it can be read without its lock, for showing only.
+void ReadUnlocked(TPlayerList& List)
+{
+    List.SetDefaults();
+    TTextReader F;
+    if (F.Reset(RecordsFileName) != 0) return;
+    try {
+        List.Read(F);
+    } catch (const EInOutError&) {
+        // What was read before the error stays; the error is the lock's.
+    }
 }
 
 } // namespace
@@ -74,21 +99,42 @@ std::string TPlayerList::ScoreText(int Rank) const
     return Player(Rank).Score < 1 ? std::string() : std::to_string(Player(Rank).Score);
 }
 
-void TPlayerList::Load()
+void TPlayerList::Load(const TLockWait& Wait)
 {
-    const TFolderLock lock(RecordsFileName);
-    ReadFile(*this);
+    std::optional<TFileLock> lock;
+    try {
+        ReadLocked(*this, lock, false, Wait);
+    } catch (const EInOutError& error) {
+        if (error.ErrorCode == EInOutError::FileInUse) ReadUnlocked(*this);
+        throw;
+    }
 }
 
-int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score)
+int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, int Held,
+                            const TLockWait& Wait)
 {
-    const TFolderLock lock(RecordsFileName);
+    std::optional<TFileLock> lock;
     TPlayerList fresh;
-    ReadFile(fresh);
+    try {
+        ReadLocked(fresh, lock, true, Wait);
+    } catch (const EInOutError&) {
+        // A file that cannot be read holds no results to keep: this table is
+        // saved instead, so that the result is not lost for good; but only
+        // under the lock, and only a table read whole under it.
+        if (Held < 0 || !lock || lock->Handle() < 0) throw;
+        TPlayerList own = *this;
+        if (Held == 0) {
+            Held = own.RankOf(Score);
+            own.Insert(Name, Score);
+        }
+        WriteFile(own, true);
+        *this = own;
+        return Held;
+    }
     const int rank = fresh.RankOf(Score);
     if (rank != 0) {
         fresh.Insert(Name, Score);
-        WriteFile(fresh);
+        WriteFile(fresh, true);
     }
     *this = fresh;
     return rank;
@@ -102,14 +148,20 @@ void TPlayerList::Read(TTextReader& F)
             player = DefaultPlayer;
             continue;
         }
-        player.Name = F.ReadLine(NameLimit);
+        // One byte beyond the limit tells whether the cut splits a character.
+        player.Name = F.ReadLine(NameLimit + 1);
+        player.Name.resize(CharacterBoundary(player.Name, NameLimit));
         player.Score = F.ReadInteger();
         F.SkipLine();
     }
 }
 
-void TPlayerList::Save() const
+void TPlayerList::Save(const TLockWait& Wait) const
 {
-    const TFolderLock lock(RecordsFileName);
-    WriteFile(*this);
+    for (int attempt = 1;; ++attempt) {
+        const TFileLock lock(RecordsFileName, true, Wait);
+        // Made where none is; one made by another program meanwhile is locked and replaced.
+        if (WriteFile(*this, !lock.Missing())) return;
+        if (attempt == OpenAttempts) throw EInOutError(EInOutError::FileCannotBeReplaced);
+    }
 }

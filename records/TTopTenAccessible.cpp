@@ -22,12 +22,12 @@ constexpr int ColumnLeft[Columns + 1] = {12, 35, 215, 245};
 
 const TPlayerList& PlayersOf(const TTopTenBox* Box)
 {
-    return Box->PlayerList;
+    return Box->State().PlayerList;
 }
 
 const QLabel* CloseButtonOf(const TTopTenBox* Box)
 {
-    return Box->CloseButton;
+    return &Box->State().CloseButton;
 }
 
 int RowTop(int Rank)
@@ -261,40 +261,58 @@ class TCloseKeys : public QObject {
 // The dialog: the table first, then its own widgets.
 class TTopTenAccessible final : public QAccessibleWidget {
   public:
+    // Qt makes this interface as the dialog opens, listener or not; the table
+    // waits until something reads it.
     explicit TTopTenAccessible(TTopTenBox* Box) : QAccessibleWidget(Box, QAccessible::Dialog)
     {
-        Table = new TRecordsTable(this, Box);
-        TableId = QAccessible::registerAccessibleInterface(Table);
         if (auto* name = Box->findChild<QLineEdit*>()) new TNameWatch(name, Box);
-        // While an assistive technology is on, Tab reaches Close after the name box.
-        if (auto* close = const_cast<QLabel*>(CloseButtonOf(Box))) {
+        // While an assistive technology is on, Tab reaches Close after the name box;
+        // anything else that looks at the dialog changes nothing.
+        auto* close = const_cast<QLabel*>(CloseButtonOf(Box));
+        if (QAccessible::isActive() && close) {
             close->setFocusPolicy(Qt::TabFocus);
             new TCloseKeys(close);
         }
     }
-    void TellRowsChanged() { Table->TellRowsChanged(); }
-    ~TTopTenAccessible() override { QAccessible::deleteAccessibleInterface(TableId); }
+    ~TTopTenAccessible() override
+    {
+        if (Table) QAccessible::deleteAccessibleInterface(TableId);
+    }
+    void TellRowsChanged()
+    {
+        if (Table) Table->TellRowsChanged();
+    }
 
     int childCount() const override { return QAccessibleWidget::childCount() + 1; }
     QAccessibleInterface* child(int Index) const override
     {
-        return Index == 0 ? Table : QAccessibleWidget::child(Index - 1);
+        return Index == 0 ? RecordsTable() : QAccessibleWidget::child(Index - 1);
     }
     int indexOfChild(const QAccessibleInterface* Child) const override
     {
-        if (Child == Table) return 0;
+        if (Child == RecordsTable()) return 0;
         const int index = QAccessibleWidget::indexOfChild(Child);
         return index < 0 ? -1 : index + 1;
     }
     QAccessibleInterface* childAt(int X, int Y) const override
     {
-        if (QAccessibleInterface* cell = Table->childAt(X, Y)) return cell;
+        if (QAccessibleInterface* cell = RecordsTable()->childAt(X, Y)) return cell;
         return QAccessibleWidget::childAt(X, Y);
     }
 
   private:
-    TRecordsTable* Table = nullptr;
-    QAccessible::Id TableId = 0;
+    TRecordsTable* RecordsTable() const
+    {
+        if (!Table) {
+            Table = new TRecordsTable(const_cast<TTopTenAccessible*>(this),
+                                      static_cast<const TTopTenBox*>(widget()));
+            TableId = QAccessible::registerAccessibleInterface(Table);
+        }
+        return Table;
+    }
+
+    mutable TRecordsTable* Table = nullptr;
+    mutable QAccessible::Id TableId = 0;
 };
 
 bool TNameWatch::eventFilter(QObject*, QEvent* Event)

@@ -1,18 +1,22 @@
 #include "TTopTenBox.h"
 
+#include "CloseRequest.h"
+#include "DialogPlace.h"
+#include "EInOutError.h"
 #include "ErrorBox.h"
 #include "GameResult.h"
 #include "Pictures.h"
 #include "PlayerName.h"
 #include "ShowModal.h"
-#include "StartupPhase.h"
+#include "TDesktopServices.h"
 #include "TTopTenAccessible.h"
 
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QScreen>
+#include <QTimer>
 #include <QValidator>
 
 #include <memory>
@@ -47,9 +51,20 @@ constexpr int ItalicLean = 2;
 
 constexpr int NameLength = 13;
 
+constexpr int RowPitch = 20;
+
 int RowY(int Rank)
 {
-    return 20 * Rank + 40;
+    return RowPitch * Rank + 40;
+}
+
+// While the records file's lock is waited for, the windows go on drawing
+// and answering the window system; what the player types meanwhile waits.
+void WaitAnswering(int Milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace
@@ -59,10 +74,12 @@ int RowY(int Rank)
 // box, a longer text may only get shorter, and what is typed or pasted is
 // cut to fit; the cut never splits a character of two UTF-16 units. The
 // limit is kept here rather than as the line edit's maximum length, since
-// changing that resets the text, the caret and the undo history.
+// changing that resets the text, the caret and the undo history. Characters
+// the file cannot keep are left out as they come in, so that the box shows
+// exactly the name that Enter stores.
 class TNameLimit : public QValidator {
   public:
-    explicit TNameLimit(QLineEdit* Edit) : QValidator(Edit), Edit(Edit)
+    explicit TNameLimit(QLineEdit* AEdit) : QValidator(AEdit), Edit(AEdit)
     {
         connect(Edit, &QLineEdit::cursorPositionChanged, this, &TNameLimit::Remember);
         connect(Edit, &QLineEdit::selectionChanged, this, &TNameLimit::Remember);
@@ -70,6 +87,7 @@ class TNameLimit : public QValidator {
 
     State validate(QString& Input, int& Pos) const override
     {
+        LeaveOutOfName(Input, Pos);
         if (Input.size() <= NameLength || Input.size() < Last.size() || Input == Last ||
             Input == Allowed) {
             Last = Input;
@@ -99,6 +117,21 @@ class TNameLimit : public QValidator {
     }
 
   private:
+    static void LeaveOutOfName(QString& Input, int& Pos)
+    {
+        QString kept;
+        int before = 0;
+        for (qsizetype i = 0; i < Input.size(); ++i) {
+            if (!IsLeftOutOfNames(Input.at(i)))
+                kept += Input.at(i);
+            else if (i < Pos)
+                ++before;
+        }
+        if (kept.size() == Input.size()) return;
+        Input = kept;
+        Pos -= before;
+    }
+
     void Remember()
     {
         From = Edit->hasSelectedText() ? Edit->selectionStart() : Edit->cursorPosition();
@@ -112,10 +145,10 @@ class TNameLimit : public QValidator {
     qsizetype To = 0;
 };
 
-TTopTenBox::TTopTenBox(QWidget* Parent)
+TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
     : QDialog(Parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Canvas(ClientSize, FormColor)
+      Canvas(ClientSize, FormColor), Desktop(ADesktop)
 {
     setWindowTitle(QStringLiteral("Records"));
     InstallTopTenAccessible();
@@ -138,13 +171,13 @@ TTopTenBox::TTopTenBox(QWidget* Parent)
     Name->installEventFilter(this);
 
     CloseButton = new QLabel(this);
-    const QPixmap picture = ClosePicture();
+    const QPixmap picture = ClosePicture(devicePixelRatioF());
     CloseButton->setPixmap(picture);
-    CloseButton->setGeometry(88, 283, picture.width(), picture.height());
+    CloseButton->setGeometry(QRect(QPoint(88, 283), picture.deviceIndependentSize().toSize()));
     CloseButton->setCursor(Qt::PointingHandCursor);
     CloseButton->installEventFilter(this);
 
-    RunHandler(Parent, [this] { FormCreate(); });
+    RunHandler(Desktop, Parent, [this] { FormCreate(); });
     FormPaint();
 }
 
@@ -152,22 +185,38 @@ void TTopTenBox::FormCreate()
 {
     Name->hide();
     Name->setEnabled(false);
-    PlayerList.Load();
-    if (!GameWon) return;
-    NewRank = PlayerList.RankOf(LastScore);
-    if (NewRank == 0) return;
-    SetNameText(Prompt);
-    Name->move(34, RowY(NewRank));
-    Name->setAccessibleName(QStringLiteral("Your name, rank %1").arg(NewRank));
-    Name->show();
-    Name->setEnabled(true);
-    NewName = DefaultPlayer.Name;
-    PlayerList.Insert(NewName, LastScore);
+    // A file another program keeps locked is shown as it could be read, and
+    // a result still offered its place there: Enter merges it into the file
+    // under the lock, once that is had.
+    bool inUse = false;
+    try {
+        PlayerList.Load(WaitAnswering);
+    } catch (const EInOutError& error) {
+        if (error.ErrorCode != EInOutError::FileInUse) throw;
+        inUse = true;
+    }
+    ReadWhole = !inUse;
+    if (GameWon) {
+        NewRank = PlayerList.RankOf(LastScore);
+        if (NewRank != 0) {
+            SetNameText(Prompt);
+            Name->move(34, RowY(NewRank));
+            Name->setAccessibleName(QStringLiteral("Your name, rank %1").arg(NewRank));
+            Name->show();
+            Name->setEnabled(true);
+            NewName = DefaultPlayer.Name;
+            PlayerList.Insert(NewName, LastScore);
+        }
+    }
+    if (inUse) throw EInOutError(EInOutError::FileInUse);
 }
 
 void TTopTenBox::FormPaint()
 {
     Canvas.Brush = {FormColor, TBrushStyle::Solid};
+    // Smoothed letters drawn over themselves would blend twice where they
+    // lean out of their cells: the title starts from the bare navy each time.
+    Canvas.FillRect(0, 0, ClientSize.width(), 50);
     Canvas.Font.Name = QStringLiteral("Times New Roman");
     Canvas.Font.Height = TitleHeight;
     Canvas.Font.Bold = true;
@@ -196,6 +245,8 @@ void TTopTenBox::FormPaint()
         Canvas.FillRect(35 - ItalicLean, y, 35, y + lineHeight);
         Canvas.TextOut(35, y, nameBlank);
         Canvas.TextOut(35, y, NameForDisplay(PlayerList.NameText(i)));
+        // A name wider than its column stops where the score's begins.
+        Canvas.FillRect(215, y, ClientSize.width(), y + RowPitch);
         Canvas.FillRect(215 - ItalicLean, y, 215, y + lineHeight);
         Canvas.TextOut(215, y, scoreBlank);
         Canvas.TextOut(215, y, QString::fromStdString(PlayerList.ScoreText(i)));
@@ -210,7 +261,9 @@ void TTopTenBox::NameKeyPress(QChar Key)
     PlayerList.SetName(NewRank, NewName);
     // Another game may have saved since this table was loaded: the result
     // goes into the file as it is now, and the rows show what was saved.
-    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score);
+    // A table shown as it could be read without the lock is never saved back.
+    NewRank = PlayerList.SaveResult(NewName, PlayerList.Player(NewRank).Score,
+                                    ReadWhole ? NewRank : -1, WaitAnswering);
     Name->hide();
     Name->setEnabled(false);
     FormPaint();
@@ -221,6 +274,11 @@ void TTopTenBox::CloseButtonClick()
     close();
 }
 
+TTopTenBox::TState TTopTenBox::State() const
+{
+    return {*Name, *CloseButton, PlayerList, Canvas};
+}
+
 void TTopTenBox::SetNameText(const QString& Text)
 {
     NameLimit->Allow(Text);
@@ -229,8 +287,17 @@ void TTopTenBox::SetNameText(const QString& Text)
 
 void TTopTenBox::paintEvent(QPaintEvent* Event)
 {
+    // The table is drawn at the screen's own pixels, again for a new scale.
+    const double ratio = devicePixelRatioF();
+    if (Canvas.ScaleX() != ratio || Canvas.ScaleY() != ratio) {
+        Canvas.SetScale(ratio, ratio);
+        FormPaint();
+        update();
+    }
     QPainter painter(this);
-    painter.drawImage(Event->rect(), Canvas.Image(), Event->rect());
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRect area = Canvas.ToDevice(Event->rect());
+    painter.drawImage(area.topLeft(), Canvas.Image(), area);
 }
 
 void TTopTenBox::keyPressEvent(QKeyEvent* Event)
@@ -244,12 +311,12 @@ void TTopTenBox::keyPressEvent(QKeyEvent* Event)
     }
 }
 
-void TTopTenBox::showEvent(QShowEvent* Event)
+void TTopTenBox::setVisible(bool Visible)
 {
-    // Centred on the screen, not on the window that opened it.
-    if (!Event->spontaneous() && screen())
-        move(screen()->availableGeometry().center() - rect().center());
-    QDialog::showEvent(Event);
+    // Centred on the screen, not on the window that opened it; placed before
+    // the native window exists, so that the place is that of the frame.
+    if (Visible && !isVisible()) CentreOnScreen(*this, CloseButton->geometry());
+    QDialog::setVisible(Visible);
 }
 
 bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
@@ -263,7 +330,7 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
             const QChar typed = enter                   ? QChar(13)
                                 : key->text().isEmpty() ? QChar()
                                                         : key->text().front();
-            if (!typed.isNull()) RunHandler(this, [&] { NameKeyPress(typed); });
+            if (!typed.isNull()) RunHandler(Desktop, this, [&] { NameKeyPress(typed); });
             return enter;
         }
     }
@@ -271,25 +338,31 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::LeftButton &&
             CloseButton->rect().contains(mouse->position().toPoint()))
-            RunHandler(this, [this] { CloseButtonClick(); });
+            RunHandler(Desktop, this, [this] { CloseButtonClick(); });
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
 }
 
-void ShowRecords(QWidget* Owner)
+void ShowRecords(TDesktopServices& Desktop, QWidget* Owner)
 {
-    // Destroyed when the showing ends, however it ends.
-    const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Owner);
-    // Modal to the game's window only: the help viewer stays usable.
-    box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
-    ShowModal(*box, Owner);
+    // The window system's close requests are not delivered to a window a
+    // modal dialog blocks: they are held here, from the load's error box on.
+    const TCloseRequestWatch closeRequest(Owner);
+    {
+        // Destroyed when the showing ends, however it ends.
+        const std::unique_ptr<TTopTenBox> box = std::make_unique<TTopTenBox>(Desktop, Owner);
+        // Modal to the game's window only: the help viewer stays usable.
+        box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
+        ShowModal(*box, Owner);
+    }
+    if (closeRequest.Requested()) Owner->window()->close();
 }
 
-void LoadRecordsAtStartUp(QWidget* Owner)
+void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner)
 {
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
-    RunHandler(Owner, [&] { list.Load(); });
-    StartupPhase("records loaded (the hidden records dialog)");
+    RunHandler(Desktop, Owner, [&] { list.Load(WaitAnswering); });
+    Desktop.StartupPhase("records loaded at start-up");
 }

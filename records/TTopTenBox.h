@@ -9,6 +9,7 @@
 
 class QLabel;
 class QLineEdit;
+class TDesktopServices;
 class TNameLimit;
 
 // The rank the result just won has taken in the dialog last created, 0 when
@@ -25,12 +26,29 @@ class TTopTenBox : public QDialog {
 
     // Runs FormCreate, so creating an instance loads the table (and writes
     // the file of defaults when there is none); errors go to the error box.
-    explicit TTopTenBox(QWidget* Parent = nullptr);
+    TTopTenBox(TDesktopServices& Desktop, QWidget* Parent);
 
+    // What the dialog shows, read-only: tests look, players act.
+    struct TState {
+        const QLineEdit& Name;
+        const QLabel& CloseButton;
+        const TPlayerList& PlayerList;
+        // The client area beneath the name box, pixel for pixel.
+        const TCanvas& Canvas;
+    };
+    TState State() const;
+
+    void setVisible(bool Visible) override;
+
+  protected:
+    void paintEvent(QPaintEvent* Event) override;
+    void keyPressEvent(QKeyEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+  private:
     QLineEdit* Name = nullptr;
     QLabel* CloseButton = nullptr;
     TPlayerList PlayerList;
-    // The client area, pixel for pixel.
     TCanvas Canvas;
 
     void FormCreate();
@@ -42,20 +60,18 @@ class TTopTenBox : public QDialog {
     // Sets the text of Name, which may be longer than the 13 characters that can be typed.
     void SetNameText(const QString& Text);
 
-  protected:
-    void paintEvent(QPaintEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
-    void showEvent(QShowEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
-  private:
+    TDesktopServices& Desktop;
     TNameLimit* NameLimit = nullptr;
+    // The table was read whole under the file's lock, not as it could be
+    // read while another program held the lock.
+    bool ReadWhole = false;
 };
 
-// The hidden dialog the program creates at start-up and never shows, as far
-// as it can be seen: its creation loads the table, so a missing file is
-// written with its defaults, and a bad one reported, before the game opens.
-void LoadRecordsAtStartUp(QWidget* Owner);
+// At start-up the table is loaded as a new dialog would load it, so that a
+// missing file is written with its defaults, and a bad one reported, before
+// the game opens.
+void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner);
 
-// Creates a fresh dialog, shows it modally and destroys it.
-void ShowRecords(QWidget* Owner = nullptr);
+// Creates a fresh dialog, shows it modally and destroys it. A request to close
+// Owner's window while the dialog is up is honoured once it has closed.
+void ShowRecords(TDesktopServices& Desktop, QWidget* Owner);

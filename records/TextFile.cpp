@@ -4,22 +4,30 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <tuple>
 #include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr char CtrlZ = 26;
-constexpr std::size_t FlushSize = 4096;
+// As many symbolic links as the system itself follows in one name.
+constexpr int MaxLinks = 40;
 
 const char* EndOfText(const char* From, const char* To)
 {
@@ -30,6 +38,34 @@ const char* EndOfText(const char* From, const char* To)
 bool Blank(char C)
 {
     return static_cast<unsigned char>(C) <= ' ';
+}
+
+bool SameFile(const struct stat& A, const struct stat& B)
+{
+    return A.st_dev == B.st_dev && A.st_ino == B.st_ino;
+}
+
+// What keeps an open file from being read as a text file of data: 0, or the code.
+int UnreadableAs(int Handle)
+{
+    struct stat st {};
+    if (::fstat(Handle, &st) != 0) return errno;
+    if (S_ISDIR(st.st_mode)) return EISDIR;
+    if (!S_ISREG(st.st_mode) || OnKernelFileSystem(Handle)) return EINVAL;
+    // A file no one may read stays unread also by the superuser, as the writer treats it.
+    if ((st.st_mode & 0444) == 0 || (::fcntl(Handle, F_GETFL) & O_ACCMODE) == O_WRONLY)
+        return EACCES;
+    return 0;
+}
+
+// Past a file size limit a write fails with its code instead of the signal ending the program.
+void IgnoreFileSizeSignal()
+{
+    static const bool ignored = [] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        return true;
+    }();
+    (void)ignored;
 }
 
 } // namespace
@@ -43,20 +79,26 @@ int TTextReader::Reset(const std::string& FileName)
 {
     Close();
     // Not blocking keeps a pipe of that name from hanging the open.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return errno;
-    struct stat st {};
-    // A file no one may read stays unread also by the superuser, as the writer treats it.
-    const int code = ::fstat(fd, &st) != 0      ? errno
-                     : S_ISDIR(st.st_mode)      ? EISDIR
-                     : !S_ISREG(st.st_mode)     ? EINVAL
-                     : (st.st_mode & 0444) == 0 ? EACCES
-                                                : 0;
-    if (code != 0) {
+    if (const int code = UnreadableAs(fd); code != 0) {
         ::close(fd);
         return code;
     }
     Handle = fd;
+    Owned = true;
+    Pos = End = Buffer.data();
+    Exhausted = false;
+    return 0;
+}
+
+int TTextReader::Open(int FileHandle)
+{
+    Close();
+    if (const int code = UnreadableAs(FileHandle); code != 0) return code;
+    if (::lseek(FileHandle, 0, SEEK_SET) != 0) return errno;
+    Handle = FileHandle;
+    Owned = false;
     Pos = End = Buffer.data();
     Exhausted = false;
     return 0;
@@ -64,8 +106,9 @@ int TTextReader::Reset(const std::string& FileName)
 
 void TTextReader::Close()
 {
-    if (Handle >= 0) ::close(Handle);
+    if (Handle >= 0 && Owned) ::close(Handle);
     Handle = -1;
+    Owned = false;
     Pos = End = nullptr;
     Exhausted = true;
 }
@@ -140,56 +183,168 @@ std::int32_t ParseInteger(std::string_view Word)
 
 TFilePlace PlaceOf(const std::string& FileName)
 {
+    // Link by link rather than by realpath, which gives up at a link whose target is missing.
     std::string path = FileName;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* target = ::realpath(path.c_str(), nullptr)) {
-            path = target;
-            std::free(target);
-        }
+    for (int hop = 0; hop < MaxLinks; ++hop) {
+        struct stat link {};
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        std::string target(std::size_t(PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || std::size_t(n) == target.size()) break;
+        target.resize(std::size_t(n));
+        const std::size_t slash = path.rfind('/');
+        // A relative target lies in the folder of the link.
+        if (target.front() != '/' && slash != std::string::npos)
+            target = path.substr(0, slash + 1) + target;
+        path = target;
     }
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return {".", path};
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-TFolderLock::TFolderLock(const std::string& FileName)
+bool OnKernelFileSystem(int Handle)
 {
-    Handle = ::open(PlaceOf(FileName).Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Handle < 0) return;
-    while (::flock(Handle, LOCK_EX) != 0) {
-        if (errno == EINTR) continue;
-        ::close(Handle);
-        Handle = -1;
-        return;
+    struct statfs fs {};
+    if (::fstatfs(Handle, &fs) != 0) return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case 0x62656570: // configfs, which the system's headers do not name
+    case PSTOREFS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case BPF_FS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case BINFMTFS_MAGIC:
+    case DEVPTS_SUPER_MAGIC:
+    case NSFS_MAGIC: return true;
+    default: return false;
     }
 }
 
-TFolderLock::~TFolderLock()
+TFileLock::TFileLock(const std::string& FileName, bool Exclusive, const TLockWait& Wait)
 {
-    // Closing the folder gives the lock up.
-    if (Handle >= 0) ::close(Handle);
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + milliseconds(Patience);
+    int pause = 5;
+    while (!TryOnce(FileName, Exclusive)) {
+        if (steady_clock::now() >= deadline) throw EInOutError(EInOutError::FileInUse);
+        if (Wait)
+            Wait(pause);
+        else
+            std::this_thread::sleep_for(milliseconds(pause));
+        pause = std::min(pause * 2, 100);
+    }
 }
 
-void TTextWriter::Rewrite(const std::string& FileName)
+TFileLock::~TFileLock()
+{
+    // Closing the file gives the lock up, of either kind.
+    if (Fd >= 0) ::close(Fd);
+}
+
+bool TFileLock::TryOnce(const std::string& FileName, bool Exclusive)
+{
+    const char* name = FileName.c_str();
+    struct stat st {};
+    if (::stat(name, &st) != 0) {
+        NoFile = errno == ENOENT;
+        return true;
+    }
+    // Only a regular file is opened: opening a device may do something.
+    if (!S_ISREG(st.st_mode)) return true;
+    constexpr int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // For writing where it may be, since some network file systems lock
+    // exclusively only a file open for writing.
+    int fd = ::open(name, O_RDWR | flags);
+    if (fd < 0 && errno != ENOENT) fd = ::open(name, O_RDONLY | flags);
+    if (fd < 0 && errno != ENOENT) fd = ::open(name, O_WRONLY | flags);
+    if (fd < 0) {
+        // Gone meanwhile: looked at again. A file that no one may open
+        // cannot be read or replaced either, so it needs no lock.
+        if (errno == ENOENT) return false;
+        if (errno == EACCES || errno == EPERM) return true;
+        throw EInOutError(EInOutError::FileCannotBeReplaced);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || OnKernelFileSystem(fd)) {
+        ::close(fd);
+        return true;
+    }
+
+    bool held = false;
+    int result;
+    do {
+        result = ::flock(fd, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) {
+        held = true;
+    } else if (errno != EWOULDBLOCK) {
+        // Where flock is not to be had (ENOLCK, EBADF on some network file
+        // systems), a lock of the open file description, which no other
+        // descriptor of the same file gives up when it closes.
+        const int mode = ::fcntl(fd, F_GETFL) & O_ACCMODE;
+        struct flock range {};
+        range.l_type = static_cast<short>(
+            mode == O_WRONLY || (Exclusive && mode == O_RDWR) ? F_WRLCK : F_RDLCK);
+        range.l_whence = SEEK_SET;
+        do {
+            result = ::fcntl(fd, F_OFD_SETLK, &range);
+        } while (result != 0 && errno == EINTR);
+        if (result == 0) {
+            held = true;
+        } else if (errno != EAGAIN && errno != EACCES) {
+            ::close(fd);
+            throw EInOutError(EInOutError::FileInUse);
+        }
+    }
+    if (!held) {
+        ::close(fd);
+        return false;
+    }
+    // The file may have been replaced while this program waited for it.
+    struct stat now {};
+    if (::stat(name, &now) != 0 || !SameFile(now, opened)) {
+        ::close(fd);
+        return false;
+    }
+    Fd = fd;
+    return true;
+}
+
+void TTextWriter::Rewrite(const std::string& FileName, bool Replace)
 {
     Abandon();
+    IgnoreFileSizeSignal();
+    MayReplace = Replace;
     const TFilePlace place = PlaceOf(FileName);
     Name = place.Name;
 
     constexpr int cannot = EInOutError::FileCannotBeReplaced;
-    Folder = ::open(place.Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (Folder < 0) Fail(cannot);
+    // A folder passed through needs no reading to save a file in it.
+    Folder = ::open(place.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (Folder < 0 || Name.empty()) Fail(cannot);
     // The superuser may write anywhere; the permission bits say what the
     // owner of the desktop means.
     struct stat folder {};
-    if (::fstat(Folder, &folder) != 0) Fail(cannot);
+    if (::fstat(Folder, &folder) != 0 || OnKernelFileSystem(Folder)) Fail(cannot);
     struct stat old {};
     const bool exists = ::fstatat(Folder, Name.c_str(), &old, 0) == 0;
     if (!exists && errno != ENOENT) Fail(cannot);
+    if (exists && !MayReplace) {
+        Found = true;
+        return;
+    }
     if (exists && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 ||
                    ::faccessat(Folder, Name.c_str(), W_OK, AT_EACCESS) != 0))
         Fail(cannot);
+    Replacing = exists;
 
     // Replacing a file of several names would split it from its other names.
     if (exists && old.st_nlink > 1) return OpenInPlace();
@@ -224,13 +379,25 @@ bool TTextWriter::OpenTemporary(const struct stat* Old)
             if (!taken || attempt == 100) return false;
         }
     }
-    if (Old) {
-        // The new file takes the mode and owner of the one it replaces where
-        // the system lets it; otherwise it keeps those it was created with.
-        std::ignore = ::fchmod(Handle, Old->st_mode & 07777);
-        if (::geteuid() == 0) std::ignore = ::fchown(Handle, Old->st_uid, Old->st_gid);
-    }
-    return true;
+    if (!Old) return true;
+    // The new file takes the mode, owner and group of the one it replaces
+    // where the system lets it; where it cannot, a shared file would change
+    // hands, so the old one is written in place instead.
+    // The owner first: changing it may clear the set-id bits of the mode.
+    if (::geteuid() == 0)
+        std::ignore = ::fchown(Handle, Old->st_uid, Old->st_gid);
+    else
+        std::ignore = ::fchown(Handle, static_cast<uid_t>(-1), Old->st_gid);
+    std::ignore = ::fchmod(Handle, Old->st_mode & 07777);
+    struct stat made {};
+    if (::fstat(Handle, &made) == 0 && made.st_uid == Old->st_uid && made.st_gid == Old->st_gid &&
+        (made.st_mode & 07777) == (Old->st_mode & 07777))
+        return true;
+    ::close(std::exchange(Handle, -1));
+    if (!TempName.empty()) ::unlinkat(Folder, TempName.c_str(), 0);
+    TempName.clear();
+    Unnamed = false;
+    return false;
 }
 
 void TTextWriter::OpenInPlace()
@@ -246,7 +413,8 @@ void TTextWriter::OpenInPlace()
 // that file behind; its name tells the process, which, gone, will not come back for it.
 void TTextWriter::RemoveStaleTemporaries()
 {
-    const int folder = ::dup(Folder);
+    // A folder that may not be read keeps its list to itself.
+    const int folder = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
     DIR* entries = ::fdopendir(folder);
     if (!entries) {
@@ -276,10 +444,9 @@ void TTextWriter::RemoveStaleTemporaries()
 
 void TTextWriter::Write(std::string_view Text)
 {
-    if (Handle < 0) throw EInOutError(EInOutError::FileCannotBeReplaced);
+    if (Handle < 0 && !Found) throw EInOutError(EInOutError::FileCannotBeReplaced);
+    // Nothing is written before Close, so that an abandoned save leaves the file whole.
     Pending.append(Text);
-    // In place, nothing is written before Close, so that an abandoned save leaves the file whole.
-    if (!InPlace && Pending.size() >= FlushSize) Flush();
 }
 
 void TTextWriter::WriteLine(std::string_view Text)
@@ -288,7 +455,7 @@ void TTextWriter::WriteLine(std::string_view Text)
     Write("\r\n");
 }
 
-void TTextWriter::Flush()
+void TTextWriter::WriteAll()
 {
     std::size_t done = 0;
     while (done < Pending.size()) {
@@ -297,47 +464,109 @@ void TTextWriter::Flush()
         if (n < 0) Fail(errno);
         done += static_cast<std::size_t>(n);
     }
-    Pending.clear();
 }
 
 void TTextWriter::CloseInPlace()
 {
+    // A text the size limit cannot take fails before any of it overwrites the old.
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        Pending.size() > limit.rlim_cur)
+        Fail(EFBIG);
     // The new text over the old from its start, and only then the old text's rest cut off.
     if (::lseek(Handle, 0, SEEK_SET) != 0) Fail(errno);
-    const auto size = static_cast<off_t>(Pending.size());
-    Flush();
-    if (::ftruncate(Handle, size) != 0) Fail(errno);
+    WriteAll();
+    if (::ftruncate(Handle, static_cast<off_t>(Pending.size())) != 0) Fail(errno);
     if (::fsync(Handle) != 0) Fail(errno);
     const int handle = std::exchange(Handle, -1);
     if (::close(handle) != 0) Fail(errno);
     Abandon();
 }
 
-void TTextWriter::Close()
+bool TTextWriter::Close()
 {
-    if (Handle < 0) return;
-    if (InPlace) return CloseInPlace();
-    Flush();
+    if (Found) {
+        Abandon();
+        return false;
+    }
+    if (Handle < 0) return true;
+    if (InPlace) {
+        CloseInPlace();
+        return true;
+    }
+    WriteAll();
     if (::fsync(Handle) != 0) Fail(errno);
+    if (!Publish()) {
+        Abandon();
+        return false;
+    }
+    if (!InPlace) {
+        SyncFolder();
+        Abandon();
+        return true;
+    }
+    CloseInPlace();
+    return true;
+}
+
+// Gives the new file the file's name: false when a file not to be replaced
+// took the name meanwhile. Where the folder forbids renaming over the old
+// file, switches to writing it in place.
+bool TTextWriter::Publish()
+{
+    constexpr int cannot = EInOutError::FileCannotBeReplaced;
     if (Unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(Handle);
+        if (!MayReplace) {
+            if (::linkat(AT_FDCWD, self.c_str(), Folder, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                if (::close(std::exchange(Handle, -1)) != 0) Fail(errno);
+                return true;
+            }
+            if (errno == EEXIST) return false;
+            Fail(cannot);
+        }
         for (int attempt = 0; TempName.empty(); ++attempt) {
             TempName = TemporaryName(attempt);
             if (::linkat(AT_FDCWD, self.c_str(), Folder, TempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
                 break;
             const bool taken = errno == EEXIST;
             TempName.clear();
-            if (!taken || attempt == 100) Fail(EInOutError::FileCannotBeReplaced);
+            if (!taken || attempt == 100) Fail(cannot);
         }
     }
     const int handle = std::exchange(Handle, -1);
     if (::close(handle) != 0) Fail(errno);
-    if (::renameat(Folder, TempName.c_str(), Folder, Name.c_str()) != 0)
-        Fail(EInOutError::FileCannotBeReplaced);
+    if (!MayReplace) {
+        // A file that appeared meanwhile must stay: never a plain rename.
+        if (::renameat2(Folder, TempName.c_str(), Folder, Name.c_str(), RENAME_NOREPLACE) == 0) {
+            TempName.clear();
+            return true;
+        }
+        if (errno == EEXIST) return false;
+        if (::linkat(Folder, TempName.c_str(), Folder, Name.c_str(), 0) == 0) return true;
+        if (errno == EEXIST) return false;
+        Fail(cannot);
+    }
+    if (::renameat(Folder, TempName.c_str(), Folder, Name.c_str()) == 0) {
+        TempName.clear();
+        return true;
+    }
+    // A folder of sticky mode lets only the file's owner rename over it.
+    if (!Replacing || (errno != EPERM && errno != EACCES)) Fail(cannot);
+    ::unlinkat(Folder, TempName.c_str(), 0);
     TempName.clear();
-    // The new name is in place; some file systems cannot sync a folder, which costs nothing here.
-    ::fsync(Folder);
-    Abandon();
+    OpenInPlace();
+    return true;
+}
+
+void TTextWriter::SyncFolder() const
+{
+    // Some file systems cannot sync a folder, and one that may not be read
+    // cannot be opened for it; that costs nothing here.
+    const int folder = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    ::fsync(folder);
+    ::close(folder);
 }
 
 void TTextWriter::Abandon()
@@ -346,7 +575,8 @@ void TTextWriter::Abandon()
     if (!TempName.empty()) ::unlinkat(Folder, TempName.c_str(), 0);
     if (Folder >= 0) ::close(Folder);
     Folder = Handle = -1;
-    InPlace = Unnamed = false;
+    InPlace = Unnamed = Found = Replacing = false;
+    MayReplace = true;
     TempName.clear();
     Pending.clear();
 }

@@ -15,7 +15,8 @@ std::optional<std::string> PositionError(const std::vector<int>& Values);
 // The cells holding Values (cells 1..31); Values must pass PositionError.
 TCells CellsFromValues(const std::vector<int>& Values);
 
-// The values of cells 1..31, as PositionError and CellsFromValues take them.
+// The values of cells 1..31, as PositionError and CellsFromValues take them;
+// the tests' way from a board to the solver's input.
 std::vector<int> ValuesFromCells(const TCells& Cells);
 
 // True for the 28 values 10a + b with 6 >= a >= b >= 0.

@@ -24,8 +24,8 @@ std::uint32_t TagOf(std::uint64_t KeyHash)
 
 } // namespace
 
-TSearch::TSearch(int GWeight, int HWeight, int Bound, TSpace Space)
-    : GWeight(GWeight), HWeight(HWeight), Bound(Bound), Space(Space)
+TSearch::TSearch(int AGWeight, int AHWeight, int ABound, TSpace ASpace)
+    : GWeight(AGWeight), HWeight(AHWeight), Bound(ABound), Space(ASpace)
 {
 }
 

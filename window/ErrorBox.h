@@ -6,6 +6,7 @@
 #include <functional>
 
 class QWidget;
+class TDesktopServices;
 
 // The caption of the error box: the application's title.
 inline const QString ErrorBoxCaption = QStringLiteral("Pipstack");
@@ -18,12 +19,7 @@ QString ErrorBoxText(const QString& Text);
 void ShowErrorBox(const QString& Text, QWidget* Parent = nullptr);
 void ShowErrorBox(const std::exception& Error, QWidget* Parent = nullptr);
 
-// Where the box's text goes instead of a box, for tests; an empty handler
-// brings the box back. Returns the handler it replaces.
-using TErrorBoxHandler = std::function<void(const QString&)>;
-TErrorBoxHandler SetErrorBoxHandler(TErrorBoxHandler Handler);
-
 // Runs an event handler the way the application reports its errors: an
-// error the handler raises ends it and is shown in the error box. Returns
-// whether the handler ran to its end.
-bool RunHandler(QWidget* Parent, const std::function<void()>& Handler);
+// error the handler raises ends it and is shown in the desktop's error box.
+// Returns whether the handler ran to its end.
+bool RunHandler(TDesktopServices& Desktop, QWidget* Parent, const std::function<void()>& Handler);

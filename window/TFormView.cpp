@@ -1,20 +1,27 @@
 #include "TFormView.h"
 
-#include "StartupPhase.h"
+#include "TDesktopServices.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWindow>
 
-TFormView::TFormView(TCanvas& ACanvas, QWidget* Parent) : QWidget(Parent), Canvas(ACanvas)
+#include <algorithm>
+#include <cmath>
+
+TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
+    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), LeastCanvas(ACanvas.Size())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     // Moves without a button pressed tell that the player took the mouse.
     setMouseTracking(true);
     Canvas.Changed = [this](const QRect& Area) {
-        if (!Painting) update(Area);
+        if (Painting) return;
+        const QPointF from = FromCanvas(Area.topLeft());
+        const QPointF to = FromCanvas(Area.bottomRight() + QPoint(1, 1));
+        update(QRectF(from, to).toAlignedRect());
     };
 }
 
@@ -22,6 +29,33 @@ void TFormView::Invalidate()
 {
     NeedsFormPaint = true;
     update();
+}
+
+QPointF TFormView::FromCanvas(const QPointF& Point) const
+{
+    const double ratio = devicePixelRatioF();
+    return {Point.x() * Canvas.ScaleX() / ratio, Point.y() * Canvas.ScaleY() / ratio};
+}
+
+QPointF TFormView::ToCanvas(const QPointF& Point) const
+{
+    const double ratio = devicePixelRatioF();
+    return {Point.x() * ratio / Canvas.ScaleX(), Point.y() * ratio / Canvas.ScaleY()};
+}
+
+bool TFormView::MatchScreen()
+{
+    const double ratio = devicePixelRatioF();
+    const double sx = LatticeScale(ratio, Lattice.width());
+    const double sy = LatticeScale(ratio, Lattice.height());
+    const QSize needed(static_cast<int>(std::ceil(width() * ratio / sx)),
+                       static_cast<int>(std::ceil(height() * ratio / sy)));
+    const QSize size = LeastCanvas.expandedTo(needed);
+    if (sx == Canvas.ScaleX() && sy == Canvas.ScaleY() && size == Canvas.Size()) return false;
+    Canvas.SetScale(sx, sy);
+    Canvas.Resize(size);
+    NeedsFormPaint = true;
+    return true;
 }
 
 bool TFormView::event(QEvent* Event)
@@ -36,6 +70,8 @@ bool TFormView::event(QEvent* Event)
         }
         Invalidate();
     }
+    // A screen of another scale: draw the picture again at its pixels.
+    if (Event->type() == QEvent::ScreenChangeInternal) Invalidate();
     // Tab and Backtab are keys of the game window, not focus moves.
     if (Event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(Event);
@@ -55,7 +91,9 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 
 void TFormView::paintEvent(QPaintEvent* Event)
 {
-    StartupPhase("to the first paint event (expose, polish, layout)");
+    Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
+    // A new scale or a larger client area is all to be drawn again.
+    if (MatchScreen()) update();
     if (NeedsFormPaint && OnPaint) {
         NeedsFormPaint = false;
         Painting = true;
@@ -63,9 +101,16 @@ void TFormView::paintEvent(QPaintEvent* Event)
         Painting = false;
     }
     QPainter painter(this);
-    const QRect area = Event->rect();
+    // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
+    const double ratio = devicePixelRatioF();
+    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QRectF logical(Event->rect());
+    const QRect area(QPoint(static_cast<int>(std::floor(logical.left() * ratio)),
+                            static_cast<int>(std::floor(logical.top() * ratio))),
+                     QPoint(static_cast<int>(std::ceil(logical.right() * ratio)) - 1,
+                            static_cast<int>(std::ceil(logical.bottom() * ratio)) - 1));
     painter.drawImage(area.topLeft(), Canvas.Image(), area);
-    // The canvas is the largest client area; anything beyond it is background.
+    // The canvas covers the client area; a rounding past it is background.
     const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
     for (const QRect& r : beyond)
         painter.fillRect(r, palette().window());
@@ -84,7 +129,16 @@ void TFormView::mouseMoveEvent(QMouseEvent*)
 
 void TFormView::mousePressEvent(QMouseEvent* Event)
 {
-    if (OnMouseDown) OnMouseDown(Event);
+    if (!OnMouseDown) return;
+    if (ToCanvas(Event->position()) == Event->position()) {
+        OnMouseDown(Event);
+        return;
+    }
+    // The form hit-tests in canvas pixels.
+    QMouseEvent onCanvas(Event->type(), ToCanvas(Event->position()), Event->scenePosition(),
+                         Event->globalPosition(), Event->button(), Event->buttons(),
+                         Event->modifiers(), Event->pointingDevice());
+    OnMouseDown(&onCanvas);
 }
 
 void TFormView::keyPressEvent(QKeyEvent* Event)

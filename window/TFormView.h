@@ -6,14 +6,20 @@
 
 #include <functional>
 
+class TDesktopServices;
+
 // The client area of a form: shows the form's canvas. Drawing done by the
 // program reaches the screen as it happens; a repaint that the window system
 // asks for (expose, resize, restore, maximise) first rebuilds the whole
-// picture through OnPaint, as the classic form's paint event did.
+// picture through OnPaint, so that every repaint shows the state as it is.
+//
+// The canvas is drawn at the screen's device pixels and shown pixel for
+// pixel; it is redrawn whole when the window's scale changes, and grows with
+// the client area so that all of it is the form's own background.
 class TFormView : public QWidget {
     Q_OBJECT
   public:
-    TFormView(TCanvas& Canvas, QWidget* Parent = nullptr);
+    TFormView(TCanvas& Canvas, TDesktopServices& Desktop, QWidget* Parent = nullptr);
 
     std::function<void()> OnPaint;
     std::function<void()> OnMouseMove;
@@ -22,6 +28,18 @@ class TFormView : public QWidget {
 
     // Rebuild the picture at the next paint, as for a window-system repaint.
     void Invalidate();
+
+    // Canvas pixels between objects that must look alike wherever they stand
+    // (the board's pitch): at a fractional scale each step is rounded to whole
+    // device pixels. Empty: the canvas takes the screen's scale as it is.
+    QSize Lattice;
+    // A canvas point in this widget's coordinates, and back: they differ
+    // where the lattice rounds the scale.
+    QPointF FromCanvas(const QPointF& Point) const;
+    QPointF ToCanvas(const QPointF& Point) const;
+    // Matches the canvas to the screen's scale and the client area's size;
+    // true when it had to be redrawn. Every paint does this first.
+    bool MatchScreen();
 
   protected:
     bool event(QEvent* Event) override;
@@ -36,6 +54,9 @@ class TFormView : public QWidget {
 
   private:
     TCanvas& Canvas;
+    TDesktopServices& Desktop;
+    // The smallest canvas, in canvas pixels: the size the form made it.
+    QSize LeastCanvas;
     bool NeedsFormPaint = true;
     bool Painting = false;
     QObject* WatchedWindow = nullptr;

@@ -10,12 +10,6 @@ namespace {
 
 bool PlatformChosenHere = false;
 
-std::optional<TWindowSystem>& Forced()
-{
-    static std::optional<TWindowSystem> forced;
-    return forced;
-}
-
 // Takes back a maximised state as soon as Qt reports it, which is once the
 // compositor has configured it: Qt 6.4 drops a request to leave a state that
 // the compositor has not yet reported. Until then the surface must match the
@@ -78,7 +72,6 @@ void ForgetWindowSystemChoice()
 
 TWindowSystem CurrentWindowSystem()
 {
-    if (Forced()) return *Forced();
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return TWindowSystem::Wayland;
     if (platform != QLatin1String("xcb")) return TWindowSystem::Other;
@@ -90,15 +83,9 @@ TWindowSystem CurrentWindowSystem()
     return TWindowSystem::X11;
 }
 
-void ForceWindowSystem(std::optional<TWindowSystem> System)
+bool PointerFollowsWarp(TWindowSystem System)
 {
-    Forced() = System;
-}
-
-bool PointerFollowsWarp()
-{
-    const TWindowSystem system = CurrentWindowSystem();
-    return system != TWindowSystem::XWayland && system != TWindowSystem::Wayland;
+    return System != TWindowSystem::XWayland && System != TWindowSystem::Wayland;
 }
 
 void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
@@ -108,7 +95,7 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
     // compositor never offers more than the outer limit, so the client area
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
     // the client area to it, which gives the designed outer minimum.
-    // A matter of Qt's Wayland plugin itself, so a window system forced in tests does not count.
+    // A matter of Qt's Wayland plugin itself, whatever window system the game is told it has.
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
     // Only over the client-area limit that the widget has just handed its window.
     QWindow* window = Window->windowHandle();

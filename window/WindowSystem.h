@@ -2,8 +2,6 @@
 
 #include <QSize>
 
-#include <optional>
-
 class QWidget;
 
 // The window systems that differ for the game: where the window may stand and
@@ -25,11 +23,9 @@ void ChooseWindowSystem();
 void ForgetWindowSystemChoice();
 
 TWindowSystem CurrentWindowSystem();
-// Tests force a window system; nullopt reads the real one again.
-void ForceWindowSystem(std::optional<TWindowSystem> System);
 
 // Whether a pointer put in place by the program shows where it is on the screen.
-bool PointerFollowsWarp();
+bool PointerFollowsWarp(TWindowSystem System);
 
 // On native Wayland the compositor is told the designed outer limits, which
 // for Qt's own drawn frame are not the client-area limits that Qt sends.

@@ -3,10 +3,9 @@
 #include "HelpCommands.h"
 #include "HelpViewer.h"
 #include "Pictures.h"
-#include "ShellOpen.h"
 #include "TAboutBox.h"
-#include "TBevelPanel.h"
-#include "TLinkLabel.h"
+#include "TRecordingDesktop.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +18,35 @@
 
 namespace {
 
-using TPart = std::function<QWidget*(TAboutBox&)>;
+// A part of the box by its name; the box itself by its own.
+QWidget* Part(TAboutBox& Box, const QString& Name)
+{
+    return Name == Box.objectName() ? &Box : PartOf(Box, Name);
+}
+
+// Families that draw a face the box asks for: the face itself or its
+// metric-compatible free twin.
+QStringList FacesFor(const QString& Family)
+{
+    if (Family == QLatin1String("Times New Roman"))
+        return {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
+    return {Family, QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+}
+
+// The font the test finds for a face of the box, drawn as the box draws
+// text: unsmoothed and fully hinted, as on the classic platform.
+QFont FoundFont(const QString& Family, int Height, bool Bold, bool Italic, bool Underline)
+{
+    QFont Font;
+    Font.setFamilies(FacesFor(Family));
+    Font.setPixelSize(Height);
+    Font.setBold(Bold);
+    Font.setItalic(Italic);
+    Font.setUnderline(Underline);
+    Font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    Font.setHintingPreference(QFont::PreferFullHinting);
+    return Font;
+}
 
 QImage Picture(QWidget* Widget)
 {
@@ -92,24 +119,22 @@ class TestAboutBox : public QObject {
     void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
 
   private:
-    QStringList Opened;
+    TRecordingDesktop Desktop;
 };
 
 void TestAboutBox::init()
 {
-    Opened.clear();
-    SetShellOpenHook([this](const QString& Address) { Opened << Address; });
+    Desktop.Opened.clear();
 }
 
 void TestAboutBox::cleanup()
 {
-    SetShellOpenHook({});
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
 void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
     QCOMPARE(Box.size(), QSize(329, 192));
@@ -126,7 +151,8 @@ void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
     for (QPoint P : {QPoint(0, 0), QPoint(4, 100), QPoint(328, 191), QPoint(20, 160)})
         QCOMPARE(Hex(Image.pixel(P)), Hex(ToRgb(clSilver)));
     QCOMPARE(Box.font().pixelSize(), 11);
-    QCOMPARE(QFontInfo(Box.font()).family(), QStringLiteral("Liberation Sans"));
+    QVERIFY2(FacesFor(QStringLiteral("MS Sans Serif")).contains(QFontInfo(Box.font()).family()),
+             qPrintable(QFontInfo(Box.font()).family()));
 }
 
 void TestAboutBox::formIsCentredOnTheScreen()
@@ -134,7 +160,7 @@ void TestAboutBox::formIsCentredOnTheScreen()
     QWidget Owner;
     Owner.setGeometry(10, 10, 200, 150);
     Owner.show();
-    TAboutBox Box(&Owner);
+    TAboutBox Box(Desktop, &Owner);
     Box.show();
     const QRect Area = Owner.screen()->availableGeometry();
     const QPoint Offset = Box.frameGeometry().center() - Area.center();
@@ -144,31 +170,25 @@ void TestAboutBox::formIsCentredOnTheScreen()
 
 void TestAboutBox::partStandsWhereTheTableSays_data()
 {
-    QTest::addColumn<TPart>("Part");
+    // Parts of a fixed size; the labels, which take the size of their text, follow.
+    QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Parent");
     QTest::addColumn<QRect>("Geometry");
-    // Labels take the size of their text; the sizes here are those of the fonts we ship with.
-    auto Row = [](const char* Name, TPart Part, const char* Parent, QRect Geometry) {
-        QTest::newRow(Name) << Part << QString::fromLatin1(Parent) << Geometry;
-    };
-    Row("Panel1", [](TAboutBox& B) -> QWidget* { return B.Panel1; }, "AboutBox", {8, 8, 313, 145});
-    Row("ProgramIcon", [](TAboutBox& B) -> QWidget* { return B.ProgramIcon; }, "Panel1",
-        {8, 8, 56, 38});
-    Row("ProductName", [](TAboutBox& B) -> QWidget* { return B.ProductName; }, "Panel1",
-        {75, 10, 112, 36});
-    Row("Version", [](TAboutBox& B) -> QWidget* { return B.Version; }, "Panel1", {155, 48, 65, 15});
-    Row("Email", [](TAboutBox& B) -> QWidget* { return B.Email; }, "Panel1", {100, 96, 34, 12});
-    Row("OKButton", [](TAboutBox& B) -> QWidget* { return B.OKButton; }, "AboutBox",
-        {133, 164, 66, 21});
+    QTest::newRow("Panel1") << "Panel1"
+                            << "AboutBox" << QRect(8, 8, 313, 145);
+    QTest::newRow("ProgramIcon") << "ProgramIcon"
+                                 << "Panel1" << QRect(8, 8, 56, 38);
+    QTest::newRow("OKButton") << "OKButton"
+                              << "AboutBox" << QRect(133, 164, 66, 21);
 }
 
 void TestAboutBox::partStandsWhereTheTableSays()
 {
-    QFETCH(TPart, Part);
+    QFETCH(QString, Name);
     QFETCH(QString, Parent);
     QFETCH(QRect, Geometry);
-    TAboutBox Box;
-    QWidget* Widget = Part(Box);
+    TAboutBox Box(Desktop, nullptr);
+    QWidget* Widget = Part(Box, Name);
     QVERIFY(Widget);
     QCOMPARE(Widget->parentWidget()->objectName(), Parent);
     QCOMPARE(Widget->geometry(), Geometry);
@@ -176,7 +196,7 @@ void TestAboutBox::partStandsWhereTheTableSays()
 
 void TestAboutBox::labelShowsItsTextInItsFont_data()
 {
-    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Text");
     QTest::addColumn<QPoint>("Position");
     QTest::addColumn<QString>("Family");
@@ -187,37 +207,24 @@ void TestAboutBox::labelShowsItsTextInItsFont_data()
     QTest::addColumn<TColor>("Colour");
     const TColor WindowText = 0xFFFFFFFFu; // the palette's own window-text colour
 
-    auto Row = [](const char* Name, TPart Part, QString Text, QPoint Position, const char* Family,
-                  int Height, bool Bold, bool Italic, bool Underline, TColor Colour) {
-        QTest::newRow(Name) << Part << Text << Position << QString::fromLatin1(Family) << Height
-                            << Bold << Italic << Underline << Colour;
+    auto Row = [](const char* Name, QString Text, QPoint Position, const char* Family, int Height,
+                  bool Bold, bool Italic, bool Underline, TColor Colour) {
+        QTest::newRow(Name) << QString::fromLatin1(Name) << Text << Position
+                            << QString::fromLatin1(Family) << Height << Bold << Italic << Underline
+                            << Colour;
     };
-    Row(
-        "ProductName", [](TAboutBox& B) -> QWidget* { return B.ProductName; }, "Pipstack", {75, 10},
-        "Liberation Serif", 32, true, true, false, clBlue);
-    Row(
-        "Version", [](TAboutBox& B) -> QWidget* { return B.Version; }, "Version 2.0", {155, 48},
-        "Liberation Sans", 13, false, false, false, WindowText);
-    Row(
-        "Copyright", [](TAboutBox& B) -> QWidget* { return B.Copyright; }, CopyrightText, {88, 72},
-        "Liberation Sans", 13, false, false, false, WindowText);
-    Row(
-        "Email", [](TAboutBox& B) -> QWidget* { return B.Email; }, "E-mail :", {100, 96},
-        "Liberation Sans", 11, false, false, false, WindowText);
-    Row(
-        "Mail", [](TAboutBox& B) -> QWidget* { return B.Mail; }, SupportMailAddress, {135, 96},
-        "Liberation Sans", 11, false, false, true, clNavy);
-    Row(
-        "HomePage", [](TAboutBox& B) -> QWidget* { return B.HomePage; }, HomePageAddress,
-        {108, 116}, "Liberation Sans", 11, false, false, true, clNavy);
-    Row(
-        "OKButton", [](TAboutBox& B) -> QWidget* { return B.OKButton; }, "OK", {133, 164},
-        "Liberation Sans", 13, false, false, false, WindowText);
+    Row("ProductName", "Pipstack", {75, 10}, "Times New Roman", 32, true, true, false, clBlue);
+    Row("Version", "Version 2.0", {155, 48}, "Arial", 13, false, false, false, WindowText);
+    Row("Copyright", CopyrightText, {88, 72}, "Arial", 13, false, false, false, WindowText);
+    Row("Email", "E-mail :", {100, 96}, "Arial", 11, false, false, false, WindowText);
+    Row("Mail", SupportMailAddress, {135, 96}, "Arial", 11, false, false, true, clNavy);
+    Row("HomePage", HomePageAddress, {108, 116}, "Arial", 11, false, false, true, clNavy);
+    Row("OKButton", "OK", {133, 164}, "Arial", 13, false, false, false, WindowText);
 }
 
 void TestAboutBox::labelShowsItsTextInItsFont()
 {
-    QFETCH(TPart, Part);
+    QFETCH(QString, Name);
     QFETCH(QString, Text);
     QFETCH(QPoint, Position);
     QFETCH(QString, Family);
@@ -227,20 +234,22 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QFETCH(bool, Underline);
     QFETCH(TColor, Colour);
 
-    TAboutBox Box;
-    QWidget* Widget = Part(Box);
+    TAboutBox Box(Desktop, nullptr);
+    QWidget* Widget = Part(Box, Name);
+    QVERIFY(Widget);
     if (auto* Label = qobject_cast<QLabel*>(Widget)) {
         QCOMPARE(Label->text(), Text);
         QCOMPARE(Label->textFormat() == Qt::RichText, false);
-        // As wide as its text and as tall as its font.
-        const QFontMetrics Metrics(Label->font());
+        // As wide as its text and as tall as its font, in the font this machine has.
+        const QFontMetrics Metrics(FoundFont(Family, Height, Bold, Italic, Underline));
         QCOMPARE(Label->size(), QSize(Metrics.horizontalAdvance(Text), Metrics.height()));
     } else {
         QCOMPARE(qobject_cast<QPushButton*>(Widget)->text(), Text);
     }
     QCOMPARE(Widget->pos(), Position);
     const QFontInfo Font(Widget->font());
-    QCOMPARE(Font.family(), Family);
+    QVERIFY2(FacesFor(Family).contains(Font.family()), qPrintable(Font.family()));
+    QCOMPARE(Font.family(), QFontInfo(FoundFont(Family, Height, Bold, Italic, Underline)).family());
     QCOMPARE(Font.pixelSize(), Height);
     QCOMPARE(Font.bold(), Bold);
     QCOMPARE(Font.italic(), Italic);
@@ -283,23 +292,23 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 {
     QFETCH(QPoint, Point);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     // The panel as the form shows it, children and all.
-    const QImage Image = Picture(&Box).copy(Box.Panel1->geometry());
+    const QImage Image = Picture(&Box).copy(Part(Box, "Panel1")->geometry());
     QCOMPARE(Hex(Image.pixel(Point)), Hex(ToRgb(Colour)));
 }
 
 void TestAboutBox::programIconIsTheAssetPicture()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
     InitAssets();
     const QImage Asset =
         QImage(QStringLiteral(":/assets/program-icon.png")).convertToFormat(QImage::Format_RGB32);
     QCOMPARE(Asset.size(), QSize(56, 38));
-    QCOMPARE(Box.ProgramIcon->size(), QSize(56, 38));
-    QCOMPARE(Picture(Box.ProgramIcon), Asset);
+    QCOMPARE(Part(Box, "ProgramIcon")->size(), QSize(56, 38));
+    QCOMPARE(Picture(Part(Box, "ProgramIcon")), Asset);
 }
 
 void TestAboutBox::labelsLieInsideThePanelsBevel_data()
@@ -309,36 +318,32 @@ void TestAboutBox::labelsLieInsideThePanelsBevel_data()
 
 void TestAboutBox::labelsLieInsideThePanelsBevel()
 {
-    QFETCH(TPart, Part);
-    TAboutBox Box;
-    const QRect Inside = Box.Panel1->rect().adjusted(2, 2, -2, -2);
-    QVERIFY2(Inside.contains(Part(Box)->geometry()),
+    QFETCH(QString, Name);
+    TAboutBox Box(Desktop, nullptr);
+    const QRect Inside = Part(Box, "Panel1")->rect().adjusted(2, 2, -2, -2);
+    QVERIFY2(Inside.contains(Part(Box, Name)->geometry()),
              "the text runs into the bevel or out of the panel");
 }
 
 void TestAboutBox::labelsDrawOnlyTheirColourOnSilver_data()
 {
-    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Name");
     QTest::addColumn<TColor>("Colour");
-    QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; })
-                                 << clBlue;
-    QTest::newRow("Version") << TPart([](TAboutBox& B) -> QWidget* { return B.Version; })
-                             << clBlack;
-    QTest::newRow("Copyright") << TPart([](TAboutBox& B) -> QWidget* { return B.Copyright; })
-                               << clBlack;
-    QTest::newRow("Email") << TPart([](TAboutBox& B) -> QWidget* { return B.Email; }) << clBlack;
-    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; }) << clNavy;
-    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; })
-                              << clNavy;
+    QTest::newRow("ProductName") << "ProductName" << clBlue;
+    QTest::newRow("Version") << "Version" << clBlack;
+    QTest::newRow("Copyright") << "Copyright" << clBlack;
+    QTest::newRow("Email") << "Email" << clBlack;
+    QTest::newRow("Mail") << "Mail" << clNavy;
+    QTest::newRow("HomePage") << "HomePage" << clNavy;
 }
 
 void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
 {
-    QFETCH(TPart, Part);
+    QFETCH(QString, Name);
     QFETCH(TColor, Colour);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QWidget* Label = Part(Box);
+    QWidget* Label = Part(Box, Name);
     const QImage Image = Picture(&Box).copy(QRect(Label->mapTo(&Box, QPoint(0, 0)), Label->size()));
     // No antialiasing: the letters are in one colour, the rest is the form's silver.
     const QMap<QRgb, int> Count = Colours(Image);
@@ -349,19 +354,19 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
 
 void TestAboutBox::linkLooksLikeALink_data()
 {
-    QTest::addColumn<TPart>("Part");
-    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; });
-    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; });
+    QTest::addColumn<QString>("Name");
+    QTest::newRow("Mail") << "Mail";
+    QTest::newRow("HomePage") << "HomePage";
 }
 
 void TestAboutBox::linkLooksLikeALink()
 {
-    QFETCH(TPart, Part);
-    TAboutBox Box;
+    QFETCH(QString, Name);
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QWidget* Link = Part(Box);
+    QWidget* Link = Part(Box, Name);
     QCOMPARE(Link->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(Box.Version->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(Part(Box, "Version")->cursor().shape(), Qt::ArrowCursor);
     // The underline is one unbroken navy row under the text.
     const QImage Image = Picture(Link);
     int NavyRows = 0;
@@ -376,87 +381,87 @@ void TestAboutBox::linkLooksLikeALink()
 
 void TestAboutBox::clickOnLinkOpensItsAddress_data()
 {
-    QTest::addColumn<TPart>("Part");
+    QTest::addColumn<QString>("Name");
     QTest::addColumn<QString>("Address");
-    QTest::newRow("Mail") << TPart([](TAboutBox& B) -> QWidget* { return B.Mail; })
-                          << QStringLiteral("mailto:") + SupportMailAddress;
-    QTest::newRow("HomePage") << TPart([](TAboutBox& B) -> QWidget* { return B.HomePage; })
-                              << HomePageAddress;
+    QTest::newRow("Mail") << "Mail" << QStringLiteral("mailto:") + SupportMailAddress;
+    QTest::newRow("HomePage") << "HomePage" << HomePageAddress;
 }
 
 void TestAboutBox::clickOnLinkOpensItsAddress()
 {
-    QFETCH(TPart, Part);
+    QFETCH(QString, Name);
     QFETCH(QString, Address);
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QWidget* Link = Part(Box);
-    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(Link->width() / 2, Link->height() / 2));
-    QCOMPARE(Opened, QStringList{Address});
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    QWidget* Link = Part(Box, Name);
+    ClickOn(Link);
+    QCOMPARE(Desktop.Opened, QStringList{Address});
     // Each click opens it again.
-    QTest::mouseClick(Link, Qt::LeftButton, {}, QPoint(1, 1));
-    QCOMPARE(Opened, (QStringList{Address, Address}));
+    ClickOn(Link, QPoint(1, 1));
+    QCOMPARE(Desktop.Opened, (QStringList{Address, Address}));
     // The right button is no click.
-    QTest::mouseClick(Link, Qt::RightButton, {}, QPoint(1, 1));
-    QCOMPARE(Opened.size(), 2);
+    ClickOn(Link, QPoint(1, 1), Qt::RightButton);
+    QCOMPARE(Desktop.Opened.size(), 2);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
 {
-    QTest::addColumn<TPart>("Part");
-    QTest::newRow("ProductName") << TPart([](TAboutBox& B) -> QWidget* { return B.ProductName; });
-    QTest::newRow("Version") << TPart([](TAboutBox& B) -> QWidget* { return B.Version; });
-    QTest::newRow("Copyright") << TPart([](TAboutBox& B) -> QWidget* { return B.Copyright; });
-    QTest::newRow("Email") << TPart([](TAboutBox& B) -> QWidget* { return B.Email; });
-    QTest::newRow("ProgramIcon") << TPart([](TAboutBox& B) -> QWidget* { return B.ProgramIcon; });
-    QTest::newRow("Panel1") << TPart([](TAboutBox& B) -> QWidget* { return B.Panel1; });
-    QTest::newRow("form") << TPart([](TAboutBox& B) -> QWidget* { return &B; });
+    QTest::addColumn<QString>("Name");
+    for (const char* Name :
+         {"ProductName", "Version", "Copyright", "Email", "ProgramIcon", "Panel1", "AboutBox"})
+        QTest::newRow(Name) << QString::fromLatin1(Name);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing()
 {
-    QFETCH(TPart, Part);
-    TAboutBox Box;
+    QFETCH(QString, Name);
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QWidget* Widget = Part(Box);
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    QWidget* Widget = Part(Box, Name);
     // The panel and the form are clicked where none of their children lies.
-    const QPoint Where = Widget == Box.Panel1 ? QPoint(300, 130)
-                         : Widget == &Box     ? QPoint(4, 180)
-                                              : QPoint(Widget->width() / 2, Widget->height() / 2);
-    QTest::mouseClick(Widget, Qt::LeftButton, {}, Where);
-    QVERIFY(Opened.isEmpty());
+    const QPoint Where = Name == QLatin1String("Panel1")     ? QPoint(300, 130)
+                         : Name == QLatin1String("AboutBox") ? QPoint(4, 180)
+                                                             : Widget->rect().center();
+    ClickOn(Widget, Where);
+    QVERIFY(Desktop.Opened.isEmpty());
+    QVERIFY(Box.isVisible());
 }
 
 void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QTest::mousePress(Box.Mail, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(Box.Mail, Qt::LeftButton, {}, QPoint(-20, -20));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    DragOn(Part(Box, "Mail"), QPoint(2, 2), QPoint(-20, -20));
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QVERIFY(Box.OKButton->isDefault());
-    QTest::keyClick(&Box, Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    QVERIFY(PartOf<QPushButton>(Box, "OKButton")->isDefault());
+    KeyIn(Box, Qt::Key_Return);
     QVERIFY(!Box.isVisible());
     QCOMPARE(Box.result(), int(QDialog::Accepted));
 
     Box.show();
-    QTest::mouseClick(Box.OKButton, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    ClickOn(Part(Box, "OKButton"));
     QVERIFY(!Box.isVisible());
     QCOMPARE(Box.result(), int(QDialog::Accepted));
-    QVERIFY(Opened.isEmpty());
+    QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::escapeDoesNotClose()
 {
-    TAboutBox Box;
+    TAboutBox Box(Desktop, nullptr);
     Box.show();
-    QTest::keyClick(&Box, Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    KeyIn(Box, Qt::Key_Escape);
     QVERIFY(Box.isVisible());
 }
 
@@ -470,9 +475,9 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
         WhenModal([&](TAboutBox* Box) {
             Shown << Box;
             Modal = Box->isModal() && QApplication::activeModalWidget() == Box;
-            Box->OKButton->click();
+            ClickOn(Part(*Box, "OKButton"));
         });
-        ShowAbout(&Owner);
+        ShowAbout(Desktop, &Owner);
         QVERIFY(Modal);
         QCOMPARE(Shown.size(), Run + 1);
         QVERIFY2(!Shown.last(), "the box outlives its showing");
@@ -482,10 +487,9 @@ void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
 
 void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
 {
-    TAboutBox Later(nullptr, TAboutBox::TBuiltWhenShown{});
+    TAboutBox Later(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
     QVERIFY(Later.findChildren<QWidget*>().isEmpty());
-    QVERIFY(!Later.Panel1 && !Later.OKButton);
-    TAboutBox AtOnce;
+    TAboutBox AtOnce(Desktop, nullptr);
     AtOnce.show();
     Later.show();
     QCOMPARE(Later.geometry(), AtOnce.geometry());
@@ -500,9 +504,10 @@ void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
         QCOMPARE(Same->geometry(), Part->geometry());
     }
     // Its links and its OK button work as the other's.
-    QTest::mouseClick(Later.HomePage, Qt::LeftButton, {}, QPoint(2, 2));
-    QCOMPARE(Opened, QStringList{HomePageAddress});
-    QTest::keyClick(&Later, Qt::Key_Return);
+    QVERIFY(QTest::qWaitForWindowExposed(&Later));
+    ClickOn(Part(Later, "HomePage"), QPoint(2, 2));
+    QCOMPARE(Desktop.Opened, QStringList{HomePageAddress});
+    KeyIn(Later, Qt::Key_Return);
     QVERIFY(!Later.isVisible());
     QCOMPARE(Later.result(), int(QDialog::Accepted));
 }

@@ -1,11 +1,14 @@
 #include "HelpCommands.h"
+#include "HelpFileCheck.h"
 #include "HelpViewer.h"
-#include "ShellOpen.h"
+#include "TRecordingDesktop.h"
+#include "WindowInput.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,16 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+
+// The real viewer, whose links reach this desktop.
+struct THelpDesktop : TRecordingDesktop {
+    THelpDesktop()
+    {
+        Help = [this](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+            ::WinHelp(*this, Owner, File, Command, Data);
+        };
+    }
+} Desktop;
 
 namespace {
 
@@ -143,7 +156,7 @@ QByteArray HelpPage(const QByteArray& Body)
 
 void CloseViewer()
 {
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
 }
 
 } // namespace
@@ -175,6 +188,13 @@ class TestHelp : public QObject {
     void linksGoOnlyToTopicsAndTheDesktop();
     void resourcesComeOnlyFromTheHelpFilesFolder_data();
     void resourcesComeOnlyFromTheHelpFilesFolder();
+    void tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data();
+    void tooComplexHelpFileIsRefusedBeforeItIsLaidOut();
+    void layoutThatTakesTooLongIsRefused();
+    void picturesInAHeadingStayOutOfTheTitle_data();
+    void picturesInAHeadingStayOutOfTheTitle();
+    void escapeOrTheCloseButtonClosesTheViewer_data();
+    void escapeOrTheCloseButtonClosesTheViewer();
     void viewerRecoversOnceTheFileIsThere();
     void firstFolderHoldingTheFileWins();
     void defaultSearchIsExecutableThenInstalledThenCurrentFolder();
@@ -201,23 +221,23 @@ void TestHelp::cleanup()
 
 void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen()
 {
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
+    WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Context, 2);
     QVERIFY(THelpViewer::Current());
-    HelpQuitIfUsed();
+    HelpQuitIfUsed(Desktop);
     QVERIFY(THelpViewer::Current());
     QVERIFY(THelpViewer::Current()->isVisible());
 }
 
 void TestHelp::quitAfterAHelpCommandClosesTheViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QPointer<THelpViewer> Viewer = THelpViewer::Current();
     QVERIFY(Viewer);
-    HelpQuitIfUsed();
+    HelpQuitIfUsed(Desktop);
     QVERIFY(!Viewer);
     QVERIFY(!THelpViewer::Current());
     QCOMPARE(ViewerWindowCount(), 0);
-    HelpQuitIfUsed(); // nothing left to close
+    HelpQuitIfUsed(Desktop); // nothing left to close
 }
 
 void TestHelp::helpRequestShowsItsTopicInTheViewer_data()
@@ -227,20 +247,24 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer_data()
     QTest::addColumn<QString>("Anchor");
     QTest::addColumn<QString>("Title");
 
-    QTest::newRow("Index") << THelpRequest([](QWidget* W) { HelpContents(W); }) << 0 << "contents"
+    QTest::newRow("Index") << THelpRequest([](QWidget* W) { HelpContents(Desktop, W); }) << 0
+                           << "contents"
                            << "Pipstack Help - Contents";
     QTest::newRow("How to play") << THelpRequest([](QWidget* W) {
-        HelpTopic(W, HowToPlayHelpContext);
+        HelpTopic(Desktop, W, HowToPlayHelpContext);
     }) << 2 << "topic2"
                                  << "Pipstack Help - How to play";
-    QTest::newRow("Rules") << THelpRequest([](QWidget* W) { HelpTopic(W, RulesHelpContext); }) << 3
-                           << "topic3"
+    QTest::newRow("Rules") << THelpRequest([](QWidget* W) {
+        HelpTopic(Desktop, W, RulesHelpContext);
+    }) << 3 << "topic3"
                            << "Pipstack Help - Rules";
-    QTest::newRow("Commands") << THelpRequest([](QWidget* W) { HelpTopic(W, CommandsHelpContext); })
-                              << 5 << "topic5"
+    QTest::newRow("Commands") << THelpRequest([](QWidget* W) {
+        HelpTopic(Desktop, W, CommandsHelpContext);
+    }) << 5 << "topic5"
                               << "Pipstack Help - Commands";
     QTest::newRow("F1 in the main window")
-        << THelpRequest([](QWidget* W) { HelpTopic(W, MainWindowHelpContext); }) << 1 << "topic1"
+        << THelpRequest([](QWidget* W) { HelpTopic(Desktop, W, MainWindowHelpContext); }) << 1
+        << "topic1"
         << "Pipstack Help - The main window";
 }
 
@@ -254,7 +278,7 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer()
     QWidget Owner;
     Owner.show();
     // Start from another topic, so that the request has to move the viewer.
-    HelpTopic(&Owner, Topic == 5 ? 2 : 5);
+    HelpTopic(Desktop, &Owner, Topic == 5 ? 2 : 5);
     Request(&Owner);
 
     THelpViewer* Viewer = THelpViewer::Current();
@@ -277,31 +301,31 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer()
 
 void TestHelp::everyRequestGoesToTheOneViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QPointer<THelpViewer> First = THelpViewer::Current();
     for (int Context : {1, 2, 3, 5}) {
-        HelpTopic(nullptr, Context);
+        HelpTopic(Desktop, nullptr, Context);
         QCOMPARE(THelpViewer::Current(), First.data());
         QCOMPARE(First->Topic(), Context);
     }
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current(), First.data());
     QCOMPARE(ViewerWindowCount(), 1);
 }
 
 void TestHelp::requestBringsAHiddenOrMinimisedViewerBack()
 {
-    HelpTopic(nullptr, 2);
+    HelpTopic(Desktop, nullptr, 2);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->showMinimized();
     QVERIFY(Viewer->isMinimized());
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QCOMPARE(THelpViewer::Current(), Viewer);
     QVERIFY(!Viewer->isMinimized());
     QVERIFY(Viewer->isVisible());
 
     Viewer->hide();
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current(), Viewer);
     QVERIFY(Viewer->isVisible());
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
@@ -311,7 +335,7 @@ void TestHelp::requestReturnsWithoutWaitingForTheViewer()
 {
     QWidget Owner;
     Owner.show();
-    HelpTopic(&Owner, 2);
+    HelpTopic(Desktop, &Owner, 2);
     // Back here with the viewer still open: nothing modal holds the game.
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer && Viewer->isVisible());
@@ -327,7 +351,7 @@ void TestHelp::requestReturnsWithoutWaitingForTheViewer()
 
 void TestHelp::followingALinkRetitlesTheViewer()
 {
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     Viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
@@ -337,8 +361,8 @@ void TestHelp::followingALinkRetitlesTheViewer()
 
 void TestHelp::unknownTopicShowsTheFileFromItsStart()
 {
-    HelpTopic(nullptr, 5);
-    HelpTopic(nullptr, 4);
+    HelpTopic(Desktop, nullptr, 5);
+    HelpTopic(Desktop, nullptr, 4);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Viewer->Topic(), 4);
@@ -351,7 +375,7 @@ void TestHelp::missingHelpFileIsReportedInTheViewer()
     QTemporaryDir Empty;
     QVERIFY(Empty.isValid());
     SetHelpSearchFolders({Empty.path()});
-    HelpTopic(nullptr, 2);
+    HelpTopic(Desktop, nullptr, 2);
 
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer);
@@ -376,7 +400,7 @@ void TestHelp::unreadableHelpFileIsReportedInTheViewer()
     File.close();
     SetHelpSearchFolders({Folder.path()});
     const long Before = PeakResidentKiB();
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     const long Grown = PeakResidentKiB() - Before;
 
     THelpViewer* Viewer = THelpViewer::Current();
@@ -400,6 +424,8 @@ void TestHelp::onlyARegularFileCountsAsTheHelpFile_data()
     QTest::newRow("a folder") << "folder" << false;
     QTest::newRow("a dangling link") << "dangling" << false;
     QTest::newRow("a link to a good file") << "link to file" << true;
+    QTest::newRow("a link to the environment in /proc") << "link to /proc/self/environ" << false;
+    QTest::newRow("a link to a file in /sys") << "link to /sys/kernel/address_bits" << false;
 }
 
 void TestHelp::onlyARegularFileCountsAsTheHelpFile()
@@ -422,16 +448,24 @@ void TestHelp::onlyARegularFileCountsAsTheHelpFile()
     if (First == QLatin1String("dangling")) QCOMPARE(::symlink("missing.hlp", Link.constData()), 0);
     if (First == QLatin1String("link to file"))
         QCOMPARE(::symlink(QFile::encodeName(Second).constData(), Link.constData()), 0);
+    if (First.startsWith(QLatin1String("link to /"))) {
+        const QByteArray Target = First.mid(8).toUtf8();
+        if (!QFileInfo(QString::fromUtf8(Target)).isReadable())
+            QSKIP("the kernel file is not there to be linked to");
+        QCOMPARE(::symlink(Target.constData(), Link.constData()), 0);
+    }
     SetHelpSearchFolders({Place.path(), Other.path()});
 
     TPipeWatchdog Watchdog(First == QLatin1String("pipe") ? Name : Pipe);
-    HelpTopic(nullptr, RulesHelpContext);
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
     QVERIFY2(!Watchdog.Stop(), "the viewer blocked opening a pipe");
 
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Viewer->FileName(), FirstWins ? Name : Second);
     QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+    // Nothing of the game's own environment shows.
+    QVERIFY(!Viewer->Browser()->toPlainText().contains(QStringLiteral("PATH=")));
 }
 
 void TestHelp::linksGoOnlyToTopicsAndTheDesktop_data()
@@ -467,9 +501,8 @@ void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
                        HelpPage("<p><a href=\"" + Address.toUtf8() + "\">Follow this link</a></p>"))
                  .isEmpty());
     SetHelpSearchFolders({Folder.path()});
-    QStringList Opened;
-    SetShellOpenHook([&](const QString& Opening) { Opened << Opening; });
-    HelpContents(nullptr);
+    Desktop.Opened.clear();
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(QTest::qWaitForWindowExposed(Viewer));
     QTextBrowser* Browser = Viewer->Browser();
@@ -483,10 +516,10 @@ void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
     TPipeWatchdog Watchdog(Pipe);
     QTest::mouseClick(Browser->viewport(), Qt::LeftButton, {}, At);
     const bool Blocked = Watchdog.Stop();
-    SetShellOpenHook({});
 
     QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
-    QCOMPARE(Opened, Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
+    QCOMPARE(Desktop.Opened,
+             Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
     QVERIFY(Viewer->FileLoaded());
     QCOMPARE(Browser->toPlainText(), Before);
     QCOMPARE(Viewer->windowTitle(), Result == QLatin1String("topic")
@@ -537,7 +570,7 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
 
     const long Before = PeakResidentKiB();
     TPipeWatchdog Watchdog(Pipe);
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     THelpViewer* Viewer = THelpViewer::Current();
     QVERIFY(QTest::qWaitForWindowExposed(Viewer));
     const QImage Painted = Viewer->grab().toImage();
@@ -559,18 +592,190 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
     QCOMPARE(Red > 0, Shown);
 }
 
+void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
+{
+    // A help file of the test's own, and whether the viewer shows it.
+    QTest::addColumn<QByteArray>("Body");
+    QTest::addColumn<bool>("Shown");
+    const auto Nested = [](const QByteArray& Open, const QByteArray& Close, int Depth) {
+        return Open.repeated(Depth) + "x" + Close.repeated(Depth);
+    };
+    // Each of these hung or crashed the game's window.
+    QTest::newRow("3,000 nested tables")
+        << Nested("<table><tr><td>", "</td></tr></table>", 3000) << false;
+    QTest::newRow("50 nested tables")
+        << Nested("<table><tr><td>", "</td></tr></table>", 50) << false;
+    QTest::newRow("a word of 4 MB") << QByteArray((4 << 20) - 4096, 'w') << false;
+    QTest::newRow("200,000 nested divisions") << QByteArray("<div>").repeated(200000) << false;
+    QTest::newRow("100,000 unclosed list items")
+        << "<ul>" + QByteArray("<li>item").repeated(100000) << false;
+    QByteArray Border = "<table border=\"2147483647\"><tr><td>cell</td></tr></table>";
+    Border += QByteArray(172 - Border.size(), ' ');
+    QTest::newRow("a table of 172 bytes with a border of 2147483647") << Border << false;
+    QTest::newRow("a cell padding written as character references")
+        << QByteArray("<table cellpadding=\"&#50;&#49;&#52;&#55;&#52;&#56;\"><tr><td>x</td></tr>"
+                      "</table>")
+        << false;
+    QTest::newRow("a padding of a style sheet")
+        << QByteArray(
+               "<style>td { padding: 2147483647px }</style><table><tr><td>x</td></tr></table>")
+        << false;
+    QTest::newRow("a style attribute")
+        << QByteArray("<p style=\"margin-left: 99999999px\">x</p>") << false;
+    QTest::newRow("a table of 200 by 200 cells")
+        << "<table>" + ("<tr>" + QByteArray("<td>x</td>").repeated(200) + "</tr>").repeated(200) +
+               "</table>"
+        << false;
+    QTest::newRow("a row spanning 1,000 columns, 100 times")
+        << "<table>" + QByteArray("<tr><td colspan=\"1000\">x</td></tr>").repeated(100) + "</table>"
+        << false;
+    QTest::newRow("10,000 unknown elements") << QByteArray("<input>").repeated(10000) << false;
+    QTest::newRow("10,000 pictures") << QByteArray("<img>").repeated(10000) << false;
+    QTest::newRow("5 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 5) << false;
+
+    // What a help file may hold, the bounds not reached.
+    QTest::newRow("4 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 4) << true;
+    QTest::newRow("2,000 unclosed paragraphs") << QByteArray("<p>para").repeated(2000) << true;
+    QTest::newRow("a word of 1,000 characters") << QByteArray(1000, 'w') << true;
+    QTest::newRow("a paragraph of 2,000 Chinese characters")
+        << "<p>" + QString(2000, QChar(0x5B57)).toUtf8() + "</p>" << true;
+    QTest::newRow("a list of 1,000 items")
+        << "<ul>" + QByteArray("<li>item</li>").repeated(1000) + "</ul>" << true;
+    QTest::newRow("a table of 100 by 100 cells")
+        << "<table border=\"1\" cellpadding=\"4\" width=\"100%\">" +
+               ("<tr>" + QByteArray("<td>x</td>").repeated(100) + "</tr>").repeated(100) +
+               "</table>"
+        << true;
+    QTest::newRow("colours and names with digits")
+        << QByteArray("<style>h1 { color: #123456 } .c2000 { margin: 1.123456em }</style>"
+                      "<p><font color=\"#654321\"><a href=\"#topic3\">Rules</a></font></p>")
+        << true;
+    QTest::newRow("10,000 line breaks and self-closed elements")
+        << QByteArray("<br><div/>").repeated(5000) << true;
+    QTest::newRow("3,000 list items in three lists")
+        << ("<ol>" + QByteArray("<li>item").repeated(1000) + "</ol>").repeated(3) << true;
+}
+
+void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut()
+{
+    QFETCH(QByteArray, Body);
+    QFETCH(bool, Shown);
+    QTemporaryDir Folder;
+    const QString Path = WriteFile(Folder.path(), HelpPage(Body));
+    QVERIFY(!Path.isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
+
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer && Viewer->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
+    QCOMPARE(Viewer->FileLoaded(), Shown);
+    const QString Text = Viewer->Browser()->toPlainText();
+    if (Shown) {
+        QCOMPARE(Viewer->windowTitle(), QStringLiteral("Own - Rules"));
+        QVERIFY(Text.contains(QStringLiteral("The rules.")));
+        return;
+    }
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
+    QVERIFY2(Text.contains(QStringLiteral("The help file is too complex to show.")),
+             qPrintable(Text.left(300)));
+    QVERIFY2(Text.contains(Path), qPrintable(Text.left(300)));
+    QVERIFY(!Text.contains(QStringLiteral("The rules.")));
+}
+
+void TestHelp::layoutThatTakesTooLongIsRefused()
+{
+    QFile Source(SourceHelpFile);
+    QVERIFY(Source.open(QIODevice::ReadOnly));
+    const QString Html = QString::fromUtf8(Source.readAll());
+    QCOMPARE(HelpTextProblem(Html), QString());
+    // No layout takes no time at all; the shipped file takes far less than a minute.
+    QTextDocument Slow, Quick;
+    Slow.setHtml(Html);
+    Quick.setHtml(Html);
+    QVERIFY(!LaysOutWithin(Slow, 0));
+    QVERIFY(LaysOutWithin(Quick, 60000));
+    QVERIFY(Quick.documentLayout()->documentSize().height() > 0);
+}
+
+void TestHelp::picturesInAHeadingStayOutOfTheTitle_data()
+{
+    QTest::addColumn<QByteArray>("Heading");
+    QTest::addColumn<QString>("Title");
+    QTest::newRow("a picture before the words")
+        << QByteArray("<img src=\"picture.png\"> The <img src=\"picture.png\">topic")
+        << "Own - The topic";
+    QTest::newRow("a picture alone") << QByteArray("&nbsp;<img src=\"picture.png\">") << "Own";
+}
+
+void TestHelp::picturesInAHeadingStayOutOfTheTitle()
+{
+    QFETCH(QByteArray, Heading);
+    QFETCH(QString, Title);
+    QTemporaryDir Folder;
+    QImage Picture(12, 12, QImage::Format_RGB32);
+    Picture.fill(Qt::blue);
+    QVERIFY(Picture.save(QDir(Folder.path()).filePath(QStringLiteral("picture.png"))));
+    QVERIFY(!WriteFile(Folder.path(), HelpPage("<h2><a name=\"topic5\">" + Heading + "</a></h2>"))
+                 .isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+    HelpTopic(Desktop, nullptr, CommandsHelpContext);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer->FileLoaded());
+    QCOMPARE(Viewer->windowTitle(), Title);
+    QVERIFY(!Viewer->windowTitle().contains(QChar::ObjectReplacementCharacter));
+    // The view still goes to the topic: its heading is the first line in view.
+    const QTextBlock Block = BlockWithAnchor(*Viewer->Browser()->document(), "topic5");
+    QVERIFY(Block.isValid());
+    QVERIFY(Viewer->Browser()->verticalScrollBar()->value() > 0);
+}
+
+void TestHelp::escapeOrTheCloseButtonClosesTheViewer_data()
+{
+    QTest::addColumn<bool>("ByKey");
+    QTest::newRow("Escape") << true;
+    QTest::newRow("the Close button") << false;
+}
+
+void TestHelp::escapeOrTheCloseButtonClosesTheViewer()
+{
+    QFETCH(bool, ByKey);
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
+    THelpViewer* Shown = THelpViewer::Current();
+    QVERIFY(Shown);
+    const QPointer<THelpViewer> Viewer = Shown;
+    QVERIFY(QTest::qWaitForWindowActive(Shown));
+    // The button is shown in the window, whatever the window's frame.
+    auto* Close = Shown->findChild<QPushButton*>(QStringLiteral("CloseButton"));
+    QVERIFY(Close);
+    QCOMPARE(Close->text(), QStringLiteral("Close"));
+    QVERIFY(Close->isVisible());
+    QVERIFY(Shown->rect().contains(QRect(Close->mapTo(Shown, QPoint(0, 0)), Close->size())));
+    // Input as the window system delivers it, to the window with the focus.
+    if (ByKey)
+        KeyIn(*Shown, Qt::Key_Escape);
+    else
+        ClickOn(Close);
+    QTRY_VERIFY(Viewer.isNull());
+    QVERIFY(!THelpViewer::Current());
+    QCOMPARE(ViewerWindowCount(), 0);
+    // A later request opens it afresh.
+    HelpContents(Desktop, nullptr);
+    QVERIFY(THelpViewer::Current() && THelpViewer::Current()->isVisible());
+}
+
 void TestHelp::viewerRecoversOnceTheFileIsThere()
 {
     QTemporaryDir Folder;
     QVERIFY(Folder.isValid());
     SetHelpSearchFolders({Folder.path()});
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QVERIFY(!THelpViewer::Current()->FileLoaded());
 
     QFile Source(SourceHelpFile);
     QVERIFY(Source.open(QIODevice::ReadOnly));
     QVERIFY(!WriteFile(Folder.path(), Source.readAll()).isEmpty());
-    HelpTopic(nullptr, 3);
+    HelpTopic(Desktop, nullptr, 3);
     QVERIFY(THelpViewer::Current()->FileLoaded());
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
 }
@@ -583,7 +788,7 @@ void TestHelp::firstFolderHoldingTheFileWins()
     const QString FirstFile = WriteFile(First.path(), QByteArray(Page).replace("%1", "First"));
     QVERIFY(!WriteFile(Second.path(), QByteArray(Page).replace("%1", "Second")).isEmpty());
     SetHelpSearchFolders({Empty.path(), First.path(), Second.path()});
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(THelpViewer::Current()->FileName(), FirstFile);
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("First - Contents"));
 }
@@ -606,13 +811,13 @@ void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder()
     const QString Copy = WriteFile(Current.path(), Help);
     const QString Before = QDir::currentPath();
     QVERIFY(QDir::setCurrent(Current.path()));
-    HelpTopic(nullptr, 5);
+    HelpTopic(Desktop, nullptr, 5);
     QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
 
     // An installed file comes before the current folder's.
     const QString InstalledCopy = WriteFile(Installed.path(), Help);
-    HelpTopic(nullptr, 5);
+    HelpTopic(Desktop, nullptr, 5);
     QDir::setCurrent(Before);
     QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(InstalledCopy));
 }
@@ -628,7 +833,7 @@ void TestHelp::startUpSearchesTheInstalledFolders()
         QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
     QCOMPARE(HelpSearchFolders(), Expected);
     // A help request keeps them.
-    HelpContents(nullptr);
+    HelpContents(Desktop, nullptr);
     QCOMPARE(HelpSearchFolders(), Expected);
 }
 

@@ -45,6 +45,10 @@ void TestMakeArt::drawingAgainGivesTheCommittedPictures_data()
     for (const char* name : {"close.png", "icon16.png", "icon16.xpm", "program-icon.png",
                              "burst.png", "burst-mask.png"})
         QTest::newRow(name) << QString::fromLatin1(name);
+    for (const char* scale : {"@2x", "@3x"})
+        for (const char* name : {"close", "icon16", "program-icon", "burst", "burst-mask"})
+            QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(scale)))
+                << QString::fromLatin1(name) + QLatin1String(scale) + QStringLiteral(".png");
 }
 
 void TestMakeArt::drawingAgainGivesTheCommittedPictures()

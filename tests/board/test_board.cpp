@@ -1,5 +1,4 @@
 #include "Deal.h"
-#include "FullSet.h"
 #include "MoveRule.h"
 #include "TBoard.h"
 #include "TCanvas.h"
@@ -32,7 +31,7 @@ class TestBoard : public QObject {
     void findCell_data();
     void findCell();
     void placementRuleAgreesWithFindCellAndPipSum();
-    void shuffleDealsTheWholeSetAndRecordsIt();
+    void shuffleShowsTheSeededDealAndRecordsIt();
     void shuffleUsesTheInjectedDraw();
     void restoreDealGivesBackTheDeal();
     void solvedIsFalseWithATileInReserve();
@@ -128,14 +127,13 @@ void TestBoard::placementRuleAgreesWithFindCellAndPipSum()
     QVERIFY(asked > 1000);
 }
 
-void TestBoard::shuffleDealsTheWholeSetAndRecordsIt()
+void TestBoard::shuffleShowsTheSeededDealAndRecordsIt()
 {
-    for (int round = 0; round < 20; ++round) {
+    // That a deal is a whole set is the rules' test; here the board takes it and keeps it.
+    for (std::uint64_t seed = 0; seed < 20; ++seed) {
         TFixture f;
-        f.Board.Shuffle();
-        QVERIFY(IsFullSet(f.Board.Values()));
-        for (int i = 29; i <= 31; ++i)
-            QCOMPARE(f.Board.Deal[i], -1);
+        f.Board.Shuffle(TDealDraw(seed));
+        QCOMPARE(f.Board.Values(), SeededDeal(seed));
         for (int i = 1; i <= CellCount; ++i)
             QCOMPARE(f.Board.Deal[i], f.Board.Cells[i].Value);
     }

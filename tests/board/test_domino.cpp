@@ -1,3 +1,4 @@
+#include "Hatch.h"
 #include "Layout.h"
 #include "TCanvas.h"
 #include "TDomino.h"
@@ -124,13 +125,18 @@ void TestDomino::pips_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QList<QPoint>>("centres");
-    QTest::newRow("0") << 0 << QList<QPoint>{};
-    QTest::newRow("1") << 1 << QList<QPoint>{{20, 20}};
-    QTest::newRow("2") << 2 << QList<QPoint>{{32, 32}, {8, 8}};
-    QTest::newRow("3") << 3 << QList<QPoint>{{32, 32}, {20, 20}, {8, 8}};
-    QTest::newRow("4") << 4 << QList<QPoint>{{8, 32}, {8, 8}, {32, 32}, {32, 8}};
-    QTest::newRow("5") << 5 << QList<QPoint>{{8, 32}, {8, 8}, {20, 20}, {32, 32}, {32, 8}};
-    QTest::newRow("6") << 6 << QList<QPoint>{{8, 32}, {8, 8}, {20, 32}, {32, 32}, {32, 8}, {20, 8}};
+    // Each half as a player sees it: a pip at every 'o' of a 3 x 3 grid whose
+    // places lie 8, 20 and 32 pixels into the half, across and down.
+    const char* const faces[7] = {"... ... ...", "... .o. ...", "o.. ... ..o", "o.. .o. ..o",
+                                  "o.o ... o.o", "o.o .o. o.o", "ooo ... ooo"};
+    for (int count = 0; count <= 6; ++count) {
+        QList<QPoint> centres;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                if (faces[count][4 * row + column] == 'o')
+                    centres << QPoint(8 + 12 * column, 8 + 12 * row);
+        QTest::newRow(qPrintable(QString::number(count))) << count << centres;
+    }
 }
 
 void TestDomino::pips()
@@ -165,7 +171,7 @@ void TestDomino::emptyCellIsAHatchedBox()
             QRgb expected = ToRgb(clGreen);
             const bool outline =
                 y >= Y + 3 && (x == X - 3 || x == X + 79 || y == Y + 3 || y == Y + 42);
-            const bool hatch = y > Y + 3 && (x % 8 == y % 8 || x % 8 + y % 8 == 7);
+            const bool hatch = y > Y + 3 && OnHatchTile(x, y);
             if (outline || hatch) expected = ToRgb(clBlack);
             QCOMPARE(t.Canvas.Pixel(x, y), expected);
         }

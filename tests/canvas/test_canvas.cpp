@@ -1,3 +1,4 @@
+#include "Hatch.h"
 #include "TCanvas.h"
 
 #include <QTest>
@@ -104,8 +105,7 @@ void TestCanvas::hatchIsAnchoredAtTheCanvasOrigin()
         c.FillRect(origin.x(), origin.y(), origin.x() + 20, origin.y() + 20);
         for (int y = origin.y(); y < origin.y() + 20; ++y) {
             for (int x = origin.x(); x < origin.x() + 20; ++x) {
-                const bool line = (x % 8) == (y % 8) || (x % 8) + (y % 8) == 7;
-                QCOMPARE(c.Pixel(x, y), ToRgb(line ? clBlack : clGreen));
+                QCOMPARE(c.Pixel(x, y), ToRgb(OnHatchTile(x, y) ? clBlack : clGreen));
             }
         }
     }

@@ -64,19 +64,36 @@ bool StartFromTheMenu(TDesktop& Desktop, const QString& RootDir, const QString& 
 }
 
 // The first screen pixel of the doubled game window that is not the pixel at
-// half its client coordinates in the single-size window; empty when none.
+// half its client coordinates in the single-size window, where that window's
+// picture is flat (the pixel and its eight neighbours alike): the edges of
+// lines, discs and letters are drawn at the screen's pixels, not enlarged.
+// Empty when none; Uneven counts the 2 x 2 blocks of one colour's edges that
+// are not one colour, which an enlarged picture never has.
 QString FirstUndoubledPixel(const QImage& Doubled, const TGameWindow& DoubledWindow,
-                            const QImage& Single, const TGameWindow& SingleWindow)
+                            const QImage& Single, const TGameWindow& SingleWindow, int& Uneven)
 {
     // Without a window manager the single-size window covers 650 x 440 at the top-left.
     const QSize singleClient(650, 440 - SingleWindow.ClientOrigin.y());
     const int width = std::min(Doubled.width(), 2 * singleClient.width());
     const int height =
         std::min(Doubled.height() - DoubledWindow.ClientOrigin.y(), 2 * singleClient.height());
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const QRgb doubled = ClientPixel(Doubled, DoubledWindow, x, y);
+    Uneven = 0;
+    for (int y = 2; y < height - 2; ++y) {
+        for (int x = 2; x < width - 2; ++x) {
             const QRgb single = ClientPixel(Single, SingleWindow, x / 2, y / 2);
+            bool flat = true;
+            for (int dy = -1; dy <= 1 && flat; ++dy)
+                for (int dx = -1; dx <= 1 && flat; ++dx)
+                    flat = ClientPixel(Single, SingleWindow, x / 2 + dx, y / 2 + dy) == single;
+            const QRgb doubled = ClientPixel(Doubled, DoubledWindow, x, y);
+            if (!flat) {
+                if (x % 2 == 0 && y % 2 == 0 &&
+                    (ClientPixel(Doubled, DoubledWindow, x + 1, y) != doubled ||
+                     ClientPixel(Doubled, DoubledWindow, x, y + 1) != doubled ||
+                     ClientPixel(Doubled, DoubledWindow, x + 1, y + 1) != doubled))
+                    ++Uneven;
+                continue;
+            }
             if (doubled != single)
                 return QStringLiteral("client (%1, %2): %3, single-size %4")
                     .arg(x)
@@ -101,7 +118,7 @@ class TestPackage : public QObject {
     void theChangelogGivesThePackageVersion();
     void installedGameOpensAtTheStartPictureInTheHomeFolder();
     void installedGameReadsTheHelpFileFromItsInstalledPlace();
-    void installedGameShowsEachPixelDoubledAtScaleFactorTwo();
+    void installedGameDrawsAtTheScreensPixelsAtScaleFactorTwo();
 };
 
 void TestPackage::initTestCase()
@@ -266,7 +283,7 @@ void TestPackage::installedGameReadsTheHelpFileFromItsInstalledPlace()
                                    .arg(shown, help)));
 }
 
-void TestPackage::installedGameShowsEachPixelDoubledAtScaleFactorTwo()
+void TestPackage::installedGameDrawsAtTheScreensPixelsAtScaleFactorTwo()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
@@ -280,16 +297,20 @@ void TestPackage::installedGameShowsEachPixelDoubledAtScaleFactorTwo()
         MenuProgram(Root()), home.path(),
         {QStringLiteral("HOME=") + home.path(), QStringLiteral("QT_SCALE_FACTOR=2")}));
     QString undoubled;
+    int uneven = 0;
     const bool crisp = desktop.WaitFor(
         [&](const QImage& s) {
             const TGameWindow doubled = FindGameWindow(s);
-            undoubled = doubled.Valid() ? FirstUndoubledPixel(s, doubled, singleScreen, single)
-                                        : QStringLiteral("no game window on screen");
+            undoubled = doubled.Valid()
+                            ? FirstUndoubledPixel(s, doubled, singleScreen, single, uneven)
+                            : QStringLiteral("no game window on screen");
             // The menu bar is drawn larger too: the client area starts lower.
-            return undoubled.isEmpty() && doubled.ClientOrigin.y() > single.ClientOrigin.y();
+            return undoubled.isEmpty() && uneven > 1000 &&
+                   doubled.ClientOrigin.y() > single.ClientOrigin.y();
         },
         30000);
-    QVERIFY2(crisp, qPrintable(undoubled));
+    QVERIFY2(crisp,
+             qPrintable(undoubled + QStringLiteral(", uneven blocks: ") + QString::number(uneven)));
 }
 
 QTEST_GUILESS_MAIN(TestPackage)

@@ -62,7 +62,8 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor) : Compositor(ACompositor)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen)
+    : Compositor(ACompositor), ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless) {
         ServerStarted = true;
@@ -84,7 +85,8 @@ bool TDesktop::StartServer()
         from = n + 1;
         DisplayName = QStringLiteral(":%1").arg(n);
         Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString screen = QStringLiteral("%1x%2x24").arg(ScreenWidth).arg(ScreenHeight);
+        const QString screen =
+            QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height());
         Server.start(QStringLiteral("Xvfb"),
                      {DisplayName, QStringLiteral("-screen"), QStringLiteral("0"), screen,
                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});

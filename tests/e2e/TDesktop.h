@@ -5,6 +5,7 @@
 #include <QList>
 #include <QProcess>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,7 +36,9 @@ class TDesktop {
     static constexpr int ScreenWidth = 1024;
     static constexpr int ScreenHeight = 768;
 
-    explicit TDesktop(TCompositor ACompositor = TCompositor::None);
+    // Screen: the X server's screen size, for a screen smaller than the usual one.
+    explicit TDesktop(TCompositor ACompositor = TCompositor::None,
+                      QSize Screen = QSize(ScreenWidth, ScreenHeight));
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -116,6 +119,7 @@ class TDesktop {
     QProcessEnvironment CompositorEnvironment() const;
 
     TCompositor Compositor;
+    QSize ScreenSize;
     std::unique_ptr<QTemporaryDir> RuntimeDir;
     std::unique_ptr<QProcess> CompositorProcess;
     mutable QString CompositorOutput;

@@ -93,6 +93,19 @@ bool IsHelpTitle(const QString& Name, const QString& Heading)
     return Name == title || Name == title + QStringLiteral(" \u2014 Pipstack");
 }
 
+// The dark pixels of the viewer's bottom-right corner: the caption of its
+// Close button, when that is all there is.
+QRect CloseCaption(const QImage& Screen, const QRect& Viewer)
+{
+    const QRect corner = QRect(Viewer.right() - 140, Viewer.bottom() - 50, 140, 50) &
+                         QRect(0, 0, Screen.width(), Screen.height());
+    QRect found;
+    for (int y = corner.top(); y <= corner.bottom(); ++y)
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            if (qGray(Screen.pixel(x, y)) < 80) found |= QRect(x, y, 1, 1);
+    return found;
+}
+
 } // namespace
 
 class E2eHelpAndAbout : public QObject {
@@ -100,6 +113,7 @@ class E2eHelpAndAbout : public QObject {
   private slots:
     void aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox();
     void eachHelpCommandMovesTheOneViewerToItsTopic();
+    void withoutAWindowManagerEscapeOrTheCloseButtonClosesTheViewer();
 };
 
 void E2eHelpAndAbout::aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox()
@@ -219,6 +233,55 @@ void E2eHelpAndAbout::eachHelpCommandMovesTheOneViewerToItsTopic()
                  QList<TWindowId>{shown});
         if (viewer == 0) viewer = shown;
         QVERIFY2(shown == viewer, qPrintable(what + QStringLiteral(": a second viewer")));
+    }
+    QVERIFY(desktop.GameRunning());
+}
+
+void E2eHelpAndAbout::withoutAWindowManagerEscapeOrTheCloseButtonClosesTheViewer()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TGameWindow window;
+    const TWindowId main = StartFocusedAtHome(desktop, window);
+    QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
+
+    for (const bool byKey : {true, false}) {
+        const QString how = byKey ? QStringLiteral("Escape") : QStringLiteral("its Close button");
+        if (!byKey) QVERIFY2(ClickIntoGame(desktop, main, window), "the game took no focus");
+        desktop.Key(QStringLiteral("F1"));
+        TWindowId viewer = 0;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         const QList<TWindowId> all =
+                             desktop.FindWindows(QStringLiteral("^Pipstack Help"));
+                         viewer = all.size() == 1 ? all.first() : 0;
+                         return viewer != 0 && desktop.FocusedWindow() == viewer;
+                     },
+                     StepTimeoutMs),
+                 qPrintable(QStringLiteral("F1 before ") + how + QStringLiteral(": ") +
+                            HelpWindowsNow(desktop)));
+        const QRect shown = desktop.WindowGeometry(viewer);
+        QVERIFY2(QRect(0, 0, TDesktop::ScreenWidth, TDesktop::ScreenHeight).contains(shown),
+                 "the viewer stands partly off the screen");
+        QRect caption;
+        QVERIFY2(desktop.WaitFor(
+                     [&](const QImage& s) {
+                         caption = CloseCaption(s, shown);
+                         // One word on one line, not lines of the help text.
+                         return caption.width() >= 15 && caption.width() <= 80 &&
+                                caption.height() >= 5 && caption.height() <= 20;
+                     },
+                     StepTimeoutMs),
+                 "no Close button is drawn in the viewer's bottom-right corner");
+        if (byKey)
+            desktop.Key(QStringLiteral("Escape"));
+        else
+            desktop.Click(caption.center());
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return desktop.FindWindows(QStringLiteral("^Pipstack Help")).isEmpty(); },
+                StepTimeoutMs),
+            qPrintable(how + QStringLiteral(" left ") + HelpWindowsNow(desktop)));
     }
     QVERIFY(desktop.GameRunning());
 }

@@ -6,6 +6,7 @@
 #include "Layout.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 #include "TSolver.h"
 
 #include <QApplication>
@@ -15,6 +16,8 @@
 #include <QTest>
 
 #include <memory>
+
+#include <xcb/xcb.h>
 
 // A whole game as a player plays it: the real game in its own X server, a
 // fresh deal read from the screen, the solver's moves made with real clicks
@@ -49,8 +52,11 @@ class E2eWholeGame : public QObject {
     Q_OBJECT
   private slots:
     void aDealIsWonThroughRealInputAndRecorded();
+    void aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords_data();
+    void aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords();
 
   private:
+    TSolution DealASolvableGame(std::array<int, 32>& Cells);
     // The step display as the game draws it for Steps, cut from its canvas.
     QImage ExpectedSteps(int Steps);
     QImage ShownSteps(const QImage& Screen) const;
@@ -58,6 +64,7 @@ class E2eWholeGame : public QObject {
     void PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells);
     void WalkCursorTo(int Cell);
 
+    TRecordingDesktop ModelDesktop;
     std::unique_ptr<TMainForm> Model;
     TGameWindow Window;
     int Cursor = 1;
@@ -67,7 +74,7 @@ QImage E2eWholeGame::ExpectedSteps(int Steps)
 {
     // A window of its own that has made that many moves: 1|1 from home to
     // reserve cell 30 and back, with 0|0 waiting in reserve cell 29.
-    if (!Model) Model = std::make_unique<TMainForm>();
+    if (!Model) Model = std::make_unique<TMainForm>(ModelDesktop);
     Model->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
     for (int n = 0; n < Steps; ++n) {
         for (const int cell : n % 2 == 0 ? std::array{26, 30} : std::array{30, 26})
@@ -125,23 +132,9 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     Desktop->Run({QStringLiteral("mousemove"), QString::number(Window.ClientOrigin.x() + 300),
                   QString::number(Window.ClientOrigin.y() + 385)});
 
-    // Deal until the solver wins one quickly; nothing in the game is seeded.
     std::array<int, 32> cells{};
-    TSolution solution;
-    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
-        const std::array<int, 32> before = ReadCells(Grab(), Window);
-        Desktop->Key(QStringLiteral("F2"));
-        QVERIFY(WaitForScreen([&](const QImage& s) {
-            cells = ReadCells(s, Window);
-            return cells != before && IsFullSet(cells);
-        }));
-        TCells position{};
-        std::copy(cells.begin(), cells.end(), position.begin());
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(position, budget);
-    }
+    const TSolution solution = DealASolvableGame(cells);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
     QVERIFY(!solution.Moves.empty());
     Cursor = 1;
@@ -220,6 +213,101 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith(expectedStart));
     QCOMPARE(bytes.count("\r\n"), 20);
+}
+
+// Deals until the solver wins one quickly; nothing in the game is seeded.
+TSolution E2eWholeGame::DealASolvableGame(std::array<int, 32>& Cells)
+{
+    TSolution solution;
+    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
+        const std::array<int, 32> before = ReadCells(Grab(), Window);
+        Desktop->Key(QStringLiteral("F2"));
+        const bool dealt = WaitForScreen([&](const QImage& s) {
+            Cells = ReadCells(s, Window);
+            return Cells != before && IsFullSet(Cells);
+        });
+        if (!dealt) {
+            QTest::qFail("F2 dealt no new game", __FILE__, __LINE__);
+            return {};
+        }
+        TCells position{};
+        std::copy(Cells.begin(), Cells.end(), position.begin());
+        TBudget budget;
+        budget.Time = std::chrono::milliseconds(2000);
+        budget.SeekShortest = false;
+        solution = Solve(position, budget);
+    }
+    return solution;
+}
+
+void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords_data()
+{
+    QTest::addColumn<bool>("Destroyed");
+    QTest::newRow("unmapped by another program") << false;
+    QTest::newRow("destroyed by another program") << true;
+}
+
+void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
+{
+    QFETCH(bool, Destroyed);
+    QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
+    Desktop->StopGame();
+    QVERIFY(StartAtHome(*Desktop, Window));
+    const QList<TWindowId> windows = Desktop->FindWindows(QStringLiteral("^Pipstack$"));
+    QCOMPARE(windows.size(), 1);
+    const TWindowId main = windows.first();
+    std::array<int, 32> cells{};
+    const TSolution solution = DealASolvableGame(cells);
+    if (QTest::currentTestFailed()) return;
+    QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
+    for (std::size_t i = 0; i + 1 < solution.Moves.size(); ++i) {
+        PlayByMouse(solution.Moves[i], cells);
+        if (QTest::currentTestFailed()) return;
+        QVERIFY2(WaitForScreen([&](const QImage& s) { return ReadCells(s, Window) == cells; }),
+                 qPrintable(QStringLiteral("move %1").arg(i + 1)));
+    }
+
+    // The winning move, and at once, while the flash and the burst run, the
+    // window is taken away from under the game.
+    PlayByMouse(solution.Moves.back(), cells);
+    if (Destroyed) {
+        xcb_connection_t* connection =
+            qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+        xcb_destroy_window(connection, static_cast<xcb_window_t>(main));
+        xcb_flush(connection);
+    } else {
+        QVERIFY(Desktop->Run({QStringLiteral("windowunmap"), QString::number(main)}));
+    }
+    QVERIFY2(
+        QTest::qWaitFor(
+            [&] { return Desktop->FindWindows(QStringLiteral("^Pipstack$")).isEmpty(); }, 10000),
+        "the game's window is still shown");
+
+    // The records dialog still comes, and takes the result.
+    QList<TWindowId> records;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     records = Desktop->FindWindows(QStringLiteral("^Records$"));
+                     return records.size() == 1;
+                 },
+                 20000),
+             "no records dialog after the victory");
+    const QRect box = Desktop->WindowGeometry(records.first());
+    Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
+    Desktop->Type(QStringLiteral("Ada"));
+    Desktop->Key(QStringLiteral("Return"));
+    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     QFile f(file);
+                     return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("Ada\r\n");
+                 },
+                 10000),
+             "the result was not recorded");
+    Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
+    // With no window left to play in or to close, the game ends.
+    QVERIFY2(QTest::qWaitFor([&] { return !Desktop->GameRunning(); }, 20000),
+             "the game runs on with no window after the records dialog closed");
 }
 
 int main(int argc, char* argv[])

@@ -5,6 +5,7 @@
 #include "Layout.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
+#include "TRecordingDesktop.h"
 #include "VirtualKeys.h"
 
 #include <QAction>
@@ -14,18 +15,21 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 // A main window in a temporary current folder, so no test touches a real
-// records file.
+// records file, on a recording desktop of the window system given.
 struct TGameFixture {
     QTemporaryDir Dir;
     QString OldDir = QDir::currentPath();
+    TRecordingDesktop Desktop;
     std::unique_ptr<TMainForm> Form;
 
-    TGameFixture()
+    explicit TGameFixture(std::optional<TWindowSystem> System = std::nullopt)
     {
         QDir::setCurrent(Dir.path());
-        Form = std::make_unique<TMainForm>();
+        Desktop.System = System;
+        Form = std::make_unique<TMainForm>(Desktop);
     }
     ~TGameFixture()
     {

@@ -2,7 +2,6 @@
 // on the screen (native Wayland and XWayland), read from the window's pixels.
 #include "GameFixture.h"
 
-#include "Pointer.h"
 #include "TFormView.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
@@ -56,26 +55,11 @@ QString MarkProblem(TMainForm& Form, int Cell)
     return {};
 }
 
-struct TSession {
-    QList<QPoint> PointerRequests;
-    explicit TSession(TWindowSystem System)
-    {
-        ForceWindowSystem(System);
-        SetCursorPosHook([this](QPoint p) { PointerRequests << p; });
-    }
-    ~TSession()
-    {
-        SetCursorPosHook({});
-        ForceWindowSystem(std::nullopt);
-    }
-};
-
 // A shown main window at its largest size, as a repaint leaves it, in a window system of choice.
 struct TMarkFixture {
-    TSession Session;
     TGameFixture F;
     TMainForm& Form;
-    explicit TMarkFixture(TWindowSystem System) : Session(System), Form(*F.Form)
+    explicit TMarkFixture(TWindowSystem System) : F(System), Form(*F.Form)
     {
         Form.show();
         F.ResizeOuter(QSize(650, 440));
@@ -123,7 +107,7 @@ void TestCursorMark::aKeyMarksTheCursorCellWhereThePointerCannotBeMoved()
     PressKey(f.Form, VK_LEFT);
     PressKey(f.Form, int('A'));
     QCOMPARE(MarkProblem(f.Form, 31), QString());
-    QVERIFY(f.Session.PointerRequests.isEmpty());
+    QVERIFY(f.F.Desktop.PointerMoves.isEmpty());
     MoveMouseOverBoard(f.Form);
     QCOMPARE(MarkProblem(f.Form, 0), QString());
 }
@@ -146,7 +130,7 @@ void TestCursorMark::onX11KeysDrawNothingOfTheirOwn()
     MoveMouseOverBoard(f.Form);
     QCOMPARE(f.Form.State().CursorIndex, 31);
     QVERIFY(Picture(f.Form) == before);
-    QCOMPARE(f.Session.PointerRequests.size(), 5);
+    QCOMPARE(f.F.Desktop.PointerMoves.size(), 5);
 }
 
 void TestCursorMark::theMarkIsNeverLeftBehindThroughAKeyboardMove()
@@ -215,7 +199,7 @@ void TestCursorMark::theMarkGoesBeforeTheVictoryAndComesBackAfterIt()
         if (yellowDuringFlash < 0 && m.State().FlashTimer.isActive())
             yellowDuringFlash = OutlinePixels(m.State().Canvas.Image(), 28, clYellow);
         auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
-        if (box) box->CloseButtonClick();
+        if (box && box->isVisible()) AnswerRecords(*box);
     });
     watch.start();
     PressKey(m, VK_RETURN);

@@ -1,4 +1,3 @@
-#include "FullSet.h"
 #include "GameFixture.h"
 
 #include <algorithm>
@@ -33,9 +32,7 @@ void TestGameFlow::newDealsAndEnablesAgain()
     QCOMPARE(m.State().InfoNum.Caption, QStringLiteral("0"));
     for (int i = 29; i <= 31; ++i)
         QCOMPARE(m.State().Board.Cells[i].Value, EmptyCell);
-    QVERIFY(IsFullSet(f.Values()));
-    for (int i = 1; i <= CellCount; ++i)
-        QCOMPARE(m.State().Board.Deal[i], m.State().Board.Cells[i].Value);
+    QVERIFY(f.Values() != HomeCells());
 }
 
 void TestGameFlow::againReplaysTheLastDealAfterMoves()

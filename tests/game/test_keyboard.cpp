@@ -1,20 +1,18 @@
 #include "GameFixture.h"
 
-#include "Pointer.h"
 #include "VirtualKeys.h"
 
+#include "TFormView.h"
+
 #include <QKeyEvent>
+#include <QMenuBar>
 
 namespace {
 
-// Records where the game asks the pointer to go.
+// Where the game asks the pointer to go from now on.
 struct TPointerWatch {
-    QList<QPoint> Requests;
-    TPointerWatch()
-    {
-        SetCursorPosHook([this](QPoint p) { Requests << p; });
-    }
-    ~TPointerWatch() { SetCursorPosHook({}); }
+    QList<QPoint>& Requests;
+    explicit TPointerWatch(TGameFixture& F) : Requests(F.Desktop.PointerMoves) { Requests.clear(); }
 };
 
 } // namespace
@@ -25,6 +23,8 @@ class TestKeyboard : public QObject {
     void arrowsWalkTheCellsWithWrapAround_data();
     void arrowsWalkTheCellsWithWrapAround();
     void everyKeyPutsThePointerOnTheCursorCell();
+    void thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight_data();
+    void thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight();
     void pointerStaysWhenTheCellLiesBeyondANarrowWindow();
     void enterAndSpacePickAndPlace();
     void backspaceUndoesOnlyWhenUndoIsEnabled();
@@ -53,7 +53,7 @@ void TestKeyboard::arrowsWalkTheCellsWithWrapAround()
     QFETCH(int, to);
     TGameFixture f;
     f.WalkCursorTo(from);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     PressKey(*f.Form, key, Qt::ShiftModifier);
     QCOMPARE(f.Form->State().CursorIndex, to);
 }
@@ -64,15 +64,52 @@ void TestKeyboard::everyKeyPutsThePointerOnTheCursorCell()
     f.Form->show();
     f.ResizeOuter(QSize(650, 440));
     f.WalkCursorTo(2);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     const QRect outer = f.Form->OuterRect();
     for (int key : {int('A'), int(VK_DOWN), int(VK_SHIFT)})
         PressKey(*f.Form, key, {});
     PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 4);
-    const QPoint cell2(outer.left() + 100 + 45, outer.top() + 20 + 50);
+    // 45 across and 50 down from the outer corner of the classic frame: 41
+    // and 8 into the client area.
+    const QPoint cell2 = f.Form->View->mapToGlobal(QPoint(100 + 41, 20 + 8));
     QCOMPARE(watch.Requests[0], cell2);
-    QCOMPARE(watch.Requests[3], QPoint(outer.left() + 190 + 45, outer.top() + 20 + 50));
+    QCOMPARE(watch.Requests[3], f.Form->View->mapToGlobal(QPoint(190 + 41, 20 + 8)));
+    QVERIFY(outer.contains(watch.Requests[3]));
+}
+
+void TestKeyboard::thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight_data()
+{
+    // A large menu font (as with Xft.dpi 192 and no scaling) makes the menu
+    // bar far taller than the classic one, as a tall title bar moves the client area down.
+    QTest::addColumn<int>("menuFontPixels");
+    QTest::newRow("the toolkit's menu font") << 0;
+    QTest::newRow("a menu font of 60 pixels") << 60;
+}
+
+void TestKeyboard::thePointerLandsAtOnePointOfTheCellWhateverTheMenuBarsHeight()
+{
+    QFETCH(int, menuFontPixels);
+    TGameFixture f;
+    if (menuFontPixels > 0) {
+        QFont font = f.Form->menuBar()->font();
+        font.setPixelSize(menuFontPixels);
+        f.Form->menuBar()->setFont(font);
+    }
+    f.Form->show();
+    f.ResizeOuter(QSize(650, 440));
+    if (menuFontPixels > 0) QVERIFY(f.Form->View->y() > 60);
+    TPointerWatch watch(f);
+    for (int cell : {1, 9, 21}) {
+        f.WalkCursorTo(cell);
+        watch.Requests.clear();
+        PressKey(*f.Form, VK_UP, {});
+        QCOMPARE(watch.Requests.size(), 1);
+        const QPoint local = f.Form->View->mapFromGlobal(watch.Requests[0]);
+        const TDomino& domino = f.Form->State().Board.Cells[cell];
+        QCOMPARE(local, QPoint(domino.GetX() + 41, domino.GetY() + 8));
+        QCOMPARE(f.Form->State().Board.CellAt(local.x(), local.y()), cell);
+    }
 }
 
 void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
@@ -83,7 +120,7 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
     QCOMPARE(f.Form->OuterSize(), QSize(350, 240));
     // Cell 4 stands at X 280: 280 + 45 <= 350, the pointer moves; cell 5 at 370 does not.
     f.WalkCursorTo(3);
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     PressKey(*f.Form, VK_RIGHT, {});
     QCOMPARE(watch.Requests.size(), 1);
     PressKey(*f.Form, VK_RIGHT, {});
@@ -103,7 +140,7 @@ void TestKeyboard::pointerStaysWhenTheCellLiesBeyondANarrowWindow()
 void TestKeyboard::enterAndSpacePickAndPlace()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.Play(OneMoveFromSolved());
     f.WalkCursorTo(26);
     PressKey(*f.Form, VK_RETURN, Qt::ControlModifier);
@@ -122,7 +159,7 @@ void TestKeyboard::enterAndSpacePickAndPlace()
 void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.Play(OneMoveFromSolved());
     f.Move(26, 30);
     PressKey(*f.Form, VK_BACK, {});
@@ -138,7 +175,7 @@ void TestKeyboard::backspaceUndoesOnlyWhenUndoIsEnabled()
 void TestKeyboard::f2DealsAndTheCursorStays()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.WalkCursorTo(12);
     PressKey(*f.Form, VK_F2, {});
     QVERIFY(f.Form->State().Playing);
@@ -151,7 +188,7 @@ void TestKeyboard::f2DealsAndTheCursorStays()
 void TestKeyboard::beforeTheFirstGameOnlyTheArrowsAndF2Act()
 {
     TGameFixture f;
-    TPointerWatch watch;
+    TPointerWatch watch(f);
     f.WalkCursorTo(28);
     PressKey(*f.Form, VK_RETURN, {});
     PressKey(*f.Form, VK_SPACE, {});
@@ -166,15 +203,8 @@ void TestKeyboard::qtKeysMapToVirtualKeys_data()
 {
     QTest::addColumn<int>("qtKey");
     QTest::addColumn<int>("virtualKey");
-    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << 8;
-    QTest::newRow("Return") << int(Qt::Key_Return) << 13;
-    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << 13;
-    QTest::newRow("Space") << int(Qt::Key_Space) << 32;
-    QTest::newRow("Left") << int(Qt::Key_Left) << 37;
-    QTest::newRow("Right") << int(Qt::Key_Right) << 39;
-    QTest::newRow("F1") << int(Qt::Key_F1) << 112;
-    QTest::newRow("F2") << int(Qt::Key_F2) << 113;
-    QTest::newRow("G") << int(Qt::Key_G) << int('G');
+    for (const TKeyRow& row : KeyTable)
+        QTest::newRow(row.Name) << int(row.Key) << row.VirtualKey;
 }
 
 void TestKeyboard::qtKeysMapToVirtualKeys()

@@ -177,6 +177,9 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
 {
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
     TGameFixture f;
+    f.Desktop.Help = [&](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(f.Desktop, Owner, File, Command, Data);
+    };
     TMainForm& m = *f.Form;
     m.show();
     QVERIFY(QTest::qWaitForWindowActive(&m));
@@ -188,8 +191,9 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
         auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
         poll.stop();
-        QTest::keyClick(box->OKButton, Qt::Key_F1);
-        QTest::keyClick(box, Qt::Key_F1);
+        // Through the window system, so that modality and focus decide who gets the key.
+        QTest::keyClick(box->windowHandle(), Qt::Key_F1);
+        QTest::keyClick(m.windowHandle(), Qt::Key_F1);
         answered = !THelpViewer::Current() && box->isVisible();
         box->close();
     });
@@ -200,12 +204,12 @@ void TestMainWindow::f1OpensTopicOneInTheMainWindowButNothingInTheAboutBox()
 
     m.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&m));
-    QTest::keyClick(m.View, Qt::Key_F1);
+    QTest::keyClick(m.windowHandle(), Qt::Key_F1);
     QVERIFY(THelpViewer::Current());
     QCOMPARE(THelpViewer::Current()->Topic(), 1);
     QCOMPARE(THelpViewer::Current()->windowTitle(),
              QStringLiteral("Pipstack Help - The main window"));
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(f.Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     SetHelpSearchFolders({});
 }
 

@@ -1,7 +1,8 @@
 #include "GameFixture.h"
+#include "HelpViewer.h"
 
-#include "Pointer.h"
 #include "TTopTenBox.h"
+#include "VictoryProbe.h"
 #include "VirtualKeys.h"
 
 #include <QApplication>
@@ -37,13 +38,8 @@ struct TRecordsAnswer {
             return;
         }
         Seen = true;
-        Offered = box->Name->isVisible();
         Rank = NewRank;
-        if (Offered && !Name.isNull()) {
-            box->Name->setText(Name);
-            QTest::keyClick(box->Name, Qt::Key_Return);
-        }
-        box->CloseButtonClick();
+        Offered = AnswerRecords(*box, Name);
     }
 };
 
@@ -63,7 +59,6 @@ void WinAfterMoves(TGameFixture& f, int Moves, TRecordsAnswer& Answer)
 class TestVictory : public QObject {
     Q_OBJECT
   private slots:
-    void init();
     void winningMoveRunsTheWholeSequence();
     void flashDrawsTwelveOutlinesInOrder();
     void burstShowsPictures1To5And5AtEveryCell();
@@ -77,11 +72,6 @@ class TestVictory : public QObject {
     void repaintDuringTheFlashDrawsCellsWithAThinPen();
     void noOtherMoveCallsVictory();
 };
-
-void TestVictory::init()
-{
-    SetCursorPosHook([](QPoint) {});
-}
 
 void TestVictory::winningMoveRunsTheWholeSequence()
 {
@@ -219,22 +209,12 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     f.Form->show();
     f.Play(OneMoveFromSolved());
     int probes = 0;
-    bool changed = false;
-    // Clicks and keys arrive through the window's own handlers while the timers run.
+    QString changed;
+    // Clicks on the last move's two cells and keys, while the timers run.
     auto clicksAndKeys = [&] {
-        const TCells before = f.Form->State().Board.Values();
-        const int steps = f.Form->State().Steps;
-        const int cursor = f.Form->State().CursorIndex;
-        f.Click(28);
-        f.Click(29);
-        int pointerMoves = 0;
-        SetCursorPosHook([&](QPoint) { ++pointerMoves; });
-        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN), int('A')})
-            PressKey(*f.Form, key, {});
-        SetCursorPosHook({});
-        changed |= pointerMoves > 0 || f.Form->State().Board.Values() != before ||
-                   f.Form->State().Steps != steps || f.Form->State().CursorIndex != cursor ||
-                   f.Form->State().Playing;
+        const QList<QPoint> cells{QPoint(HomePlace(28).X + 10, HomePlace(28).Y + 10),
+                                  QPoint(HomePlace(29).X + 10, HomePlace(29).Y + 10)};
+        if (changed.isEmpty()) changed = InputDuringVictoryChanges(*f.Form, f.Desktop, cells);
         ++probes;
     };
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), clicksAndKeys);
@@ -243,7 +223,7 @@ void TestVictory::inputDuringTheSequenceChangesNothing()
     answer.Arm();
     f.Move(29, 28);
     QCOMPARE(probes, 18);
-    QVERIFY(!changed);
+    QCOMPARE(changed, QString());
     QCOMPARE(LastScore, 1);
 }
 
@@ -327,6 +307,9 @@ void TestVictory::aboutBoxDuringTheFlashHoldsTheBurstUntilItCloses()
 void TestVictory::helpWorksDuringTheSequence()
 {
     TGameFixture f;
+    f.Desktop.Help = [&](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(f.Desktop, Owner, File, Command, Data);
+    };
     f.Form->show();
     bool helpEnabled = false;
     connect(&f.Form->State().FlashTimer, &QTimer::timeout, f.Form.get(), [&] {
@@ -345,6 +328,7 @@ void TestVictory::helpWorksDuringTheSequence()
     bool viewerShown = false;
     for (QWidget* w : QApplication::topLevelWidgets())
         viewerShown |= w->objectName() == QStringLiteral("HelpViewer") && w->isVisible();
+    WinHelp(f.Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     QVERIFY(viewerShown);
 }
 

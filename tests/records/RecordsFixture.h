@@ -3,13 +3,16 @@
 #include "TPlayerList.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <memory>
@@ -44,6 +47,69 @@ class TCurrentFolder {
     QTemporaryDir Folder;
     QString Previous;
 };
+
+#ifdef RECORDS_HELPER
+// How a helper is started: as whom (setpriv's options; none: as this
+// process), in which folder (empty: the current one), with which variables
+// added to its environment, and under which limit of its resources.
+struct THelperStart {
+    QStringList User;
+    QString Folder;
+    QStringList Environment;
+    int Resource = -1;
+    rlim_t Limit = 0;
+};
+
+inline const QStringList AsNobody{"--reuid=65534", "--regid=65534", "--clear-groups"};
+
+// The records code as another program, answering line by line.
+class THelper {
+  public:
+    explicit THelper(const QStringList& Arguments, bool Unprivileged = false)
+        : THelper(Arguments, Unprivileged ? THelperStart{AsNobody, {}, {}, -1, 0} : THelperStart{})
+    {
+    }
+    THelper(const QStringList& Arguments, const THelperStart& Start)
+    {
+        Process.setWorkingDirectory(Start.Folder.isEmpty() ? QDir::currentPath() : Start.Folder);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& variable : Start.Environment)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0),
+                               variable.section(QLatin1Char('='), 1));
+        if (Start.Resource >= 0)
+            environment.insert(QStringLiteral("PIPSTACK_LIMIT"),
+                               QStringLiteral("%1:%2").arg(Start.Resource).arg(Start.Limit));
+        Process.setProcessEnvironment(environment);
+        if (!Start.User.isEmpty())
+            Process.start(QStringLiteral("setpriv"),
+                          Start.User + QStringList{QStringLiteral(RECORDS_HELPER)} + Arguments);
+        else
+            Process.start(QStringLiteral(RECORDS_HELPER), Arguments);
+    }
+    ~THelper()
+    {
+        Process.kill();
+        Process.waitForFinished(30000);
+    }
+    // The next line it prints; what there is of it after half a minute without one.
+    QByteArray Line()
+    {
+        const QDeadlineTimer deadline(30000);
+        while (!Process.canReadLine() && Process.waitForReadyRead(int(deadline.remainingTime()))) {
+        }
+        return Process.readLine().trimmed();
+    }
+    // Written at once, not when the event loop next runs.
+    void Go()
+    {
+        Process.write("go\n");
+        Process.waitForBytesWritten(30000);
+    }
+    qint64 Pid() const { return Process.processId(); }
+    QProcess Process;
+};
+
+#endif
 
 inline QByteArray ReadRecords()
 {

@@ -1,14 +1,8 @@
 #include "EInOutError.h"
-#include "ErrorBox.h"
 #include "PlayerName.h"
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QMessageBox>
 #include <QTest>
-#include <QTimer>
 
-#include <functional>
 #include <string>
 
 class TestNamesAndErrors : public QObject {
@@ -19,13 +13,11 @@ class TestNamesAndErrors : public QObject {
     void windows1251LettersAreTheCyrillicAlphabet();
     void typedNamesLoseControlCharacters_data();
     void typedNamesLoseControlCharacters();
+    void longNamesAreCutBetweenCharacters_data();
+    void longNamesAreCutBetweenCharacters();
 
     void errorTextsFollowTheRunTimeLibrary_data();
     void errorTextsFollowTheRunTimeLibrary();
-    void errorBoxAddsAFullStopAfterCharactersAboveIt_data();
-    void errorBoxAddsAFullStopAfterCharactersAboveIt();
-    void errorBoxIsAStopBoxWithOkAndTheApplicationTitle();
-    void aHandlerErrorEndsTheHandlerAndIsShown();
 };
 
 void TestNamesAndErrors::namesShowAsUtf8OrElseWindows1251_data()
@@ -90,6 +82,34 @@ void TestNamesAndErrors::typedNamesLoseControlCharacters()
     QCOMPARE(QByteArray::fromStdString(NameForFile(typed)), stored);
 }
 
+void TestNamesAndErrors::longNamesAreCutBetweenCharacters_data()
+{
+    // A name of these bytes cut to at most four of them keeps the first "kept".
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("short enough") << QByteArray("abc") << 3;
+    QTest::newRow("ASCII") << QByteArray("abcdef") << 4;
+    QTest::newRow("a character ends at the cut") << QByteArray("ab\xd0\xb6"
+                                                               "cd")
+                                                 << 4;
+    QTest::newRow("a character starts at the cut") << QByteArray("abcd\xd0\xb6") << 4;
+    QTest::newRow("two-byte character split") << QByteArray("abc\xd0\xb6") << 3;
+    QTest::newRow("three-byte character split") << QByteArray("ab\xe2\x82\xac") << 2;
+    QTest::newRow("four-byte character split after three") << QByteArray("a\xf0\x9f\x98\x80") << 1;
+    QTest::newRow("Windows-1251 letters") << QByteArray("\xc8\xe2\xe0\xed\xee\xe2") << 4;
+    QTest::newRow("not UTF-8 before the split") << QByteArray("\xc8"
+                                                              "bc\xd0\xb6")
+                                                << 4;
+    QTest::newRow("a stray continuation byte") << QByteArray("abc\x80\x80") << 4;
+}
+
+void TestNamesAndErrors::longNamesAreCutBetweenCharacters()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kept);
+    QCOMPARE(CharacterBoundary(bytes.toStdString(), 4), std::size_t(kept));
+}
+
 void TestNamesAndErrors::errorTextsFollowTheRunTimeLibrary_data()
 {
     QTest::addColumn<int>("code");
@@ -106,79 +126,6 @@ void TestNamesAndErrors::errorTextsFollowTheRunTimeLibrary()
     const EInOutError error(code);
     QCOMPARE(error.ErrorCode, code);
     QCOMPARE(QString::fromUtf8(error.what()), text);
-}
-
-void TestNamesAndErrors::errorBoxAddsAFullStopAfterCharactersAboveIt_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << QStringLiteral("Invalid numeric input")
-                            << QStringLiteral("Invalid numeric input.");
-    QTest::newRow("digit") << QStringLiteral("I/O error 103") << QStringLiteral("I/O error 103.");
-    QTest::newRow("slash, just above") << QStringLiteral("a/") << QStringLiteral("a/.");
-    QTest::newRow("full stop itself") << QStringLiteral("Done.") << QStringLiteral("Done.");
-    QTest::newRow("dash, just below") << QStringLiteral("a-") << QStringLiteral("a-");
-    QTest::newRow("space") << QStringLiteral("a ") << QStringLiteral("a ");
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void TestNamesAndErrors::errorBoxAddsAFullStopAfterCharactersAboveIt()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
-    ShowErrorBox(text);
-    SetErrorBoxHandler(previous);
-    QCOMPARE(captured, QStringList{shown});
-}
-
-void TestNamesAndErrors::errorBoxIsAStopBoxWithOkAndTheApplicationTitle()
-{
-    QString title, text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    // The box is modal: answer it from the event loop it runs.
-    std::function<void()> answer = [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            QTimer::singleShot(10, answer);
-            return;
-        }
-        title = box->windowTitle();
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->button(QMessageBox::Ok)->click();
-    };
-    QTimer::singleShot(0, answer);
-    ShowErrorBox(QString::fromUtf8(EInOutError(103).what()));
-    QCOMPARE(title, QStringLiteral("Pipstack"));
-    QCOMPARE(text, QStringLiteral("I/O error 103."));
-    QCOMPARE(icon, QMessageBox::Critical);
-    QCOMPARE(buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-}
-
-void TestNamesAndErrors::aHandlerErrorEndsTheHandlerAndIsShown()
-{
-    QStringList captured;
-    const TErrorBoxHandler previous =
-        SetErrorBoxHandler([&](const QString& Text) { captured << Text; });
-    // What the handler did before the error stands; the throw itself ends it.
-    bool started = false;
-    const bool ran = RunHandler(nullptr, [&] {
-        started = true;
-        throw EInOutError(EInOutError::InvalidNumericInput);
-    });
-    bool finished = false;
-    const bool ranClean = RunHandler(nullptr, [&] { finished = true; });
-    SetErrorBoxHandler(previous);
-    QVERIFY(started);
-    QVERIFY(!ran);
-    QVERIFY(ranClean);
-    QVERIFY(finished);
-    QCOMPARE(captured, QStringList{QStringLiteral("Invalid numeric input.")});
 }
 
 QTEST_MAIN(TestNamesAndErrors)

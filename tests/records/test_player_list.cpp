@@ -40,52 +40,32 @@ QByteArray Zeros(int Count)
 
 constexpr uid_t Nobody = 65534;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 bool Root()
 {
     return ::geteuid() == 0;
 }
 
-// The records code as another program in the current folder, answering line
-// by line; unprivileged, it runs as the user nobody.
-class THelper {
-  public:
-    explicit THelper(const QStringList& Arguments, bool Unprivileged = false)
-    {
-        Process.setWorkingDirectory(QDir::currentPath());
-        if (Unprivileged)
-            Process.start(QStringLiteral("setpriv"),
-                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
-                                      QStringLiteral(RECORDS_HELPER)} +
-                              Arguments);
-        else
-            Process.start(QStringLiteral(RECORDS_HELPER), Arguments);
-    }
-    ~THelper()
-    {
-        Process.kill();
-        Process.waitForFinished(30000);
-    }
-    // The next line it prints; what there is of it after half a minute without one.
-    QByteArray Line()
-    {
-        const QDeadlineTimer deadline(30000);
-        while (!Process.canReadLine() && Process.waitForReadyRead(int(deadline.remainingTime()))) {
-        }
-        return Process.readLine().trimmed();
-    }
-    // Written at once, not when the event loop next runs.
-    void Go()
-    {
-        Process.write("go\n");
-        Process.waitForBytesWritten(30000);
-    }
-    qint64 Pid() const { return Process.processId(); }
-    QProcess Process;
-};
-
 QByteArray ProcessAnswer(const QStringList& Arguments, bool Unprivileged = false)
 {
     THelper helper(Arguments, Unprivileged);
+    return helper.Line();
+}
+
+QByteArray ProcessAnswer(const QStringList& Arguments, const THelperStart& Start)
+{
+    THelper helper(Arguments, Start);
     return helper.Line();
 }
 
@@ -139,10 +119,19 @@ class TestPlayerList : public QObject {
     void aWritableFileInAFolderThatCannotBeWrittenIsWrittenInPlace();
     void linksAreWrittenThroughAndNothingTakesAnotherFilesOwner_data();
     void linksAreWrittenThroughAndNothingTakesAnotherFilesOwner();
+    void aLinkIntoAMissingFolderIsReportedAndKept();
     void noTemporaryFileOutlivesItsSave_data();
     void noTemporaryFileOutlivesItsSave();
     void resultsOfGamesSavingAtOnceAreAllKept_data();
     void resultsOfGamesSavingAtOnceAreAllKept();
+    void aLockHeldElsewhereIsWaitedForAndThenReported_data();
+    void aLockHeldElsewhereIsWaitedForAndThenReported();
+    void sharedFilesKeepTheirOwnerGroupModeAndLinks_data();
+    void sharedFilesKeepTheirOwnerGroupModeAndLinks();
+    void processLimitsAreReportedAsErrors_data();
+    void processLimitsAreReportedAsErrors();
+    void namesUpToTheBoundComeBackByteForByte_data();
+    void namesUpToTheBoundComeBackByteForByte();
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
@@ -272,9 +261,9 @@ void TestPlayerList::aFileThatCannotBeOpenedOrCreatedLeavesTheDefaults()
 
 void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported_data()
 {
-    // How the file is put in place; the error Load raises.
+    // How the file is put in place; every such file gives code 103, as one
+    // that can be neither read nor replaced.
     QTest::addColumn<std::function<void()>>("arrange");
-    QTest::addColumn<int>("error");
     QTest::addColumn<bool>("unprivileged");
     const auto withMode = [](mode_t Mode) {
         return std::function<void()>([Mode] {
@@ -282,31 +271,45 @@ void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported_data()
             SetRecordsMode(Mode);
         });
     };
-    QTest::newRow("writable but unreadable, by its bits") << withMode(0200) << EACCES << false;
-    QTest::newRow("no permission at all, by its bits") << withMode(0000) << EACCES << false;
+    const auto linkTo = [](const char* Target) {
+        return std::function<void()>([Target] { QCOMPARE(::symlink(Target, RecordsFileName), 0); });
+    };
+    QTest::newRow("writable but unreadable, by its bits") << withMode(0200) << false;
+    QTest::newRow("no permission at all, by its bits") << withMode(0000) << false;
     QTest::newRow("writable but unreadable, as an unprivileged owner") << std::function<void()>([] {
         WriteRecords(FileOf(Numbered()));
         QCOMPARE(::chown(RecordsFileName, Nobody, Nobody), 0);
         SetRecordsMode(0200);
-    }) << EACCES << true;
+    }) << true;
+    QTest::newRow("no permission at all, as an unprivileged owner") << std::function<void()>([] {
+        WriteRecords(FileOf(Numbered()));
+        QCOMPARE(::chown(RecordsFileName, Nobody, Nobody), 0);
+        SetRecordsMode(0000);
+    }) << true;
     QTest::newRow("a folder of the file's name") << std::function<void()>([] {
         QVERIFY(QDir().mkdir(QString::fromLatin1(RecordsFileName)));
-    }) << EISDIR << false;
+    }) << false;
     QTest::newRow("a pipe of the file's name")
-        << std::function<void()>([] { QCOMPARE(::mkfifo(RecordsFileName, 0666), 0); }) << EINVAL
-        << false;
+        << std::function<void()>([] { QCOMPARE(::mkfifo(RecordsFileName, 0666), 0); }) << false;
+    QTest::newRow("a link to the program's environment in /proc")
+        << linkTo("/proc/self/environ") << false;
+    QTest::newRow("a link to a file of /proc") << linkTo("/proc/self/status") << false;
+    QTest::newRow("a link to a file of /sys") << linkTo("/sys/kernel/uevent_seqnum") << false;
+    QTest::newRow("a link to a device") << linkTo("/dev/zero") << false;
+    QTest::newRow("a link to itself") << linkTo(RecordsFileName) << false;
 }
 
 void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported()
 {
     QFETCH(std::function<void()>, arrange);
-    QFETCH(int, error);
     QFETCH(bool, unprivileged);
     if (unprivileged && !Root()) QSKIP("switching to another user needs root");
     Folder->SetMode(0777);
     arrange();
     const QStringList before = Folder->Entries();
-    const struct stat old = StatOf(QString::fromLatin1(RecordsFileName));
+    const QString name = QString::fromLatin1(RecordsFileName);
+    const struct stat old = StatOf(name);
+    const struct stat oldName = StatOf(name, true);
 
     TPlayerList list = ListOf(Numbered());
     TOutcome outcome;
@@ -317,16 +320,22 @@ void TestPlayerList::aFileThatExistsButCannotBeReadIsKeptAndReported()
         outcome = Outcome([&] { list.Load(); });
     }
 
-    QCOMPARE(outcome.Code, error);
-    if (!unprivileged) QCOMPARE(outcome.Text, QStringLiteral("I/O error %1").arg(error));
+    QCOMPARE(outcome.Code, 103);
+    if (!unprivileged) QCOMPARE(outcome.Text, QStringLiteral("I/O error 103"));
     QCOMPARE(Describe(list), Describe(Defaults));
     QCOMPARE(Folder->Entries(), before);
-    const struct stat now = StatOf(QString::fromLatin1(RecordsFileName));
+    const struct stat now = StatOf(name);
     QCOMPARE(now.st_ino, old.st_ino);
     QCOMPARE(now.st_mode, old.st_mode);
-    if (S_ISREG(now.st_mode)) {
+    QCOMPARE(StatOf(name, true).st_mode, oldName.st_mode);
+    if (S_ISREG(StatOf(name, true).st_mode)) {
         SetRecordsMode(0644);
         QCOMPARE(ReadRecords(), FileOf(Numbered()));
+    } else {
+        // Nor is anything saved there.
+        QCOMPARE(Outcome([] { ListOf(Defaults).Save(); }).Code, 103);
+        QCOMPARE(Folder->Entries(), before);
+        QCOMPARE(StatOf(name).st_ino, old.st_ino);
     }
 }
 
@@ -561,26 +570,29 @@ void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner_data
 {
     // The records file's name is made a link of this kind to "shared/target.rdt".
     QTest::addColumn<QString>("kind");
-    // Whether the name is still a symbolic link afterwards, and the target holds what was saved.
+    // Whether the target exists before, the name is still a symbolic link afterwards.
+    QTest::addColumn<bool>("targetExists");
     QTest::addColumn<bool>("stillALink");
-    QTest::addColumn<bool>("targetWritten");
     QTest::newRow("symbolic link, absolute") << "absolute" << true << true;
     QTest::newRow("symbolic link, relative") << "relative" << true << true;
     QTest::newRow("symbolic link to a symbolic link") << "chain" << true << true;
-    QTest::newRow("hard link") << "hard" << false << true;
-    QTest::newRow("dangling symbolic link: replaced by the file") << "dangling" << false << false;
+    QTest::newRow("hard link") << "hard" << true << false;
+    QTest::newRow("dangling symbolic link: the target is made") << "absolute" << false << true;
+    QTest::newRow("dangling relative link: the target is made") << "relative" << false << true;
+    QTest::newRow("dangling link to a dangling link: the last target is made")
+        << "chain" << false << true;
 }
 
 void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner()
 {
     QFETCH(QString, kind);
+    QFETCH(bool, targetExists);
     QFETCH(bool, stillALink);
-    QFETCH(bool, targetWritten);
     QVERIFY(QDir().mkdir(QStringLiteral("shared")));
     const QString target = Folder->Path() + QStringLiteral("/shared/target.rdt");
     const QByteArray name = RecordsFileName;
     const QByteArray old = FileOf(Numbered());
-    if (kind != QLatin1String("dangling")) {
+    if (targetExists) {
         QFile file(target);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(old);
@@ -590,8 +602,7 @@ void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner()
         QCOMPARE(::chmod(QFile::encodeName(target).constData(), 0604), 0);
     }
     const QByteArray to = QFile::encodeName(target);
-    if (kind == QLatin1String("absolute") || kind == QLatin1String("dangling"))
-        QCOMPARE(::symlink(to.constData(), name.constData()), 0);
+    if (kind == QLatin1String("absolute")) QCOMPARE(::symlink(to.constData(), name.constData()), 0);
     if (kind == QLatin1String("relative"))
         QCOMPARE(::symlink("shared/target.rdt", name.constData()), 0);
     if (kind == QLatin1String("chain")) {
@@ -601,29 +612,50 @@ void TestPlayerList::linksAreWrittenThroughAndNothingTakesAnotherFilesOwner()
     if (kind == QLatin1String("hard")) QCOMPARE(::link(to.constData(), name.constData()), 0);
     const struct stat before = StatOf(target);
 
-    ListOf(Defaults).Save();
+    // A missing target is made by the load, as a missing file would be.
+    TPlayerList list;
+    QCOMPARE(Outcome([&] { list.Load(); }).Code, 0);
+    QCOMPARE(Describe(list), Describe(targetExists ? Numbered() : Defaults));
+    QCOMPARE(Outcome([] { ListOf(Defaults).Save(); }).Code, 0);
 
     QCOMPARE(ReadRecords(), FileOf(Defaults));
     QCOMPARE(S_ISLNK(StatOf(QString::fromLatin1(name), true).st_mode), stillALink);
-    if (targetWritten) {
-        QCOMPARE(Contents(target), FileOf(Defaults));
-        const struct stat after = StatOf(target);
+    QCOMPARE(Contents(target), FileOf(Defaults));
+    const struct stat after = StatOf(target);
+    if (targetExists) {
         QCOMPARE(after.st_mode, before.st_mode);
         QCOMPARE(after.st_uid, before.st_uid);
         QCOMPARE(after.st_nlink, before.st_nlink);
     } else {
-        QVERIFY(!QFileInfo::exists(target));
         // A file of its own, owned by who saved it, with the mode of a new file.
-        const struct stat own = StatOf(QString::fromLatin1(name), true);
-        QCOMPARE(own.st_uid, ::geteuid());
+        QCOMPARE(after.st_uid, ::geteuid());
+        QCOMPARE(after.st_nlink, nlink_t(1));
         const mode_t mask = ::umask(0);
         ::umask(mask);
-        QCOMPARE(own.st_mode & 0777, 0666 & ~mask);
+        QCOMPARE(after.st_mode & 0777, 0666 & ~mask);
     }
-    QCOMPARE(QDir(QStringLiteral("shared"))
-                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
-                 .filter(QStringLiteral(".target")),
-             QStringList());
+    QStringList entries = Folder->Entries();
+    entries.sort();
+    QCOMPARE(entries, (QStringList{QString::fromLatin1(name), QStringLiteral("shared")}));
+    QStringList shared =
+        QDir(QStringLiteral("shared"))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    shared.sort();
+    QCOMPARE(shared, kind == QLatin1String("chain")
+                         ? (QStringList{QStringLiteral("middle.rdt"), QStringLiteral("target.rdt")})
+                         : QStringList{QStringLiteral("target.rdt")});
+}
+
+void TestPlayerList::aLinkIntoAMissingFolderIsReportedAndKept()
+{
+    QCOMPARE(::symlink("nowhere/target.rdt", RecordsFileName), 0);
+    TPlayerList list = ListOf(Numbered());
+    const TOutcome outcome = Outcome([&] { list.Load(); });
+    QCOMPARE(outcome.Code, 103);
+    QCOMPARE(Describe(list), Describe(Defaults));
+    QCOMPARE(Outcome([] { ListOf(Defaults).Save(); }).Code, 103);
+    QCOMPARE(Folder->Entries(), QStringList{QString::fromLatin1(RecordsFileName)});
+    QVERIFY(S_ISLNK(StatOf(QString::fromLatin1(RecordsFileName), true).st_mode));
 }
 
 void TestPlayerList::noTemporaryFileOutlivesItsSave_data()
@@ -691,24 +723,44 @@ void TestPlayerList::noTemporaryFileOutlivesItsSave()
 
 void TestPlayerList::resultsOfGamesSavingAtOnceAreAllKept_data()
 {
-    // Games that load the table, and then enter their results one after the other or all at once.
+    // Games that load the table, and then enter their results one after the
+    // other or all at once; each in a folder of its own, where the file is a
+    // hard link to one file; flock failing as on some network file systems.
     QTest::addColumn<int>("games");
     QTest::addColumn<bool>("atOnce");
-    QTest::newRow("two games, the first saving after both loaded") << 2 << false;
-    QTest::newRow("eight games saving at once") << 8 << true;
+    QTest::addColumn<bool>("ownFolders");
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("two games, the first saving after both loaded")
+        << 2 << false << false << QStringList();
+    QTest::newRow("eight games saving at once") << 8 << true << false << QStringList();
+    QTest::newRow("eight games in eight folders sharing the file by hard links")
+        << 8 << true << true << QStringList();
+    QTest::newRow("eight games saving at once where flock fails")
+        << 8 << true << false << QStringList{QStringLiteral("PIPSTACK_FLOCK_FAILS=%1").arg(ENOLCK)};
 }
 
 void TestPlayerList::resultsOfGamesSavingAtOnceAreAllKept()
 {
     QFETCH(int, games);
     QFETCH(bool, atOnce);
+    QFETCH(bool, ownFolders);
+    QFETCH(QStringList, environment);
     WriteRecords(FileOf(Defaults));
     const QStringList names{"Alice", "Bob", "Carol", "Dave", "Erin", "Frank", "Grace", "Heidi"};
     // Each game has loaded the table of defaults before any saves.
     std::vector<std::unique_ptr<THelper>> helpers;
     for (int g = 0; g < games; ++g) {
+        THelperStart start;
+        start.Environment = environment;
+        if (ownFolders) {
+            start.Folder = Folder->Path() + QStringLiteral("/game%1").arg(g);
+            QVERIFY(QDir().mkdir(start.Folder));
+            QCOMPARE(::link(RecordsFileName,
+                            QFile::encodeName(start.Folder + QStringLiteral("/pipstk.rdt"))),
+                     0);
+        }
         helpers.push_back(std::make_unique<THelper>(
-            QStringList{QStringLiteral("enter"), names[g], QString::number(34 + g)}));
+            QStringList{QStringLiteral("enter"), names[g], QString::number(34 + g)}, start));
     }
     for (const auto& helper : helpers)
         QCOMPARE(helper->Line(), QByteArray("loaded"));
@@ -734,6 +786,281 @@ void TestPlayerList::resultsOfGamesSavingAtOnceAreAllKept()
     }
     QCOMPARE(ReadRecords(), FileOf(Rows(saved)));
     if (!atOnce) QCOMPARE(ranks, expectedRanks);
+}
+
+void TestPlayerList::aLockHeldElsewhereIsWaitedForAndThenReported_data()
+{
+    // What the second program does; by which name it reaches the file held
+    // by the first ("" when none holds it); flock and the lock of an open
+    // file description failing with these codes in both.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("reach");
+    QTest::addColumn<int>("flockError");
+    QTest::addColumn<int>("ofdError");
+    QTest::newRow("a winner's Enter") << "enter"
+                                      << "same" << 0 << 0;
+    QTest::newRow("a save") << "save"
+                            << "same" << 0 << 0;
+    QTest::newRow("a load") << "load"
+                            << "same" << 0 << 0;
+    QTest::newRow("a winner's Enter through a hard link in another folder") << "enter"
+                                                                            << "hard" << 0 << 0;
+    QTest::newRow("a winner's Enter through a symbolic link in another folder")
+        << "enter"
+        << "symbolic" << 0 << 0;
+    QTest::newRow("a winner's Enter where flock is not to be had") << "enter"
+                                                                   << "same" << ENOLCK << 0;
+    QTest::newRow("a winner's Enter where flock fails on a file open for reading")
+        << "enter"
+        << "same" << EBADF << 0;
+    QTest::newRow("a hard link where flock is not to be had") << "enter"
+                                                              << "hard" << ENOLCK << 0;
+    QTest::newRow("a load where no lock at all is to be had") << "load"
+                                                              << "" << ENOLCK << ENOLCK;
+    QTest::newRow("a save where no lock at all is to be had") << "save"
+                                                              << "" << ENOLCK << EINVAL;
+}
+
+void TestPlayerList::aLockHeldElsewhereIsWaitedForAndThenReported()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, reach);
+    QFETCH(int, flockError);
+    QFETCH(int, ofdError);
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    THelperStart start;
+    if (flockError) start.Environment << QStringLiteral("PIPSTACK_FLOCK_FAILS=%1").arg(flockError);
+    if (ofdError) start.Environment << QStringLiteral("PIPSTACK_OFD_FAILS=%1").arg(ofdError);
+    THelperStart second = start;
+    if (reach == QLatin1String("hard") || reach == QLatin1String("symbolic")) {
+        second.Folder = Folder->Path() + QStringLiteral("/other");
+        QVERIFY(QDir().mkdir(second.Folder));
+        const QByteArray other = QFile::encodeName(second.Folder + QStringLiteral("/pipstk.rdt"));
+        if (reach == QLatin1String("hard"))
+            QCOMPARE(::link(RecordsFileName, other.constData()), 0);
+        else
+            QCOMPARE(::symlink("../pipstk.rdt", other.constData()), 0);
+    }
+
+    // The winner loaded the table before the lock was taken.
+    const bool enter = command == QLatin1String("enter");
+    std::unique_ptr<THelper> game;
+    const auto startGame = [&] {
+        game = std::make_unique<THelper>(
+            enter ? QStringList{command, QStringLiteral("Eve"), QStringLiteral("5")}
+                  : QStringList{command},
+            second);
+    };
+    if (enter) {
+        startGame();
+        QCOMPARE(game->Line(), QByteArray("loaded"));
+    }
+    std::unique_ptr<THelper> holder;
+    if (!reach.isEmpty()) {
+        holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")}, start);
+        QCOMPARE(holder->Line(), QByteArray("locked"));
+    }
+    if (enter)
+        game->Go();
+    else
+        startGame();
+
+    QCOMPARE(game->Line(), QByteArray("error ") + QByteArray::number(EInOutError::FileInUse));
+    QCOMPARE(ReadRecords(), file);
+    QCOMPARE(Folder->Entries().filter(QStringLiteral(".pipstk")), QStringList());
+    QCOMPARE(EInOutError(EInOutError::FileInUse).what(),
+             std::string("The records file is in use by another program."));
+}
+
+void TestPlayerList::sharedFilesKeepTheirOwnerGroupModeAndLinks_data()
+{
+    // The folder "shared" and the file in it, by owner, group and mode; who
+    // saves (nobody in the group games, or root); whether the records name
+    // in the player's folder is a symbolic link to the shared file.
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("asRoot");
+    QTest::addColumn<bool>("throughALink");
+    const QString group = QStringLiteral("root:games:0775");
+    const QString sticky = QStringLiteral("root:root:1777");
+    const QString passed = QStringLiteral("root:root:0711");
+    const QString unread = QStringLiteral("root:root:0733");
+    for (const bool root : {false, true}) {
+        const char* who = root ? ", saved by root" : ", saved by a player of the group";
+        const auto row = [&](const char* Name) { return QByteArray(Name) + who; };
+        QTest::newRow(row("a group file of another user in a group folder"))
+            << group << "daemon:games:0664" << root << false;
+        QTest::newRow(row("a group file only owner and group may read"))
+            << group << "daemon:games:0660" << root << false;
+        QTest::newRow(row("a world-writable file of another user in a sticky folder"))
+            << sticky << "daemon:daemon:0666" << root << false;
+        QTest::newRow(row("a writable file in a folder passed through but not read"))
+            << passed << "daemon:games:0666" << root << false;
+        QTest::newRow(row("the same through a symbolic link"))
+            << passed << "daemon:games:0666" << root << true;
+        QTest::newRow(row("the player's own file in a folder written but not read"))
+            << unread << "nobody:nogroup:0640" << root << false;
+    }
+}
+
+void TestPlayerList::sharedFilesKeepTheirOwnerGroupModeAndLinks()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, file);
+    QFETCH(bool, asRoot);
+    QFETCH(bool, throughALink);
+    if (!Root()) QSKIP("making files of other users needs root");
+    const auto parse = [](const QString& Spec, uid_t& User, gid_t& Group, mode_t& Mode) {
+        const QStringList parts = Spec.split(QLatin1Char(':'));
+        const QHash<QString, uint> ids{
+            {"root", 0}, {"daemon", 1}, {"games", 60}, {"nobody", Nobody}, {"nogroup", 65534}};
+        User = ids.value(parts[0]);
+        Group = ids.value(parts[1]);
+        Mode = mode_t(parts[2].toUInt(nullptr, 8));
+    };
+    uid_t folderUser, fileUser;
+    gid_t folderGroup, fileGroup;
+    mode_t folderMode, fileMode;
+    parse(folder, folderUser, folderGroup, folderMode);
+    parse(file, fileUser, fileGroup, fileMode);
+
+    Folder->SetMode(0755);
+    QVERIFY(QDir().mkdir(QStringLiteral("shared")));
+    const QByteArray shared = QFile::encodeName(Folder->Path() + QStringLiteral("/shared"));
+    const QByteArray sharedFile = shared + "/pipstk.rdt";
+    const QByteArray old = FileOf(Numbered());
+    {
+        QFile f(QString::fromLocal8Bit(sharedFile));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(old), old.size());
+    }
+    QCOMPARE(::chown(sharedFile.constData(), fileUser, fileGroup), 0);
+    QCOMPARE(::chmod(sharedFile.constData(), fileMode), 0);
+    QCOMPARE(::chown(shared.constData(), folderUser, folderGroup), 0);
+    QCOMPARE(::chmod(shared.constData(), folderMode), 0);
+    THelperStart player;
+    if (!asRoot) player.User = {"--reuid=65534", "--regid=65534", "--groups=60"};
+    player.Folder =
+        QString::fromLocal8Bit(throughALink ? QByteArray(Folder->Path().toLocal8Bit()) : shared);
+    if (throughALink) QCOMPARE(::symlink("shared/pipstk.rdt", RecordsFileName), 0);
+    const struct stat before = StatOf(QString::fromLocal8Bit(sharedFile));
+
+    THelper game({QStringLiteral("enter"), QStringLiteral("Eve"), QStringLiteral("150")}, player);
+    QCOMPARE(game.Line(), QByteArray("loaded"));
+    game.Go();
+    QCOMPARE(game.Line(), QByteArray("rank 2"));
+
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Eve", 150});
+    saved.pop_back();
+    QCOMPARE(Contents(QString::fromLocal8Bit(sharedFile)), FileOf(saved));
+    const struct stat after = StatOf(QString::fromLocal8Bit(sharedFile));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    if (throughALink) QVERIFY(S_ISLNK(StatOf(QString::fromLatin1(RecordsFileName), true).st_mode));
+    // The owner can still read it, and nothing else is left in the folder.
+    THelperStart owner;
+    owner.User = {QStringLiteral("--reuid=%1").arg(fileUser),
+                  QStringLiteral("--regid=%1").arg(fileGroup), "--clear-groups"};
+    owner.Folder = QString::fromLocal8Bit(shared);
+    QCOMPARE(ProcessAnswer({QStringLiteral("load")}, owner), QByteArray("ok"));
+    QCOMPARE(QDir(QString::fromLocal8Bit(shared))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("pipstk.rdt")});
+    QCOMPARE(::chmod(shared.constData(), 0755), 0);
+}
+
+void TestPlayerList::processLimitsAreReportedAsErrors_data()
+{
+    // The file before (empty: none, "link": the numbered table with a second
+    // name, so that it is written in place); the command; the limit; its
+    // value; the answer.
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QByteArray>("answer");
+    const QByteArray tooBig = QByteArray("error ") + QByteArray::number(EFBIG);
+    // Set by the helper itself, since loading a program takes descriptors.
+    QTest::newRow("no file under a file size limit of 0")
+        << ""
+        << "load" << int(RLIMIT_FSIZE) << 0 << tooBig;
+    QTest::newRow("a winner's Enter under a file size limit of 0")
+        << "file"
+        << "enter" << int(RLIMIT_FSIZE) << 0 << tooBig;
+    QTest::newRow("a file of two names, written in place, under a limit below its size")
+        << "link"
+        << "enter" << int(RLIMIT_FSIZE) << 50 << tooBig;
+    QTest::newRow("no descriptor free for the file")
+        << "file"
+        << "load" << int(RLIMIT_NOFILE) << 3 << QByteArray("error 103");
+    QTest::newRow("no file and no descriptor free")
+        << ""
+        << "load" << int(RLIMIT_NOFILE) << 3 << QByteArray("error 103");
+    QTest::newRow("no descriptor free beside the lock")
+        << "file"
+        << "save" << int(RLIMIT_NOFILE) << 4 << QByteArray("error 103");
+    QTest::newRow("two descriptors free beside the lock")
+        << "file"
+        << "save" << int(RLIMIT_NOFILE) << 5 << QByteArray("error 103");
+}
+
+void TestPlayerList::processLimitsAreReportedAsErrors()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(int, resource);
+    QFETCH(int, limit);
+    QFETCH(QByteArray, answer);
+    if (resource == RLIMIT_NOFILE && SanitizerBuild)
+        QSKIP("the sanitizers' run time itself needs descriptors to report");
+    const QByteArray file = FileOf(Numbered());
+    if (!before.isEmpty()) WriteRecords(file);
+    if (before == QLatin1String("link")) QCOMPARE(::link(RecordsFileName, "second.rdt"), 0);
+    const QStringList entries = Folder->Entries();
+    THelperStart start;
+    start.Resource = resource;
+    start.Limit = rlim_t(limit);
+    const bool enter = command == QLatin1String("enter");
+    // The winner's load ran before the limit: a second program loads unlimited.
+    THelper game(enter ? QStringList{command, QStringLiteral("Eve"), QStringLiteral("5")}
+                       : QStringList{command},
+                 start);
+    if (enter) {
+        QCOMPARE(game.Line(), QByteArray("loaded"));
+        game.Go();
+    }
+    QCOMPARE(game.Line(), answer);
+    QVERIFY(game.Process.waitForFinished(30000));
+    QCOMPARE(game.Process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(ReadRecords(), before.isEmpty() ? QByteArray("<no file>") : file);
+    QCOMPARE(Folder->Entries(), entries);
+}
+
+void TestPlayerList::namesUpToTheBoundComeBackByteForByte_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("4,097 bytes") << 4097 << 4097;
+    QTest::newRow("64 KiB") << 65536 << 65536;
+    QTest::newRow("one byte more is cut to 64 KiB") << 65537 << 65536;
+}
+
+void TestPlayerList::namesUpToTheBoundComeBackByteForByte()
+{
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    std::string name;
+    for (int i = 0; i < length; ++i)
+        name += char('a' + i % 26);
+    WriteRecords(FileOf(Rows({{name, 7}, {"B", 8}})));
+    TPlayerList list;
+    list.Load();
+    list.Save();
+    QCOMPARE(ReadRecords(), FileOf(Rows({{name.substr(0, std::size_t(kept)), 7}, {"B", 8}})));
 }
 
 QTEST_GUILESS_MAIN(TestPlayerList)

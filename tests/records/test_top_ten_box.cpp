@@ -1,9 +1,10 @@
 #include "RecordsFixture.h"
 
-#include "ErrorBox.h"
 #include "GameResult.h"
 #include "HelpViewer.h"
+#include "TRecordingDesktop.h"
 #include "TTopTenBox.h"
+#include "WindowInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -37,33 +38,42 @@ TShownRows ShownRows(const TRows& Table)
 
 // The area between the two white lines must show exactly these rows: the
 // rank at x 12, the name at 35 and the score at 215, white on navy, and
-// nothing left over from what the rows showed before.
-void CompareRows(const TCanvas& Canvas, const TShownRows& Rows)
+// nothing left over from what the rows showed before. The name column ends
+// where the score's italic letters may lean into it, 2 pixels before 215.
+void CompareRows(const TCanvas& Canvas, const TShownRows& Rows, const QRect& Skip = QRect())
 {
-    TCanvas expected(TTopTenBox::ClientSize, clNavy);
-    expected.Font = TFont{QStringLiteral("Times New Roman"), 16, true, true, false, clWhite};
-    expected.Brush.Color = clNavy;
+    const TFont font{QStringLiteral("Times New Roman"), 16, true, true, false, clWhite};
+    TCanvas names(TTopTenBox::ClientSize, clNavy);
+    TCanvas scores(TTopTenBox::ClientSize, clNavy);
+    for (TCanvas* column : {&names, &scores}) {
+        column->Font = font;
+        column->Brush.Color = clNavy;
+    }
     for (int i = 1; i <= Rows.size(); ++i) {
         const int y = 20 * i + 40;
-        expected.TextOut(12, y, QString::asprintf("%2d", i));
-        expected.TextOut(35, y, Rows[i - 1].Name);
-        expected.TextOut(215, y, Rows[i - 1].Score);
+        names.TextOut(12, y, QString::asprintf("%2d", i));
+        names.TextOut(35, y, Rows[i - 1].Name);
+        scores.TextOut(215, y, Rows[i - 1].Score);
     }
     for (int y = 51; y < 270; ++y)
         for (int x = 0; x < TTopTenBox::ClientSize.width(); ++x)
-            if (Canvas.Pixel(x, y) != expected.Pixel(x, y))
+            if (!Skip.contains(x, y) &&
+                Canvas.Pixel(x, y) != (x < 213 ? names : scores).Pixel(x, y))
                 QFAIL(qPrintable(QStringLiteral("row %1 differs first at (%2, %3)")
                                      .arg((y - 40) / 20)
                                      .arg(x)
                                      .arg(y)));
 }
 
+// The desktop of the test running now.
+std::unique_ptr<TRecordingDesktop> Desktop;
+
 // Sets the result of the game just played and creates a dialog for it.
 std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
 {
     GameWon = Won;
     LastScore = Score;
-    return std::make_unique<TTopTenBox>();
+    return std::make_unique<TTopTenBox>(*Desktop, nullptr);
 }
 
 // Shown and active, so that the name box has the focus as a player would find it.
@@ -74,38 +84,38 @@ bool ShowActive(TTopTenBox& Box)
     return QTest::qWaitForWindowActive(&Box);
 }
 
-// Types any characters, also those QTest::keyClicks cannot: one key per
-// character, a character outside the Basic Multilingual Plane included.
-void Type(QWidget* Widget, const QString& Text)
-{
-    for (const char32_t c : Text.toUcs4()) {
-        const QString key = QString::fromUcs4(&c, 1);
-        QTest::sendKeyEvent(QTest::Press, Widget, Qt::Key_unknown, key, Qt::NoModifier);
-        QTest::sendKeyEvent(QTest::Release, Widget, Qt::Key_unknown, key, Qt::NoModifier);
-    }
-}
-
-// Keys into the name box: "<" is Backspace, ">" End, "^" Home, "[" Left,
+// Keys into the dialog: "<" is Backspace, ">" End, "^" Home, "[" Left,
 // "|" Ctrl+V, anything else is typed.
-void Press(QWidget* Widget, const QString& Keys)
+void Press(QWidget& Window, const QString& Keys)
 {
     for (const char32_t c : Keys.toUcs4()) {
         switch (c) {
-        case U'<': QTest::keyClick(Widget, Qt::Key_Backspace); break;
-        case U'>': QTest::keyClick(Widget, Qt::Key_End); break;
-        case U'^': QTest::keyClick(Widget, Qt::Key_Home); break;
-        case U'[': QTest::keyClick(Widget, Qt::Key_Left); break;
-        case U'|': QTest::keyClick(Widget, Qt::Key_V, Qt::ControlModifier); break;
-        default: Type(Widget, QString::fromUcs4(&c, 1));
+        case U'<': KeyIn(Window, Qt::Key_Backspace); break;
+        case U'>': KeyIn(Window, Qt::Key_End); break;
+        case U'^': KeyIn(Window, Qt::Key_Home); break;
+        case U'[': KeyIn(Window, Qt::Key_Left); break;
+        case U'|': KeyIn(Window, Qt::Key_V, Qt::ControlModifier); break;
+        default: TypeIn(Window, QString::fromUcs4(&c, 1));
         }
     }
 }
 
+// A click on the middle of the Close picture.
+void ClickClose(TTopTenBox& Box)
+{
+    ClickIn(Box, QPoint(88 + 38, 283 + 8));
+}
+
 const QString Emoji = QString::fromUcs4(U"\U0001F600");
+
+const QLineEdit& NameBox(const TTopTenBox& Box)
+{
+    return Box.State().Name;
+}
 
 bool Offered(const TTopTenBox& Box)
 {
-    return !Box.Name->isHidden() && Box.Name->isEnabled();
+    return !NameBox(Box).isHidden() && NameBox(Box).isEnabled();
 }
 
 } // namespace
@@ -128,6 +138,14 @@ class TestTopTenBox : public QObject {
     void theNameBoxTakesAtMostThirteenCharacters();
     void typingKeepsTheUndoHistory();
     void enterSavesIntoTheFileAsItIsNow();
+    void enterSavesTheDialogsTableWhenTheFileCannotBeRead_data();
+    void enterSavesTheDialogsTableWhenTheFileCannotBeRead();
+    void aResultThatLostItsPlaceMeanwhileShowsWhy();
+    void theNameBoxShowsWhatEnterStores_data();
+    void theNameBoxShowsWhatEnterStores();
+    void eachRowStaysWithinItsColumns_data();
+    void eachRowStaysWithinItsColumns();
+    void aLongNameIsCutBetweenCharacters();
     void theHelpViewerStaysUsableWhileTheDialogsAreModal_data();
     void theHelpViewerStaysUsableWhileTheDialogsAreModal();
     void keysAfterTheNameIsStoredDoNothing();
@@ -139,18 +157,21 @@ class TestTopTenBox : public QObject {
     void aBadFileIsReportedAndNoPlaceOffered();
     void anUnwritableFolderIsReportedAndTheDefaultsShown();
     void aSaveErrorKeepsTheNameBoxWithTheTypedText();
+    void enterWaitsForALockHeldElsewhereWhileTheDialogAnswers();
+    void aLockNotHadInTimeKeepsTheResultOffered();
+    void theTableIsShownWhileItsLockIsHeldElsewhere_data();
+    void theTableIsShownWhileItsLockIsHeldElsewhere();
+    void aSaveWithoutAFreeDescriptorKeepsTheResultOffered();
+    void aTableReadWithoutTheLockIsNeverSavedBack();
 
   private:
     std::unique_ptr<TCurrentFolder> Folder;
-    QStringList Errors;
-    TErrorBoxHandler PreviousHandler;
 };
 
 void TestTopTenBox::init()
 {
     Folder = std::make_unique<TCurrentFolder>();
-    Errors.clear();
-    PreviousHandler = SetErrorBoxHandler([this](const QString& Text) { Errors << Text; });
+    Desktop = std::make_unique<TRecordingDesktop>();
     GameWon = false;
     LastScore = 0;
     NewRank = 0;
@@ -159,7 +180,7 @@ void TestTopTenBox::init()
 
 void TestTopTenBox::cleanup()
 {
-    SetErrorBoxHandler(PreviousHandler);
+    Desktop.reset();
     Folder.reset();
 }
 
@@ -175,25 +196,25 @@ void TestTopTenBox::isAFixedNavyBoxTitledRecords()
     QVERIFY(flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
-    QCOMPARE(box->Canvas.Pixel(0, 0), ToRgb(clNavy));
-    QCOMPARE(box->Canvas.Pixel(256, 310), ToRgb(clNavy));
+    QCOMPARE(box->State().Canvas.Pixel(0, 0), ToRgb(clNavy));
+    QCOMPARE(box->State().Canvas.Pixel(256, 310), ToRgb(clNavy));
 
-    QCOMPARE(box->CloseButton->geometry(), QRect(88, 283, 77, 17));
-    QCOMPARE(box->CloseButton->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!box->CloseButton->pixmap().isNull());
+    QCOMPARE(box->State().CloseButton.geometry(), QRect(88, 283, 77, 17));
+    QCOMPARE(box->State().CloseButton.cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!box->State().CloseButton.pixmap().isNull());
 
-    QVERIFY(box->Name->isHidden());
-    QVERIFY(!box->Name->isEnabled());
-    QCOMPARE(box->Name->size(), QSize(153, 24));
-    QCOMPARE(box->Name->toolTip(), QStringLiteral("Enter your name"));
-    QCOMPARE(box->Name->text(), QStringLiteral("Enter your name"));
-    QCOMPARE(box->Name->font().pixelSize(), 13);
+    QVERIFY(NameBox(*box).isHidden());
+    QVERIFY(!NameBox(*box).isEnabled());
+    QCOMPARE(NameBox(*box).size(), QSize(153, 24));
+    QCOMPARE(NameBox(*box).toolTip(), QStringLiteral("Enter your name"));
+    QCOMPARE(NameBox(*box).text(), QStringLiteral("Enter your name"));
+    QCOMPARE(NameBox(*box).font().pixelSize(), 13);
 }
 
 void TestTopTenBox::paintsTheTitleTheLinesAndTheRows()
 {
     const auto box = Open(false, 0);
-    const TCanvas& canvas = box->Canvas;
+    const TCanvas& canvas = box->State().Canvas;
     for (const int y : {50, 270}) {
         QCOMPARE(canvas.Pixel(11, y), ToRgb(clNavy));
         for (int x = 12; x < 245; ++x)
@@ -258,19 +279,19 @@ void TestTopTenBox::offersAPlaceAtTheRankTheResultTakes()
     WriteRecords(FileOf(file));
 
     const auto box = Open(true, score);
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(NewRank, rank);
     QCOMPARE(NewName, std::string("Anonymous"));
     QVERIFY(Offered(*box));
-    QCOMPARE(box->Name->geometry(), QRect(34, 20 * rank + 40, 153, 24));
-    QCOMPARE(box->Name->text(), QStringLiteral("Enter your name"));
-    QCOMPARE(Describe(box->PlayerList), Describe(table));
-    CompareRows(box->Canvas, ShownRows(table));
+    QCOMPARE(NameBox(*box).geometry(), QRect(34, 20 * rank + 40, 153, 24));
+    QCOMPARE(NameBox(*box).text(), QStringLiteral("Enter your name"));
+    QCOMPARE(Describe(box->State().PlayerList), Describe(table));
+    CompareRows(box->State().Canvas, ShownRows(table));
     QCOMPARE(ReadRecords(), FileOf(file));
 
     QVERIFY(ShowActive(*box));
-    QVERIFY(box->Name->hasFocus());
-    QCOMPARE(box->Name->selectedText(), QStringLiteral("Enter your name"));
+    QVERIFY(NameBox(*box).hasFocus());
+    QCOMPARE(NameBox(*box).selectedText(), QStringLiteral("Enter your name"));
 }
 
 void TestTopTenBox::offersNoPlace_data()
@@ -291,9 +312,9 @@ void TestTopTenBox::offersNoPlace()
     WriteRecords(FileOf(file));
     const auto box = Open(won, score);
     QVERIFY(!Offered(*box));
-    QVERIFY(box->Name->isHidden());
-    QCOMPARE(Describe(box->PlayerList), Describe(file));
-    CompareRows(box->Canvas, ShownRows(file));
+    QVERIFY(NameBox(*box).isHidden());
+    QCOMPARE(Describe(box->State().PlayerList), Describe(file));
+    CompareRows(box->State().Canvas, ShownRows(file));
 }
 
 void TestTopTenBox::enterStoresTheNameAndSavesTheFile_data()
@@ -323,27 +344,29 @@ void TestTopTenBox::enterStoresTheNameAndSavesTheFile()
     QCOMPARE(NewRank, 2);
     QVERIFY(ShowActive(*box));
 
-    if (pasted)
-        box->Name->insert(typed);
-    else if (typed.isEmpty())
-        QTest::keyClick(box->Name, Qt::Key_Backspace);
-    else
-        Type(box->Name, typed);
-    QTest::keyClick(box->Name, Qt::Key_Return);
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(typed);
+        KeyIn(*box, Qt::Key_V, Qt::ControlModifier);
+    } else if (typed.isEmpty()) {
+        KeyIn(*box, Qt::Key_Backspace);
+    } else {
+        TypeIn(*box, typed);
+    }
+    KeyIn(*box, Qt::Key_Return);
 
     TRows table = Numbered();
     table.insert(table.begin() + 1, {stored.toStdString(), 150});
     table.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(table));
     QCOMPARE(QByteArray::fromStdString(NewName), stored);
-    QVERIFY(box->Name->isHidden());
-    QVERIFY(!box->Name->isEnabled());
+    QVERIFY(NameBox(*box).isHidden());
+    QVERIFY(!NameBox(*box).isEnabled());
     QVERIFY(box->isVisible());
     // The row shows the confirmed name over the "Anonymous" it showed before.
     TShownRows rows = ShownRows(table);
     rows[1].Name = QString::fromUtf8(stored);
-    CompareRows(box->Canvas, rows);
+    CompareRows(box->State().Canvas, rows);
 }
 
 void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters_data()
@@ -417,11 +440,11 @@ void TestTopTenBox::theNameBoxTakesAtMostThirteenCharacters()
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
     QGuiApplication::clipboard()->setText(pasted);
-    Press(box->Name, keys);
-    QCOMPARE(box->Name->text(), text);
-    QCOMPARE(box->Name->cursorPosition(), caret);
-    QTest::keyClick(box->Name, Qt::Key_Return);
-    QVERIFY(Errors.isEmpty());
+    Press(*box, keys);
+    QCOMPARE(NameBox(*box).text(), text);
+    QCOMPARE(NameBox(*box).cursorPosition(), caret);
+    KeyIn(*box, Qt::Key_Return);
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Rows({{stored.toStdString(), 480}})));
 }
 
@@ -429,10 +452,10 @@ void TestTopTenBox::typingKeepsTheUndoHistory()
 {
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
-    Press(box->Name, QStringLiteral("Jon^XY"));
-    QVERIFY(box->Name->isUndoAvailable());
-    box->Name->undo();
-    QVERIFY(box->Name->text() != QStringLiteral("XYJon"));
+    Press(*box, QStringLiteral("Jon^XY"));
+    QVERIFY(NameBox(*box).isUndoAvailable());
+    KeyIn(*box, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(NameBox(*box).text() != QStringLiteral("XYJon"));
 }
 
 void TestTopTenBox::enterSavesIntoTheFileAsItIsNow()
@@ -447,18 +470,150 @@ void TestTopTenBox::enterSavesIntoTheFileAsItIsNow()
     meanwhile.pop_back();
     WriteRecords(FileOf(meanwhile));
 
-    Type(box->Name, QStringLiteral("Bob"));
-    QTest::keyClick(box->Name, Qt::Key_Return);
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
 
     TRows saved = meanwhile;
     saved.insert(saved.begin() + 2, {"Bob", 150});
     saved.pop_back();
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(saved));
     QCOMPARE(NewRank, 3);
-    QCOMPARE(Describe(box->PlayerList), Describe(saved));
-    CompareRows(box->Canvas, ShownRows(saved));
+    QCOMPARE(Describe(box->State().PlayerList), Describe(saved));
+    CompareRows(box->State().Canvas, ShownRows(saved));
     QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::enterSavesTheDialogsTableWhenTheFileCannotBeRead_data()
+{
+    // What the file turns into while the dialog waits for the name.
+    QTest::addColumn<QByteArray>("meanwhile");
+    QByteArray first = FileOf(Numbered());
+    first.replace("\r\n100\r\n", "\r\nabc\r\n");
+    QTest::newRow("a score line abc at rank 1") << first;
+    QByteArray later = FileOf(Numbered());
+    later.replace("\r\n600\r\n", "\r\n6x0\r\n");
+    QTest::newRow("a bad score line at rank 6") << later;
+}
+
+void TestTopTenBox::enterSavesTheDialogsTableWhenTheFileCannotBeRead()
+{
+    QFETCH(QByteArray, meanwhile);
+    WriteRecords(FileOf(Numbered()));
+    const auto box = Open(true, 150);
+    QCOMPARE(NewRank, 2);
+    QVERIFY(ShowActive(*box));
+    WriteRecords(meanwhile);
+
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Bob", 150});
+    saved.pop_back();
+    QCOMPARE(Desktop->Errors, QStringList());
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QCOMPARE(NewRank, 2);
+    QVERIFY(!Offered(*box));
+    CompareRows(box->State().Canvas, ShownRows(saved));
+}
+
+void TestTopTenBox::aResultThatLostItsPlaceMeanwhileShowsWhy()
+{
+    WriteRecords(FileOf(Numbered()));
+    const auto box = Open(true, 150);
+    QCOMPARE(NewRank, 2);
+    QVERIFY(ShowActive(*box));
+    // Other games save ten results better than this one's.
+    TRows better;
+    for (int k = 1; k <= TPlayerList::PlayerCount; ++k)
+        better.push_back({"Q" + std::to_string(k), 10 * k});
+    WriteRecords(FileOf(better));
+
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors, QStringList());
+    QCOMPARE(ReadRecords(), FileOf(better));
+    QCOMPARE(NewRank, 0);
+    QVERIFY(!Offered(*box));
+    QVERIFY(box->isVisible());
+    // The rows now show the ten that took the places, so the player sees why.
+    CompareRows(box->State().Canvas, ShownRows(better));
+}
+
+void TestTopTenBox::theNameBoxShowsWhatEnterStores_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("line break") << QStringLiteral("line1\nline2") << QStringLiteral("line1line2");
+    QTest::newRow("carriage return and tab") << QStringLiteral("a\r\tb") << QStringLiteral("ab");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("ab");
+    QTest::newRow("object replacement character")
+        << QStringLiteral("a\uFFFCb") << QStringLiteral("ab");
+    QTest::newRow("the cut counts what is kept")
+        << QStringLiteral("abc\n\n\ndefghijklmnop") << QStringLiteral("abcdefghijklm");
+}
+
+void TestTopTenBox::theNameBoxShowsWhatEnterStores()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    const auto box = Open(true, 480);
+    QVERIFY(ShowActive(*box));
+    QGuiApplication::clipboard()->setText(pasted);
+    KeyIn(*box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(NameBox(*box).displayText(), shown);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors, QStringList());
+    QCOMPARE(ReadRecords(), FileOf(Rows({{shown.toStdString(), 480}})));
+}
+
+void TestTopTenBox::eachRowStaysWithinItsColumns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("thirteen emoji") << Emoji.repeated(13);
+    QTest::newRow("thirteen wide letters") << QStringLiteral("Ж").repeated(13);
+    QTest::newRow("a long line of a hand-edited file") << QStringLiteral("W").repeated(60);
+}
+
+void TestTopTenBox::eachRowStaysWithinItsColumns()
+{
+    QFETCH(QString, name);
+    TRows table = Numbered();
+    table[0].Name = name.toStdString();
+    WriteRecords(FileOf(table));
+    const auto box = Open(false, 0);
+    QCOMPARE(Desktop->Errors, QStringList());
+    CompareRows(box->State().Canvas, ShownRows(table));
+    // Outside its name cell the row shows what it would show without the name.
+    TShownRows nameless = ShownRows(table);
+    nameless[0].Name.clear();
+    CompareRows(box->State().Canvas, nameless, QRect(QPoint(33, 60), QPoint(212, 79)));
+}
+
+void TestTopTenBox::aLongNameIsCutBetweenCharacters()
+{
+    // A name of two-byte letters whose bytes reach past the limit, so that the
+    // limit falls inside a letter.
+    const std::size_t lead = TPlayerList::NameLimit % 2 == 0 ? 1 : 0;
+    const std::string letter = "\xd0\xb6"; // ж
+    std::string name(lead, 'a');
+    for (std::size_t k = 0; k <= TPlayerList::NameLimit / 2; ++k)
+        name += letter;
+    TRows table = Rows({{name, 40}});
+    WriteRecords(FileOf(table));
+    const auto box = Open(false, 0);
+    QCOMPARE(Desktop->Errors, QStringList());
+
+    std::string kept(lead, 'a');
+    while (kept.size() + letter.size() <= TPlayerList::NameLimit)
+        kept += letter;
+    QCOMPARE(box->State().PlayerList.Player(1).Name.size(), kept.size());
+    QVERIFY(box->State().PlayerList.Player(1).Name == kept);
+    TShownRows rows = ShownRows(table);
+    rows[0].Name = QString::fromUtf8(kept);
+    CompareRows(box->State().Canvas, rows);
 }
 
 void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal_data()
@@ -475,7 +630,10 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     QFETCH(QByteArray, file);
     QFETCH(QString, modal);
     WriteRecords(file);
-    SetErrorBoxHandler({});
+    Desktop->RealErrorBox = true;
+    Desktop->Help = [](QWidget* Owner, const QString& File, THelpCommand Command, int Data) {
+        WinHelp(*Desktop, Owner, File, Command, Data);
+    };
     QWidget owner;
     owner.resize(400, 300);
     owner.show();
@@ -483,7 +641,7 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     int ownerClicks = 0;
     struct TClickCount : QObject {
         int& Count;
-        explicit TClickCount(int& Count) : Count(Count) {}
+        explicit TClickCount(int& ACount) : Count(ACount) {}
         bool eventFilter(QObject*, QEvent* Event) override
         {
             Count += Event->type() == QEvent::MouseButtonPress;
@@ -493,7 +651,7 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
     owner.installEventFilter(&counter);
 
     SetHelpSearchFolders({QStringLiteral(PIPSTACK_HELP_SOURCE_DIR)});
-    WinHelp(&owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
+    WinHelp(*Desktop, &owner, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
     QPointer<THelpViewer> viewer = THelpViewer::Current();
     QVERIFY(viewer && QTest::qWaitForWindowExposed(viewer));
     QScrollBar* scroll = viewer->Browser()->verticalScrollBar();
@@ -523,12 +681,12 @@ void TestTopTenBox::theHelpViewerStaysUsableWhileTheDialogsAreModal()
         if (auto* box = qobject_cast<QMessageBox*>(shown))
             box->button(QMessageBox::Ok)->click();
         else if (auto* records = qobject_cast<TTopTenBox*>(shown); records && records->isVisible())
-            QTest::mouseClick(records->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+            ClickClose(*records);
     });
     poll.start();
-    ShowRecords(&owner);
+    ShowRecords(*Desktop, &owner);
     poll.stop();
-    WinHelp(nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
+    WinHelp(*Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
     SetHelpSearchFolders({});
 
     QCOMPARE(seen, modal);
@@ -541,18 +699,18 @@ void TestTopTenBox::keysAfterTheNameIsStoredDoNothing()
 {
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
-    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
-    QTest::keyClick(box->Name, Qt::Key_Return);
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
     QVERIFY(!Offered(*box));
 
     const QByteArray later = FileOf(Numbered());
     WriteRecords(later);
-    QTest::keyClicks(box->Name, QStringLiteral("Eve"));
-    QTest::keyClick(box->Name, Qt::Key_Return);
-    QTest::keyClick(box.get(), Qt::Key_Return);
+    TypeIn(*box, QStringLiteral("Eve"));
+    KeyIn(*box, Qt::Key_Return);
+    KeyIn(*box, Qt::Key_Return);
     QCOMPARE(ReadRecords(), later);
     QVERIFY(!Offered(*box));
-    QCOMPARE(box->PlayerList.Player(1), (TPlayer{"Bob", 480}));
+    QCOMPARE(box->State().PlayerList.Player(1), (TPlayer{"Bob", 480}));
 }
 
 void TestTopTenBox::closingWithoutEnterLeavesTheFile()
@@ -561,26 +719,38 @@ void TestTopTenBox::closingWithoutEnterLeavesTheFile()
     WriteRecords(file);
     const auto box = Open(true, 150);
     QVERIFY(ShowActive(*box));
-    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
-    QTest::mouseClick(box->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+    TypeIn(*box, QStringLiteral("Bob"));
+    ClickClose(*box);
     QVERIFY(!box->isVisible());
     QCOMPARE(ReadRecords(), file);
 
     const auto next = Open(false, 150);
-    QCOMPARE(Describe(next->PlayerList), Describe(Numbered()));
+    QCOMPARE(Describe(next->State().PlayerList), Describe(Numbered()));
 }
 
 void TestTopTenBox::neitherEnterNorEscapeCloses()
 {
+    // Escape in the name box; Enter there confirms the name and nothing more;
+    // then both keys with no name box.
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
-    QTest::keyClick(box->Name, Qt::Key_Escape);
-    QTest::keyClick(box.get(), Qt::Key_Escape);
-    QTest::keyClick(box.get(), Qt::Key_Enter);
-    QTest::keyClick(box.get(), Qt::Key_Return);
+    KeyIn(*box, Qt::Key_Escape);
     QVERIFY(box->isVisible());
     QVERIFY(Offered(*box));
     QCOMPARE(ReadRecords(), FileOf(Defaults));
+    KeyIn(*box, Qt::Key_Return);
+    QVERIFY(box->isVisible());
+    QVERIFY(!Offered(*box));
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Enter, Qt::Key_Return})
+        KeyIn(*box, key);
+    QVERIFY(box->isVisible());
+    QCOMPARE(ReadRecords(), FileOf(Rows({{"Enter your name", 480}})));
+
+    const auto shown = Open(false, 0);
+    QVERIFY(ShowActive(*shown));
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Enter, Qt::Key_Return})
+        KeyIn(*shown, key);
+    QVERIFY(shown->isVisible());
 }
 
 void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
@@ -595,13 +765,13 @@ void TestTopTenBox::showRecordsShowsModallyAndDestroysTheDialog()
         }
         shown = box;
         modal = box->isModal() && box->isVisible();
-        QTest::mouseClick(box->CloseButton, Qt::LeftButton, {}, QPoint(38, 8));
+        ClickClose(*box);
     };
     QTimer::singleShot(0, answer);
-    ShowRecords();
+    ShowRecords(*Desktop, nullptr);
     QVERIFY(modal);
     QVERIFY(shown.isNull());
-    QVERIFY(Errors.isEmpty());
+    QVERIFY(Desktop->Errors.isEmpty());
     QCOMPARE(ReadRecords(), FileOf(Defaults));
 }
 
@@ -624,8 +794,8 @@ void TestTopTenBox::theStartUpLoadWritesAMissingFileAndReportsABadOne()
     QFETCH(QByteArray, after);
     QFETCH(QStringList, errors);
     if (!file.isEmpty()) WriteRecords(file);
-    LoadRecordsAtStartUp(nullptr);
-    QCOMPARE(Errors, errors);
+    LoadRecordsAtStartUp(*Desktop, nullptr);
+    QCOMPARE(Desktop->Errors, errors);
     QCOMPARE(ReadRecords(), after);
     // Nothing of it is shown, before or after the box.
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
@@ -636,11 +806,11 @@ void TestTopTenBox::aBadFileIsReportedAndNoPlaceOffered()
     const QByteArray file("A\r\n7\r\nB\r\n\r\nC\r\n9\r\n");
     WriteRecords(file);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("Invalid numeric input.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("Invalid numeric input.")});
     QVERIFY(!Offered(*box));
     const TRows table = Rows({{"A", 7}, {"B", 0}}, TPlayer{});
-    QCOMPARE(Describe(box->PlayerList), Describe(table));
-    CompareRows(box->Canvas, ShownRows(table));
+    QCOMPARE(Describe(box->State().PlayerList), Describe(table));
+    CompareRows(box->State().Canvas, ShownRows(table));
     QCOMPARE(ReadRecords(), file);
     box->show();
     QVERIFY(box->isVisible());
@@ -650,10 +820,10 @@ void TestTopTenBox::anUnwritableFolderIsReportedAndTheDefaultsShown()
 {
     Folder->SetMode(0555);
     const auto box = Open(true, 1);
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(!Offered(*box));
-    QCOMPARE(Describe(box->PlayerList), Describe(Defaults));
-    CompareRows(box->Canvas, ShownRows(Defaults));
+    QCOMPARE(Describe(box->State().PlayerList), Describe(Defaults));
+    CompareRows(box->State().Canvas, ShownRows(Defaults));
     QVERIFY(Folder->Entries().isEmpty());
 }
 
@@ -664,21 +834,176 @@ void TestTopTenBox::aSaveErrorKeepsTheNameBoxWithTheTypedText()
     SetRecordsMode(0444);
     const auto box = Open(true, 480);
     QVERIFY(ShowActive(*box));
-    QTest::keyClicks(box->Name, QStringLiteral("Bob"));
-    QTest::keyClick(box->Name, Qt::Key_Return);
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
 
-    QCOMPARE(Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(Offered(*box));
-    QCOMPARE(box->Name->text(), QStringLiteral("Bob"));
-    QCOMPARE(box->PlayerList.Player(1), (TPlayer{"Bob", 480}));
+    QCOMPARE(NameBox(*box).text(), QStringLiteral("Bob"));
+    QCOMPARE(box->State().PlayerList.Player(1), (TPlayer{"Bob", 480}));
     QCOMPARE(ReadRecords(), file);
 
     // Enter again tries again, and succeeds once the file may be replaced.
     SetRecordsMode(0644);
-    QTest::keyClick(box->Name, Qt::Key_Return);
-    QCOMPARE(Errors.size(), 1);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors.size(), 1);
     QVERIFY(!Offered(*box));
     QCOMPARE(ReadRecords(), FileOf(Rows({{"Bob", 480}})));
+}
+
+void TestTopTenBox::enterWaitsForALockHeldElsewhereWhileTheDialogAnswers()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    THelper holder({QStringLiteral("lock")});
+    QCOMPARE(holder.Line(), QByteArray("locked"));
+    TypeIn(*box, QStringLiteral("Bob"));
+
+    // Only an event loop that runs while Enter waits lets the other program go.
+    bool answered = false;
+    QByteArray fileWhenAnswered;
+    QTimer::singleShot(200, [&] {
+        answered = true;
+        fileWhenAnswered = ReadRecords();
+        holder.Go();
+    });
+    KeyIn(*box, Qt::Key_Return);
+
+    QVERIFY2(answered, "the dialog did not answer while it waited for the lock");
+    QCOMPARE(fileWhenAnswered, file);
+    QVERIFY(Desktop->Errors.isEmpty());
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Bob", 150});
+    saved.pop_back();
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::aLockNotHadInTimeKeepsTheResultOffered()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors,
+             QStringList{QStringLiteral("The records file is in use by another program.")});
+    QVERIFY(Offered(*box));
+    QCOMPARE(NameBox(*box).text(), QStringLiteral("Bob"));
+    QCOMPARE(ReadRecords(), file);
+
+    // Enter tries again, and saves once the other program has let go.
+    holder.reset();
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors.size(), 1);
+    TRows saved = Numbered();
+    saved.insert(saved.begin() + 1, {"Bob", 150});
+    saved.pop_back();
+    QCOMPARE(ReadRecords(), FileOf(saved));
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::theTableIsShownWhileItsLockIsHeldElsewhere_data()
+{
+    // Which load meets the lock: the start-up's, a Records dialog's, or the
+    // dialog's after a win, which offers the result its place all the same.
+    QTest::addColumn<QString>("load");
+    QTest::newRow("at start-up") << "start-up";
+    QTest::newRow("the Records dialog") << "records";
+    QTest::newRow("the dialog after a win") << "win";
+}
+
+void TestTopTenBox::theTableIsShownWhileItsLockIsHeldElsewhere()
+{
+    QFETCH(QString, load);
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    const QStringList inUse{QStringLiteral("The records file is in use by another program.")};
+    if (load == QLatin1String("start-up")) {
+        LoadRecordsAtStartUp(*Desktop, nullptr);
+        QCOMPARE(Desktop->Errors, inUse);
+        QCOMPARE(ReadRecords(), file);
+        return;
+    }
+    const bool won = load == QLatin1String("win");
+    const auto box = Open(won, 150);
+    QCOMPARE(Desktop->Errors, inUse);
+    QCOMPARE(ReadRecords(), file);
+    TRows shown = Numbered();
+    if (won) {
+        shown.insert(shown.begin() + 1, {"Anonymous", 150});
+        shown.pop_back();
+    }
+    QCOMPARE(Describe(box->State().PlayerList), Describe(shown));
+    CompareRows(box->State().Canvas, ShownRows(shown));
+    QCOMPARE(Offered(*box), won);
+    if (!won) return;
+
+    holder.reset();
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors, inUse);
+    shown[1].Name = "Bob";
+    QCOMPARE(ReadRecords(), FileOf(shown));
+}
+
+void TestTopTenBox::aSaveWithoutAFreeDescriptorKeepsTheResultOffered()
+{
+    const QByteArray file = FileOf(Numbered());
+    WriteRecords(file);
+    const auto box = Open(true, 150);
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    // The limit at the lowest free descriptor: the next one opened fails.
+    struct rlimit saved {};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::dup(0);
+    QVERIFY(lowest >= 0);
+    ::close(lowest);
+    struct rlimit lowered = saved;
+    lowered.rlim_cur = rlim_t(lowest);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
+    QVERIFY(Offered(*box));
+    QCOMPARE(ReadRecords(), file);
+    KeyIn(*box, Qt::Key_Return);
+    QCOMPARE(Desktop->Errors.size(), 1);
+    QVERIFY(!Offered(*box));
+}
+
+void TestTopTenBox::aTableReadWithoutTheLockIsNeverSavedBack()
+{
+    WriteRecords(FileOf(Numbered()));
+    auto holder = std::make_unique<THelper>(QStringList{QStringLiteral("lock")});
+    QCOMPARE(holder->Line(), QByteArray("locked"));
+    const auto box = Open(true, 150);
+    QVERIFY(Offered(*box));
+    holder.reset();
+    // The file turns bad before Enter: the table the dialog read without the
+    // lock must not take its place, and the result stays offered.
+    const QByteArray bad("A\r\nabc\r\n");
+    WriteRecords(bad);
+    QVERIFY(ShowActive(*box));
+    TypeIn(*box, QStringLiteral("Bob"));
+    KeyIn(*box, Qt::Key_Return);
+
+    QCOMPARE(Desktop->Errors,
+             (QStringList{QStringLiteral("The records file is in use by another program."),
+                          QStringLiteral("Invalid numeric input.")}));
+    QCOMPARE(ReadRecords(), bad);
+    QVERIFY(Offered(*box));
 }
 
 QTEST_MAIN(TestTopTenBox)

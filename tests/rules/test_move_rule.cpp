@@ -114,13 +114,15 @@ void TestMoveRule::placement()
 
 void TestMoveRule::everyTopRowCellTakesOnlyItsOwnTile()
 {
+    // The top row at home reads 6|6 to 6|0 from the left.
+    const int ownTile[] = {0, 66, 65, 64, 63, 62, 61, 60};
     for (int t = 1; t <= 7; ++t) {
         for (int a = 0; a <= 6; ++a) {
             for (int b = 0; b <= a; ++b) {
                 TCells cells = HomeCells();
                 cells[t] = EmptyCell;
                 cells[29] = 10 * a + b;
-                QCOMPARE(PlacementAllowed(cells, 29, t), a == 6 && b == 7 - t);
+                QCOMPARE(PlacementAllowed(cells, 29, t), cells[29] == ownTile[t]);
             }
         }
     }

@@ -11,10 +11,10 @@
 #include "GameFixture.h"
 
 #include "MoveRule.h"
-#include "Pointer.h"
 #include "TBoard.h"
 #include "TFormView.h"
 #include "TTopTenBox.h"
+#include "VictoryProbe.h"
 #include "VirtualKeys.h"
 #include "WindowSystem.h"
 
@@ -133,29 +133,21 @@ struct TModel {
     }
 };
 
-struct TRealKey {
-    Qt::Key Key;
-    int VirtualKey;
-};
-
-// Real key presses and the virtual keys the game must see for them; F1 is
-// left out, since it opens the help viewer.
-constexpr TRealKey RealKeys[] = {
-    {Qt::Key_Backspace, VK_BACK},
-    {Qt::Key_Return, VK_RETURN},
-    {Qt::Key_Enter, VK_RETURN},
-    {Qt::Key_Space, VK_SPACE},
-    {Qt::Key_Left, VK_LEFT},
-    {Qt::Key_Right, VK_RIGHT},
-    {Qt::Key_Up, VK_UP},
-    {Qt::Key_Down, VK_DOWN},
-    {Qt::Key_Tab, VK_TAB},
-    {Qt::Key_Escape, VK_ESCAPE},
-    {Qt::Key_A, 'A'},
-    {Qt::Key_5, '5'},
-    {Qt::Key_F3, VK_F1 + 2},
-    {Qt::Key_Home, VK_NONE},
-};
+// Real key presses: the key table but F1, which opens the help viewer, F2,
+// which the soak presses at a rate of its own, H, which asks the solver, and
+// the modifiers, which alone do nothing the soak looks at.
+const std::vector<TKeyRow>& RealKeys()
+{
+    static const std::vector<TKeyRow> keys = [] {
+        std::vector<TKeyRow> rows;
+        for (const TKeyRow& row : KeyTable)
+            if (row.Key != Qt::Key_F1 && row.Key != Qt::Key_F2 && row.Key != Qt::Key_H &&
+                row.Key != Qt::Key_Shift && row.Key != Qt::Key_Control && row.Key != Qt::Key_Alt)
+                rows.push_back(row);
+        return rows;
+    }();
+    return keys;
+}
 
 // Keys pressed through their virtual-key codes; F1 is left out, since it
 // opens the help viewer.
@@ -165,7 +157,7 @@ constexpr int GameKeys[] = {VK_BACK, VK_RETURN, VK_SPACE,  VK_LEFT, VK_RIGHT, VK
 // Answers every records dialog that comes up: sometimes with a name, then closes it.
 class TDialogAnswerer : public QObject {
   public:
-    explicit TDialogAnswerer(std::mt19937& Random) : Random(Random)
+    explicit TDialogAnswerer(std::mt19937& ARandom) : Random(ARandom)
     {
         Poll.setInterval(5);
         connect(&Poll, &QTimer::timeout, this, [this] { Answer(); });
@@ -179,13 +171,11 @@ class TDialogAnswerer : public QObject {
     {
         auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        if (box->Name->isVisible() && Random() % 2 == 0) {
-            box->Name->setText(QStringLiteral("Soak %1").arg(Answered));
-            QTest::keyClick(box->Name, Qt::Key_Return);
+        if (!box->isVisible()) return;
+        const bool name = Random() % 2 == 0;
+        if (AnswerRecords(*box, name ? QStringLiteral("Soak %1").arg(Answered) : QString()) && name)
             ++Named;
-        }
         ++Answered;
-        box->CloseButtonClick();
     }
 
     std::mt19937& Random;
@@ -322,8 +312,8 @@ class TSoak {
             Note(QStringLiteral("virtual key %1").arg(key));
             Key(key, [&] { PressKey(Form, key, OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier); });
         } else if (kind < 88) {
-            const TRealKey key =
-                OneIn(60) ? TRealKey{Qt::Key_F2, VK_F2} : RealKeys[Below(std::size(RealKeys))];
+            const TKeyRow key =
+                OneIn(60) ? TKeyRow{Qt::Key_F2, VK_F2, "F2"} : RealKeys()[Below(RealKeys().size())];
             const Qt::KeyboardModifiers shift = OneIn(4) ? Qt::ShiftModifier : Qt::NoModifier;
             Note(QStringLiteral("key event %1").arg(key.Key, 0, 16));
             Key(key.VirtualKey, [&] { QTest::keyClick(Form.View, key.Key, shift); });
@@ -504,17 +494,9 @@ class TSoak {
     // Input while the flash or the burst runs changes nothing.
     void Probe()
     {
-        const TCells before = Form.State().Board.Values();
-        const int steps = Form.State().Steps;
-        const int cursor = Form.State().CursorIndex;
-        const QPoint at = RandomPoint();
-        ClickAt(Form, Qt::LeftButton, QPoint(at.x(), at.y()));
-        QTest::mouseClick(Form.View, Qt::LeftButton, {}, at);
-        for (int key : {int(VK_F2), int(VK_BACK), int(VK_RIGHT), int(VK_RETURN)})
-            PressKey(Form, key, {});
-        if (Form.State().Board.Values() != before || Form.State().Steps != steps ||
-            Form.State().CursorIndex != cursor || Form.State().Playing)
-            Fail(QStringLiteral("input during the victory sequence changed the game"));
+        const QString changed = InputDuringVictoryChanges(Form, F.Desktop, {RandomPoint()});
+        if (!changed.isEmpty())
+            Fail(QStringLiteral("input during the victory sequence: ") + changed);
     }
 
     void Check()
@@ -608,10 +590,8 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
 {
     const std::uint32_t seed = FromEnvironment("PIPSTACK_SOAK_SEED", 20240609);
     const int events = static_cast<int>(FromEnvironment("PIPSTACK_SOAK_EVENTS", 100000));
-    SetCursorPosHook([](QPoint) {});
-    if (qEnvironmentVariable("PIPSTACK_SOAK_SESSION") == QLatin1String("wayland"))
-        ForceWindowSystem(TWindowSystem::Wayland);
-    TGameFixture f;
+    const bool wayland = qEnvironmentVariable("PIPSTACK_SOAK_SESSION") == QLatin1String("wayland");
+    TGameFixture f(wayland ? std::optional(TWindowSystem::Wayland) : std::nullopt);
     f.Form->show();
     QCoreApplication::processEvents();
     TSoak soak(f, seed);
@@ -621,8 +601,6 @@ void TestSoak::randomInputKeepsTheGameAsTheRulesSay()
     QVERIFY2(soak.Failure.isEmpty(),
              qPrintable(QStringLiteral("seed %1, ").arg(seed) + soak.Failure));
     QVERIFY(soak.Victories >= events / 4000);
-    SetCursorPosHook({});
-    ForceWindowSystem(std::nullopt);
 }
 
 QTEST_MAIN(TestSoak)

@@ -73,6 +73,7 @@ class TestSolveTool : public QObject {
     void seedDealIsTheDealOfThatSeed();
     void seedSolutionPlaysLegallyToSolved();
     void dealsPrintTheTally();
+    void dealsUpToTheLastSeedAreTheSeedsReported();
 };
 
 void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo_data()
@@ -94,6 +95,9 @@ void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo_data()
     QTest::newRow("second line bad, first good")
         << home + Line(Arranged({{9, 45}})) << "line 2: cell 9 holds 45, which is no tile";
     QTest::newRow("nothing") << QByteArray() << "no position on standard input";
+    QTest::newRow("a word of 16 MB")
+        << "66 " + QByteArray(16 << 20, 'w') + "\n"
+        << "line 1: \"" + QString(40, 'w') + "...\" (16777216 characters) is not an integer";
 }
 
 void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo()
@@ -102,7 +106,9 @@ void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo()
     QFETCH(QString, message);
     const TRun run = RunTool(Budget, input);
     QCOMPARE(run.ExitCode, 2);
-    QVERIFY2(run.Err.contains(message), qPrintable(run.Err));
+    QVERIFY2(run.Err.contains(message), qPrintable(run.Err.left(300)));
+    // What is echoed of the input is cut.
+    QVERIFY2(run.Err.size() < 300, qPrintable(QString::number(run.Err.size())));
     // Nothing is solved, not even the good lines before a bad one.
     QVERIFY2(run.Out.isEmpty(), qPrintable(run.Out.join('\n')));
 }
@@ -118,6 +124,10 @@ void TestSolveTool::badOptionIsRefusedWithExitStatusTwo_data()
     QTest::newRow("no states") << QStringList{"--states", "0"} << "--states needs at least 1";
     QTest::newRow("no deals") << QStringList{"--deals", "0"} << "--deals needs at least 1";
     QTest::newRow("print-deal alone") << QStringList{"--print-deal"} << "--print-deal needs --seed";
+    // Seeds are 32 bits: the run would wrap to 0 and 1.
+    QTest::newRow("deals past the last seed")
+        << QStringList{"--deals", "3", "--seed", "4294967295"}
+        << "--deals 3 from seed 4294967295 runs past seed 4294967295";
 }
 
 void TestSolveTool::badOptionIsRefusedWithExitStatusTwo()
@@ -192,6 +202,17 @@ void TestSolveTool::dealsPrintTheTally()
     for (int i = 0; i < expected.size(); ++i) {
         QVERIFY2(run.Out[i].startsWith(expected[i]), qPrintable(run.Out[i]));
     }
+}
+
+void TestSolveTool::dealsUpToTheLastSeedAreTheSeedsReported()
+{
+    const TRun run = RunTool(
+        {"--deals", "2", "--seed", "4294967294", "--verbose", "--states", "1000", "--time", "600"});
+    QCOMPARE(run.ExitCode, 0);
+    QVERIFY(run.Out.size() >= 3);
+    QVERIFY2(run.Out[0].startsWith("deal 4294967294: "), qPrintable(run.Out[0]));
+    QVERIFY2(run.Out[1].startsWith("deal 4294967295: "), qPrintable(run.Out[1]));
+    QCOMPARE(run.Out[2], QStringLiteral("deals: 2, seeds 4294967294 to 4294967295"));
 }
 
 QTEST_APPLESS_MAIN(TestSolveTool)

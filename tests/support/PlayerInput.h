@@ -1,11 +1,15 @@
 #pragma once
 
+#include "KeyTable.h"
 #include "TFormView.h"
 #include "TMainForm.h"
+#include "TTopTenBox.h"
 #include "VirtualKeys.h"
+#include "WindowInput.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -51,24 +55,8 @@ inline void ClickAt(TMainForm& Form, Qt::MouseButton Button, QPoint At,
 // The Qt key that sends VirtualKey; Home sends none.
 inline Qt::Key QtKeyOf(int VirtualKey)
 {
-    switch (VirtualKey) {
-    case VK_BACK: return Qt::Key_Backspace;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_SHIFT: return Qt::Key_Shift;
-    case VK_CONTROL: return Qt::Key_Control;
-    case VK_MENU: return Qt::Key_Alt;
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    case VK_F1: return Qt::Key_F1;
-    case VK_F2: return Qt::Key_F2;
-    case VK_NONE: return Qt::Key_Home;
-    default: break;
-    }
+    for (const TKeyRow& row : KeyTable)
+        if (row.VirtualKey == VirtualKey) return row.Key;
     // Letters and digits send their own codes.
     return static_cast<Qt::Key>(VirtualKey);
 }
@@ -89,4 +77,22 @@ inline void Repaint(TMainForm& Form)
     }
     Form.View->Invalidate();
     Form.View->repaint();
+}
+
+// Answers the records dialog as a player does: where a place is offered and
+// Name is given, clicks into the name box, selects what it holds, types Name
+// and presses Enter; then clicks the Close picture. Returns whether a place
+// was offered.
+inline bool AnswerRecords(TTopTenBox& Box, const QString& Name = QString())
+{
+    const QLineEdit& box = Box.State().Name;
+    const bool offered = box.isVisible() && box.isEnabled();
+    if (offered && !Name.isNull()) {
+        ClickIn(Box, box.geometry().center());
+        KeyIn(Box, Qt::Key_A, Qt::ControlModifier);
+        TypeIn(Box, Name);
+        KeyIn(Box, Qt::Key_Return);
+    }
+    ClickIn(Box, QPoint(88 + 38, 283 + 8));
+    return offered;
 }

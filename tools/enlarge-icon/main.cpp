@@ -10,17 +10,6 @@
 
 namespace {
 
-QImage Enlarged(const QImage& Picture, int Factor)
-{
-    // Straight (not premultiplied) alpha keeps every pixel's colour and alpha as drawn.
-    const QImage source = Picture.convertToFormat(QImage::Format_ARGB32);
-    QImage result(source.size() * Factor, QImage::Format_ARGB32);
-    for (int y = 0; y < result.height(); ++y)
-        for (int x = 0; x < result.width(); ++x)
-            result.setPixel(x, y, source.pixel(x / Factor, y / Factor));
-    return result;
-}
-
 int Fail(const char* Message, const char* Detail)
 {
     std::fprintf(stderr, "pipstack-enlarge-icon: %s %s\n", Message, Detail);
@@ -39,7 +28,10 @@ int main(int argc, char* argv[])
         return Fail("size must be a whole multiple of the square input's:", argv[2]);
     const QString output = QString::fromLocal8Bit(argv[3]);
     QDir().mkpath(QFileInfo(output).path());
-    if (!Enlarged(picture, size / picture.width()).save(output, "PNG"))
-        return Fail("cannot write", argv[3]);
+    // Each pixel repeated, never smoothed. Qt rounds the colour of a pixel
+    // that is neither opaque nor clear by a step; the window icon has none.
+    const QImage enlarged =
+        picture.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!enlarged.save(output, "PNG")) return Fail("cannot write", argv[3]);
     return EXIT_SUCCESS;
 }

@@ -60,19 +60,35 @@ struct TBlastPlace {
     QRect Box;
 };
 
+// The pictures are drawn at Scale pixels for each pixel of their size: the
+// shapes are measured in the pixels of that size, at the middles of the
+// smaller ones.
+int Scale = 1;
+
+int Width()
+{
+    return PictureWidth * Scale;
+}
+
+int Height()
+{
+    return PictureHeight * Scale;
+}
+
 TOffset OffsetFrom(const TBlastPlace& Place, int Blast, int X, int Y)
 {
-    return {X + 0.5 - (Place.MiddleX + Blast * BlastPitch), Y + 0.5 - Place.MiddleY};
+    return {(X + 0.5) / Scale - (Place.MiddleX + Blast * BlastPitch),
+            (Y + 0.5) / Scale - Place.MiddleY};
 }
 
 std::vector<THeat> DrawBlasts(const TBlastPlace& Place, const TBlastArt& Art)
 {
-    std::vector<THeat> heat(PictureWidth * PictureHeight, THeat::None);
+    std::vector<THeat> heat(static_cast<std::size_t>(Width() * Height()), THeat::None);
     for (int blast = 0; blast < BlastCount; ++blast) {
         const QRect box = Place.Box.translated(blast * BlastPitch, 0);
-        for (int y = box.top(); y <= box.bottom(); ++y)
-            for (int x = box.left(); x <= box.right(); ++x) {
-                THeat& pixel = heat[static_cast<std::size_t>(y * PictureWidth + x)];
+        for (int y = box.top() * Scale; y < (box.bottom() + 1) * Scale; ++y)
+            for (int x = box.left() * Scale; x < (box.right() + 1) * Scale; ++x) {
+                THeat& pixel = heat[static_cast<std::size_t>(y * Width() + x)];
                 pixel = std::max(pixel, Art(OffsetFrom(Place, blast, x, y)));
             }
     }
@@ -81,16 +97,16 @@ std::vector<THeat> DrawBlasts(const TBlastPlace& Place, const TBlastArt& Art)
 
 QImage Picture(const std::vector<THeat>& Heat)
 {
-    QImage picture(PictureWidth, PictureHeight, QImage::Format_ARGB32);
-    for (int y = 0; y < PictureHeight; ++y)
-        for (int x = 0; x < PictureWidth; ++x)
-            picture.setPixel(x, y, ColourOf(Heat[static_cast<std::size_t>(y * PictureWidth + x)]));
+    QImage picture(Width(), Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < Height(); ++y)
+        for (int x = 0; x < Width(); ++x)
+            picture.setPixel(x, y, ColourOf(Heat[static_cast<std::size_t>(y * Width() + x)]));
     return picture;
 }
 
 QImage Unpainted()
 {
-    QImage picture(PictureWidth, PictureHeight, QImage::Format_ARGB32);
+    QImage picture(Width(), Height(), QImage::Format_ARGB32);
     picture.fill(Transparent);
     return picture;
 }
@@ -212,8 +228,8 @@ bool OnFireballRay(int X, int Y)
 TRegion FireballArea()
 {
     const std::vector<THeat> heat = DrawBlasts(FireballPlace, Fireball);
-    return TRegion::Of(PictureWidth, PictureHeight, [&](int x, int y) {
-        return heat[static_cast<std::size_t>(y * PictureWidth + x)] != THeat::None;
+    return TRegion::Of(Width(), Height(), [&](int x, int y) {
+        return heat[static_cast<std::size_t>(y * Width() + x)] != THeat::None;
     });
 }
 
@@ -231,10 +247,10 @@ QImage DrawFireballs()
 {
     QImage picture = Picture(DrawBlasts(FireballPlace, Fireball));
     // The white-hot hearts joined along the axis, two pixels high.
-    for (int y = AxisRow; y <= AxisRow + 1; ++y)
-        for (int x = BlastColumn(0); x <= BlastColumn(BlastCount - 1); ++x)
+    for (int y = AxisRow * Scale; y < (AxisRow + 2) * Scale; ++y)
+        for (int x = BlastColumn(0) * Scale; x < (BlastColumn(BlastCount - 1) + 1) * Scale; ++x)
             picture.setPixel(x, y, ToRgb(clWhite));
-    Paint(picture, FireballArea().Edge(), ToRgb(clMaroon));
+    Paint(picture, FireballArea().Edge(Scale), ToRgb(clMaroon));
     return picture;
 }
 
@@ -242,7 +258,7 @@ QImage DrawFireballs()
 QImage DrawCooling()
 {
     const TRegion area = FireballArea();
-    const TRegion glowing = area.Interior();
+    const TRegion glowing = area.Interior(Scale);
     QImage picture = Unpainted();
     Paint(picture, glowing, ToRgb(clRed));
     // Rays and the seams where the balls meet cool first.
@@ -252,24 +268,28 @@ QImage DrawCooling()
             return glowing.Contains(x, y) && (BodiesOver(x, y) != 1 || OnFireballRay(x, y));
         },
         ToRgb(clMaroon));
-    Paint(picture, area.Edge(), ToRgb(clGreen));
+    Paint(picture, area.Edge(Scale), ToRgb(clGreen));
     return picture;
 }
 
 // Three maroon diamonds on the axis and the thin bridges between them.
 bool InEmbers(int X, int Y)
 {
-    constexpr int Reach = 8;
+    // Where the middle of the pixel lies, counted in pixels of the picture's size.
+    const double x = (X + 0.5) / Scale - 0.5;
+    const double y = (Y + 0.5) / Scale - 0.5;
+    const double reach = 8 + 0.5 - 0.5 / Scale;
     for (int blast = 0; blast < BlastCount; ++blast)
-        if (std::abs(X - BlastColumn(blast)) + std::abs(Y - AxisRow) <= Reach) return true;
-    return Y == AxisRow && X > BlastColumn(0) && X < BlastColumn(BlastCount - 1);
+        if (std::abs(x - BlastColumn(blast)) + std::abs(y - AxisRow) <= reach) return true;
+    return Y / Scale == AxisRow && X / Scale > BlastColumn(0) &&
+           X / Scale < BlastColumn(BlastCount - 1);
 }
 
 // Picture 4: embers; all else that was still glowing turns to the window colour.
 QImage DrawEmbers()
 {
     QImage picture = Unpainted();
-    Paint(picture, FireballArea().Interior(), ToRgb(clGreen));
+    Paint(picture, FireballArea().Interior(Scale), ToRgb(clGreen));
     Paint(picture, InEmbers, ToRgb(clMaroon));
     return picture;
 }
@@ -284,19 +304,20 @@ QImage DrawAshes()
 
 } // namespace
 
-TBurstStrips DrawBurstPictures()
+TBurstStrips DrawBurstPictures(int AScale)
 {
+    Scale = AScale;
     const std::array<QImage, PictureCount> pictures{
         DrawSparks(), DrawStarbursts(), DrawFireballs(), DrawCooling(), DrawEmbers(), DrawAshes()};
     TBurstStrips strips;
-    strips.Pictures = QImage(PictureWidth * PictureCount, PictureHeight, QImage::Format_RGB32);
-    strips.Masks = QImage(PictureWidth * PictureCount, PictureHeight, QImage::Format_Mono);
+    strips.Pictures = QImage(Width() * PictureCount, Height(), QImage::Format_RGB32);
+    strips.Masks = QImage(Width() * PictureCount, Height(), QImage::Format_Mono);
     strips.Masks.setColorTable({ToRgb(clBlack), ToRgb(clWhite)});
     for (int i = 0; i < PictureCount; ++i)
-        for (int y = 0; y < PictureHeight; ++y)
-            for (int x = 0; x < PictureWidth; ++x) {
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x) {
                 const bool painted = IsPainted(pictures[i], x, y);
-                const int at = i * PictureWidth + x;
+                const int at = i * Width() + x;
                 // Unpainted pixels stay black, as in an image list with masks.
                 strips.Pictures.setPixel(at, y, painted ? pictures[i].pixel(x, y) : ToRgb(clBlack));
                 strips.Masks.setPixel(at, y, painted ? 0 : 1);

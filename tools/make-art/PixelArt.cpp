@@ -27,17 +27,21 @@ void TRegion::Add(int X, int Y)
     if (X >= 0 && Y >= 0 && X < W && Y < H) Pixels[static_cast<std::size_t>(Y * W + X)] = true;
 }
 
-TRegion TRegion::Interior() const
+TRegion TRegion::Interior(int Depth) const
 {
-    return Of(W, H, [this](int x, int y) {
-        return Contains(x, y) && Contains(x - 1, y) && Contains(x + 1, y) && Contains(x, y - 1) &&
-               Contains(x, y + 1);
+    return Of(W, H, [this, Depth](int x, int y) {
+        if (!Contains(x, y)) return false;
+        for (int d = 1; d <= Depth; ++d)
+            if (!Contains(x - d, y) || !Contains(x + d, y) || !Contains(x, y - d) ||
+                !Contains(x, y + d))
+                return false;
+        return true;
     });
 }
 
-TRegion TRegion::Edge() const
+TRegion TRegion::Edge(int Depth) const
 {
-    return Without(Interior());
+    return Without(Interior(Depth));
 }
 
 TRegion TRegion::Without(const TRegion& Other) const
@@ -58,11 +62,11 @@ void Paint(QImage& Image, const TRegion& Region, QRgb Colour)
         Image, [&](int x, int y) { return Region.Contains(x, y); }, Colour);
 }
 
-void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill)
+void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill, int Width)
 {
     const TRegion shape = TRegion::Of(Image.width(), Image.height(), Inside);
-    Paint(Image, shape.Interior(), Fill);
-    Paint(Image, shape.Edge(), Edge);
+    Paint(Image, shape.Interior(Width), Fill);
+    Paint(Image, shape.Edge(Width), Edge);
 }
 
 TInside ConvexPolygon(std::vector<QPointF> Corners)
@@ -92,8 +96,24 @@ QPointF OnQuad(const QPointF& A, const QPointF& B, const QPointF& C, const QPoin
     return top + (bottom - top) * V;
 }
 
-void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour)
+void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour, double Width)
 {
+    if (Width > 1) {
+        const QPointF ab = B - A;
+        const double length2 = QPointF::dotProduct(ab, ab);
+        Paint(
+            Image,
+            [&](int x, int y) {
+                const QPointF p(x + 0.5, y + 0.5);
+                const double t =
+                    length2 == 0 ? 0
+                                 : std::clamp(QPointF::dotProduct(p - A, ab) / length2, 0.0, 1.0);
+                const QPointF d = p - (A + ab * t);
+                return QPointF::dotProduct(d, d) <= Width * Width / 4;
+            },
+            Colour);
+        return;
+    }
     const QPointF step = B - A;
     const int steps = static_cast<int>(std::ceil(std::max(std::abs(step.x()), std::abs(step.y()))));
     for (int i = 0; i <= steps; ++i) {

@@ -24,10 +24,11 @@ class TRegion {
     bool Contains(int X, int Y) const;
     void Add(int X, int Y);
 
-    // The pixels whose four neighbours all belong too.
-    TRegion Interior() const;
-    // The pixels with a neighbour outside: the one-pixel outline.
-    TRegion Edge() const;
+    // The pixels whose four neighbours all belong too; with a depth, those
+    // whose neighbours that many pixels away each way all belong.
+    TRegion Interior(int Depth = 1) const;
+    // The pixels with a neighbour outside: the outline, Depth pixels wide.
+    TRegion Edge(int Depth = 1) const;
     TRegion Without(const TRegion& Other) const;
 
   private:
@@ -38,8 +39,8 @@ class TRegion {
 
 void Paint(QImage& Image, const TInside& Inside, QRgb Colour);
 void Paint(QImage& Image, const TRegion& Region, QRgb Colour);
-// The shape's outline in Edge, the rest of it in Fill.
-void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill);
+// The shape's outline in Edge, Width pixels wide, the rest of it in Fill.
+void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill, int Width = 1);
 
 // A convex polygon with its corners in order, in pixel coordinates
 // (the pixel (x, y) covers x..x+1 by y..y+1).
@@ -48,7 +49,8 @@ TInside ConvexPolygon(std::vector<QPointF> Corners);
 QPointF OnQuad(const QPointF& A, const QPointF& B, const QPointF& C, const QPointF& D, double U,
                double V);
 
-// Every pixel on the way from A to B, both ends included.
-void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour);
+// Every pixel on the way from A to B, both ends included; a wider line takes
+// every pixel whose centre lies within half its width of the segment.
+void PaintLine(QImage& Image, const QPointF& A, const QPointF& B, QRgb Colour, double Width = 1);
 // The smallest convex polygon holding all the points, its corners in order.
 std::vector<QPointF> ConvexHull(std::vector<QPointF> Points);

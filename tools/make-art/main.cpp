@@ -88,7 +88,19 @@ int main(int argc, char* argv[])
             Save(folder, QStringLiteral("program-icon.png"), DrawProgramIcon()) &&
             Save(folder, QStringLiteral("burst.png"), burst.Pictures) &&
             Save(folder, QStringLiteral("burst-mask.png"), burst.Masks);
-        return saved ? 0 : 1;
+        if (!saved) return 1;
+        // The same pictures for screens of two and three device pixels to each pixel.
+        for (const int scale : {2, 3}) {
+            const QString at = QStringLiteral("@%1x.png").arg(scale);
+            const TBurstStrips scaled = DrawBurstPictures(scale);
+            if (!Save(folder, QStringLiteral("close") + at, DrawClosePicture(scale)) ||
+                !Save(folder, QStringLiteral("icon16") + at, DrawWindowIcon(scale)) ||
+                !Save(folder, QStringLiteral("program-icon") + at, DrawProgramIcon(scale)) ||
+                !Save(folder, QStringLiteral("burst") + at, scaled.Pictures) ||
+                !Save(folder, QStringLiteral("burst-mask") + at, scaled.Masks))
+                return 1;
+        }
+        return 0;
     } catch (const std::exception& error) {
         QTextStream(stderr) << "pipstack-make-art: " << error.what() << '\n';
         return 1;

@@ -5,16 +5,16 @@
 
 namespace {
 
-std::string Format(const char* Pattern, double Value)
+std::string OneDecimal(double Value)
 {
     char text[64];
-    std::snprintf(text, sizeof text, Pattern, Value);
+    std::snprintf(text, sizeof text, "%.1f", Value);
     return text;
 }
 
 std::string Milliseconds(std::chrono::microseconds Time)
 {
-    return Format("%.1f ms", static_cast<double>(Time.count()) / 1000.0);
+    return OneDecimal(static_cast<double>(Time.count()) / 1000.0) + " ms";
 }
 
 // Nearest-rank percentile of sorted times.
@@ -83,7 +83,7 @@ std::vector<std::string> TallyLines(const TTally& Tally)
         }
     }
     const auto share = [n](std::size_t k) {
-        return Format(" (%.1f %%)", 100.0 * static_cast<double>(k) / static_cast<double>(n));
+        return " (" + OneDecimal(100.0 * static_cast<double>(k) / static_cast<double>(n)) + " %)";
     };
     return {
         "deals: " + std::to_string(n) + ", seeds " + std::to_string(Tally.FirstSeed) + " to " +

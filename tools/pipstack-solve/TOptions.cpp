@@ -1,9 +1,10 @@
 #include "TOptions.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
-#include <sstream>
+#include <string_view>
 
 const char* const Usage =
     "usage: pipstack-solve [options] < positions\n"
@@ -79,18 +80,40 @@ std::optional<std::string> ParseOptions(const std::vector<std::string>& Argument
     if (Options.PrintDeal && !Options.Seed) return "--print-deal needs --seed";
     if (Options.PrintDeal && Options.Deals) return "--print-deal and --deals exclude each other";
     if (Options.Deals && *Options.Deals == 0) return "--deals needs at least 1";
+    // Seeds are 32 bits wide, as the game's: a run past the last would wrap to 0.
+    if (Options.Deals &&
+        std::uint64_t{Options.Seed.value_or(1)} + *Options.Deals - 1 > 0xFFFFFFFFull)
+        return "--deals " + std::to_string(*Options.Deals) + " from seed " +
+               std::to_string(Options.Seed.value_or(1)) + " runs past seed 4294967295";
     return std::nullopt;
 }
 
 std::optional<std::string> ParseValues(const std::string& Line, std::vector<int>& Values)
 {
     Values.clear();
-    std::istringstream words(Line);
-    std::string word;
-    while (words >> word) {
+    // Read in place: a line may be as long as standard input.
+    const std::string_view text(Line);
+    const auto space = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = 0; at < text.size();) {
+        if (space(text[at])) {
+            ++at;
+            continue;
+        }
+        std::size_t end = at;
+        while (end < text.size() && !space(text[end]))
+            ++end;
+        const std::string_view word = text.substr(at, end - at);
         int v = 0;
-        if (!ParseNumber(word, v)) return "\"" + word + "\" is not an integer";
+        const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+        if (ec != std::errc() || ptr != word.data() + word.size()) {
+            // A word too long to read is cut in the message, not echoed whole.
+            constexpr std::size_t Shown = 40;
+            if (word.size() <= Shown) return "\"" + std::string(word) + "\" is not an integer";
+            return "\"" + std::string(word.substr(0, Shown)) + "...\" (" +
+                   std::to_string(word.size()) + " characters) is not an integer";
+        }
         Values.push_back(v);
+        at = end;
     }
     return std::nullopt;
 }

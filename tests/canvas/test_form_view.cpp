@@ -1,0 +1,120 @@
+#include "TFormView.h"
+#include "TMainForm.h"
+#include "TRecordingDesktop.h"
+
+#include <QDir>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+// The form's view: how much of the client area its picture covers, and which
+// screen's pixels it is drawn at. Runs on two screens, the second at 200 %.
+
+namespace {
+
+constexpr QRgb Green = 0xff008000;
+
+// The first pixel of the image that is not green, or an empty text.
+QString FirstNotGreen(const QImage& Image, const QRect& Area)
+{
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            if ((Image.pixel(x, y) | 0xff000000) != Green)
+                return QStringLiteral("(%1, %2) is %3")
+                    .arg(x)
+                    .arg(y)
+                    .arg(QColor(Image.pixel(x, y)).name());
+    return {};
+}
+
+} // namespace
+
+class TestFormView : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void aClientAreaLargerThanTheCanvasIsAllErasedToGreen();
+    void aScreenOfAnotherScaleDrawsThePictureAtItsPixels();
+
+  private:
+    QTemporaryDir Dir;
+    QString OldDir;
+};
+
+void TestFormView::initTestCase()
+{
+    OldDir = QDir::currentPath();
+    QDir::setCurrent(Dir.path());
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+}
+
+void TestFormView::cleanupTestCase()
+{
+    QDir::setCurrent(OldDir);
+}
+
+void TestFormView::aClientAreaLargerThanTheCanvasIsAllErasedToGreen()
+{
+    // A tiling window manager may make the client area larger than the
+    // largest window: the part beyond the board is the form's green too,
+    // after a full repaint and after a repaint of a part of it alone.
+    TCanvas canvas(QSize(650, 440), clGreen);
+    TRecordingDesktop desktop;
+    TFormView view(canvas, desktop);
+    int paints = 0;
+    view.OnPaint = [&] {
+        ++paints;
+        canvas.Brush = {clGreen, TBrushStyle::Solid};
+        canvas.FillRect(0, 0, canvas.Size().width(), canvas.Size().height());
+        canvas.Brush.Color = clBlack;
+        canvas.FillRect(10, 10, 90, 50);
+    };
+    view.resize(1000, 800);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(paints > 0);
+    const QRect beyond(650, 0, 350, 800);
+    QImage shown = view.grab().toImage();
+    QString seen = FirstNotGreen(shown, beyond);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+    QVERIFY2(FirstNotGreen(shown, QRect(0, 440, 650, 360)).isEmpty(), "below the board");
+    // What a closed dialog uncovers is painted again, without a full repaint.
+    view.update(QRect(600, 400, 300, 300));
+    QTest::qWait(50);
+    shown = view.grab().toImage();
+    seen = FirstNotGreen(shown, beyond);
+    QVERIFY2(seen.isEmpty(), qPrintable(seen));
+}
+
+void TestFormView::aScreenOfAnotherScaleDrawsThePictureAtItsPixels()
+{
+    QScreen* first = QGuiApplication::screens().at(0);
+    QScreen* second = QGuiApplication::screens().at(1);
+    QCOMPARE(first->devicePixelRatio(), 1.0);
+    QCOMPARE(second->devicePixelRatio(), 2.0);
+    TRecordingDesktop desktop;
+    TMainForm form(desktop);
+    form.ShowMaximisedAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QCOMPARE(form.State().Canvas.ScaleX(), 1.0);
+    form.windowHandle()->setScreen(second);
+    form.move(second->geometry().topLeft());
+    QTRY_COMPARE(form.View->devicePixelRatioF(), 2.0);
+    QTRY_COMPARE(form.State().Canvas.ScaleX(), 2.0);
+    // The whole picture again, at the new pixels: cell 1's face at (10, 20).
+    const QImage& image = form.State().Canvas.Image();
+    QCOMPARE(image.pixel(2 * 10, 2 * 20 + 2), 0xff000000);
+    QCOMPARE(image.pixel(2 * 10 - 1, 2 * 20), Green);
+    const QImage shown = form.View->grab().toImage();
+    QCOMPARE(shown.size(), form.View->size() * 2);
+    QCOMPARE(shown.pixel(2 * 18, 2 * 28), 0xffffffff);
+    // And back.
+    form.windowHandle()->setScreen(first);
+    form.move(first->geometry().topLeft());
+    QTRY_COMPARE(form.State().Canvas.ScaleX(), 1.0);
+}
+
+QTEST_MAIN(TestFormView)
+#include "test_form_view.moc"
