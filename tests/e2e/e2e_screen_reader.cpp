@@ -507,6 +507,10 @@ void E2eScreenReader::enterSaysPickedCancelledAndRefused()
                             .arg(Capital(Tile(value)))));
     QCOMPARE(ScreenCells(), Values);
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
+    // Again, from the menu by keyboard, says so and deals the same tiles.
+    Keys({QStringLiteral("alt+g"), QStringLiteral("a")});
+    QVERIFY(WaitForNews(QStringLiteral("Same deal again.")));
+    QCOMPARE(ScreenCells(), Values);
 }
 
 void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
