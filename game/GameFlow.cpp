@@ -50,6 +50,8 @@ TMainForm::TState TMainForm::State() const
 
 void TMainForm::StartGame()
 {
+    ForgetHint();
+    Hint->setEnabled(true);
     GameWon = false;
     Steps = 0;
     Playing = true;
@@ -80,12 +82,14 @@ void TMainForm::FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int
     if (index == -1) return;
     if (FirstClick) {
         if (Board.Cells[index].Value < 0) return;
+        ForgetHint();
         Source = index;
         FirstClick = false;
         Frame.MoveTo(Board.Cells[index].GetX(), Board.Cells[index].GetY());
         TellBoard(*this, TBoardNews::Picked);
         return;
     }
+    ForgetHint();
     Frame.Hide();
     FirstClick = true;
     if (Board.Cells[index].Value > -1) return TellBoard(*this, TBoardNews::Cancelled);
@@ -109,6 +113,7 @@ void TMainForm::TryMove()
 
 void TMainForm::UndoClick()
 {
+    ForgetHint();
     Board.Exchange(UndoTarget, UndoSource);
     --Steps;
     ShowSteps();

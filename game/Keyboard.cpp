@@ -32,6 +32,11 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     case VK_F2: NewGameClick(); break;
     default: break;
     }
+    ShowCursorCell();
+}
+
+void TMainForm::ShowCursorCell()
+{
     const TDomino& cell = Board.Cells[CursorIndex];
     PointAtCell(Desktop, *View, OuterRect(), QPoint(cell.GetX(), cell.GetY()),
                 [&] { CursorMark.MoveTo(cell.GetX(), cell.GetY()); });

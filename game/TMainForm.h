@@ -1,9 +1,10 @@
 #pragma once
 
-// One class over four files, as the game runs in one window: the window and its
-// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp)
-// and the victory sequence (Victory.cpp).
+// One class over five files, as the game runs in one window: the window and its
+// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp),
+// the victory sequence (Victory.cpp) and the hint (Hint.cpp).
 
+#include "Hint.h"
 #include "TBoard.h"
 #include "TCanvas.h"
 #include "TCursorMark.h"
@@ -17,12 +18,14 @@
 #include <array>
 #include <future>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QMenu;
 class TFormView;
 class TDesktopServices;
-class TSizeLimits;
+class THintSearch;
+class TPlacement;
 
 // The one main window: owns the playing field and runs the game in it.
 class TMainForm : public QMainWindow {
@@ -77,15 +80,18 @@ class TMainForm : public QMainWindow {
     QRect OuterRect() const;
     bool InVictory() const { return VictoryDepth > 0; }
 
+    // What Hint says of the position on the board; empty from the next move,
+    // pick or deal on.
+    QString HintText() const { return HintSaying; }
+
   signals:
     // The window has closed: the program ends.
     void Closed();
+    // Hint has said Text of the position on the board (empty: said nothing).
+    void HintSaid(const QString& Text);
 
   protected:
     void closeEvent(QCloseEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
 
   private:
     TDesktopServices& Desktop;
@@ -95,6 +101,7 @@ class TMainForm : public QMainWindow {
     QAction* NewGame = nullptr;
     QAction* Again = nullptr;
     QAction* Undo = nullptr;
+    QAction* Hint = nullptr;
     QAction* TopTen = nullptr;
     QAction* ExitGame = nullptr;
     QMenu* Help = nullptr;
@@ -114,6 +121,7 @@ class TMainForm : public QMainWindow {
     void NewGameClick();
     void AgainClick();
     void UndoClick();
+    void HintClick();
     void TopTenClick();
     void ExitGameClick();
     void IndexClick();
@@ -160,16 +168,30 @@ class TMainForm : public QMainWindow {
     int BurstX = 0;
     int BurstY = 0;
 
+    // The hint: its search, what it says, and what is known of the deal.
+    THintSearch* HintSearch = nullptr;
+    QTimer HintBusy;
+    QString HintSaying;
+    TCells KnownDeal{};
+    TDealKnown DealKnown = TDealKnown::Nothing;
+    // The last win found, from the position it starts at: a hint from a
+    // position along it needs no search.
+    TCells LineStart{};
+    std::vector<TMove> Line;
+    void CreateHint();
+    void ShowHint(const TCells& Position, const THint& Answer);
+    void SayHint(const QString& Text);
+    // Ends the search and the saying of a hint: the position has moved on.
+    void ForgetHint();
+    // The pointer, or where it cannot go, the mark, shows cell CursorIndex.
+    void ShowCursorCell();
+
     // A single burst step or form paint is reachable by no player operation
     // alone; the benchmark times each of them directly.
     friend struct TMainFormBench;
 
     void CreateMenus();
     void HideCursorMark();
-    // Checks the maximised place a few times while a window manager settles it.
-    static constexpr int MaximiseChecks = 10;
-    void CheckMaximisedPlace();
-    void HoldMaximisedPlace(bool AtStart = true, int Tries = MaximiseChecks);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
     void RepaintLabels(const QRect& Area);
@@ -181,10 +203,7 @@ class TMainForm : public QMainWindow {
     // built: the first frame's menu bar and step display wait for it otherwise.
     std::future<void> FontList;
     std::optional<TImageList> BurstPictures;
-    TSizeLimits* SizeLimits = nullptr;
+    TPlacement* Placement = nullptr;
     int VictoryDepth = 0;
     bool CloseHeld = false;
-    // The start-up placement has been checked.
-    bool Placed = false;
-    bool MaximisedCheckPending = false;
 };

@@ -104,6 +104,7 @@ class TTextWriter {
     bool MayReplace = true;
     // A file not to be replaced is there: nothing is written.
     bool Found = false;
+    // An old file of the name is there, which the new one is to take the place of.
     bool Replacing = false;
     std::string Name;
     std::string TempName;
@@ -132,7 +133,8 @@ using TLockWait = std::function<void(int Milliseconds)>;
 // is locked afresh by its new name. Where the file cannot be locked the
 // system's way (flock), a lock of the file's open description (fcntl) is
 // taken. Raises EInOutError FileInUse when another program holds the lock
-// for longer than Patience, or no lock can be had at all.
+// for longer than Patience, or no lock can be had at all, and code 103 when
+// the file is there but cannot be opened for want of a descriptor or memory.
 class TFileLock {
   public:
     static constexpr int Patience = 3000; // milliseconds

@@ -164,6 +164,7 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
         if (--untilClock == 0) {
             untilClock = ClockInterval;
             if (std::chrono::steady_clock::now() >= Deadline) return TOutcome::OutOfTime;
+            if (Stop && Stop->load(std::memory_order_relaxed)) return TOutcome::OutOfTime;
         }
         const std::uint32_t current = Pop();
         if (current == NoNode) return TOutcome::Exhausted;

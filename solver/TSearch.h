@@ -3,6 +3,7 @@
 #include "TPackedPosition.h"
 #include "TSolver.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -40,6 +41,9 @@ class TSearch {
     std::vector<TMove> Path() const;
 
     std::uint64_t States() const { return Nodes.size(); }
+
+    // Run ends with OutOfTime once Flag is set, looked at as often as the clock.
+    void StopWhen(const std::atomic<bool>* Flag) { Stop = Flag; }
 
   private:
     static constexpr std::uint32_t NoNode = 0xFFFFFFFFu;
@@ -91,4 +95,5 @@ class TSearch {
     std::vector<std::vector<std::uint32_t>> Buckets;
     std::size_t Lowest = 0;
     std::uint32_t Goal = NoNode;
+    const std::atomic<bool>* Stop = nullptr;
 };

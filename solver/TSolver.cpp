@@ -34,6 +34,7 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
                      TClock::time_point Start)
 {
     const TClock::time_point deadline = Start + Budget.Time;
+    Quick.StopWhen(Budget.Stop);
     Quick.Start(Cells);
     const auto firstTime = std::min(Budget.Time, std::max(Budget.Time / 2, FirstTime));
     const TOutcome outcome = Quick.Run(std::min(Budget.States, FirstStates), Start + firstTime);
@@ -44,6 +45,7 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
     std::uint64_t kindStates = 0;
     {
         TSearch kinds(QuickGWeight, QuickHWeight, 0, TSearch::TSpace::Kinds);
+        kinds.StopWhen(Budget.Stop);
         kinds.Start(Cells);
         const TOutcome proof = kinds.Run(Budget.States - Quick.States(), deadline);
         kindStates = kinds.States();
@@ -92,6 +94,7 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
         // A* below the length in hand: it either finds a shorter solution, which
         // is then a shortest one, or runs dry, which proves the one in hand.
         TSearch exact(1, 1, length);
+        exact.StopWhen(Budget.Stop);
         exact.Start(Cells);
         const TOutcome outcome = exact.Run(Budget.States - solution.States, start + Budget.Time);
         solution.States += exact.States();

@@ -3,6 +3,7 @@
 #include "Layout.h"
 #include "Position.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <vector>
@@ -27,6 +28,8 @@ struct TBudget {
     std::chrono::milliseconds Time{1000};
     // After a first solution, spend what is left on finding or proving a shortest one.
     bool SeekShortest = true;
+    // Set from another thread, ends the search as if its time had run out.
+    const std::atomic<bool>* Stop = nullptr;
 };
 
 struct TSolution {

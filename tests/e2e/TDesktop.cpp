@@ -62,8 +62,8 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor, QSize Screen)
-    : Compositor(ACompositor), ScreenSize(Screen)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
+    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless) {
         ServerStarted = true;
@@ -176,7 +176,8 @@ bool TDesktop::StartWeston()
          QStringLiteral("--socket=wayland-pipstack"), QStringLiteral("--use-pixman"),
          QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
          QStringLiteral("--width=%1").arg(ScreenWidth),
-         QStringLiteral("--height=%1").arg(ScreenHeight)},
+         QStringLiteral("--height=%1").arg(ScreenHeight),
+         QStringLiteral("--scale=%1").arg(OutputScale)},
         // The shell client draws the background and panel once it has started.
         [this] { return CompositorLog().contains(QLatin1String("desktop-shell")); });
 }
@@ -206,6 +207,11 @@ TDesktop::~TDesktop()
 {
     StopGame();
     if (WindowManager.state() != QProcess::NotRunning) {
+        // Under dbus-run-session the window manager and the bus end first.
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(WindowManager.processId()));
+        if (children.open(QIODevice::ReadOnly))
+            for (const QByteArray& pid : children.readAll().split(' '))
+                if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
         WindowManager.terminate();
         if (!WindowManager.waitForFinished(3000)) {
             WindowManager.kill();
@@ -259,16 +265,21 @@ QList<TWindowId> TDesktop::FindXWaylandWindows(const QString& NamePattern) const
 
 bool TDesktop::StartWindowManager(const QString& Name)
 {
-    const QStringList args =
-        Name == QLatin1String("openbox")
-            ? QStringList{QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
-                          QStringLiteral("/etc/xdg/openbox/rc.xml")}
-            : QStringList{};
+    QString program = Name;
+    QStringList args;
+    if (Name == QLatin1String("openbox"))
+        args = {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
+                QStringLiteral("/etc/xdg/openbox/rc.xml")};
+    // xfwm4 reads its settings over a session bus, and draws shadows without --compositor=off.
+    if (Name == QLatin1String("xfwm4")) {
+        program = QStringLiteral("dbus-run-session");
+        args = {QStringLiteral("--"), Name, QStringLiteral("--compositor=off")};
+    }
     WindowManager.setProcessEnvironment(Environment());
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Now and then one stalls at start-up on a loaded machine: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        WindowManager.start(Name, args);
+        WindowManager.start(program, args);
         if (!WindowManager.waitForStarted(5000)) return false;
         if (WaitUntil([&] {
                 return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")})

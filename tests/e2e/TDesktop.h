@@ -37,8 +37,9 @@ class TDesktop {
     static constexpr int ScreenHeight = 768;
 
     // Screen: the X server's screen size, for a screen smaller than the usual one.
+    // OutputScale: weston's output scale, device pixels to each of the screen's.
     explicit TDesktop(TCompositor ACompositor = TCompositor::None,
-                      QSize Screen = QSize(ScreenWidth, ScreenHeight));
+                      QSize Screen = QSize(ScreenWidth, ScreenHeight), int AOutputScale = 1);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -119,6 +120,7 @@ class TDesktop {
     QProcessEnvironment CompositorEnvironment() const;
 
     TCompositor Compositor;
+    int OutputScale = 1;
     QSize ScreenSize;
     std::unique_ptr<QTemporaryDir> RuntimeDir;
     std::unique_ptr<QProcess> CompositorProcess;

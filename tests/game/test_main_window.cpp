@@ -57,7 +57,8 @@ void TestMainWindow::menusReadAsDesigned()
     QStringList game;
     for (QAction* a : MenuOf(m, QStringLiteral("&Game"))->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(game, (QStringList{"&New", "&Again", "&Undo", "&Records...", "-", "E&xit"}));
+    QCOMPARE(game,
+             (QStringList{"&New", "&Again", "&Undo", "&Hint      H", "&Records...", "-", "E&xit"}));
     QStringList help;
     for (QAction* a : MenuOf(m, QStringLiteral("&Help"))->actions())
         help << (a->isSeparator() ? QStringLiteral("-") : a->text());

@@ -1,0 +1,174 @@
+// The hint's search, apart from the window: its answers, its stop, and the
+// memory it holds, weighed by counting every allocation of this program.
+#include "SolverFixtures.h"
+
+#include "Deal.h"
+#include "Hint.h"
+
+#include <QTest>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <malloc.h>
+#include <new>
+
+namespace {
+
+std::atomic<std::size_t> HeapNow{0};
+std::atomic<std::size_t> HeapPeak{0};
+
+void* Take(std::size_t Size)
+{
+    void* p = std::malloc(Size ? Size : 1);
+    if (!p) throw std::bad_alloc();
+    const std::size_t now = HeapNow += malloc_usable_size(p);
+    std::size_t peak = HeapPeak.load();
+    while (now > peak && !HeapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+
+void Give(void* P)
+{
+    if (!P) return;
+    HeapNow -= malloc_usable_size(P);
+    std::free(P);
+}
+
+// The most the heap held beyond what it held before, while Run ran.
+template <class TRun> std::size_t HeapRise(TRun&& Run)
+{
+    const std::size_t before = HeapNow.load();
+    HeapPeak = before;
+    Run();
+    return HeapPeak.load() - before;
+}
+
+} // namespace
+
+void* operator new(std::size_t Size)
+{
+    return Take(Size);
+}
+void* operator new[](std::size_t Size)
+{
+    return Take(Size);
+}
+void operator delete(void* P) noexcept
+{
+    Give(P);
+}
+void operator delete[](void* P) noexcept
+{
+    Give(P);
+}
+void operator delete(void* P, std::size_t) noexcept
+{
+    Give(P);
+}
+void operator delete[](void* P, std::size_t) noexcept
+{
+    Give(P);
+}
+
+Q_DECLARE_METATYPE(TCells)
+
+class TestHintSearch : public QObject {
+    Q_OBJECT
+  private slots:
+    void aWinIsItsShortestAndStartsWithALegalMove_data();
+    void aWinIsItsShortestAndStartsWithALegalMove();
+    void lostPositionsAndDealsAreToldApart();
+    void aStopEndsTheSearchWithoutAnAnswer();
+    void aSearchHoldsAtMostItsMemory_data();
+    void aSearchHoldsAtMostItsMemory();
+};
+
+void TestHintSearch::aWinIsItsShortestAndStartsWithALegalMove_data()
+{
+    QTest::addColumn<TCells>("cells");
+    // Near home a plain breadth-first search measures the shortest win too.
+    QTest::addColumn<bool>("measured");
+    for (int steps : {1, 4, 7}) {
+        std::mt19937 generator(static_cast<std::uint32_t>(steps) * 101u);
+        QTest::newRow(qPrintable(QString("%1 steps back from home").arg(steps)))
+            << WalkBackFromHome(generator, steps) << true;
+    }
+    QTest::newRow("deal 3") << SeededDeal(3) << false;
+}
+
+void TestHintSearch::aWinIsItsShortestAndStartsWithALegalMove()
+{
+    QFETCH(TCells, cells);
+    QFETCH(bool, measured);
+    const THint hint = FindHint(cells, cells);
+    QCOMPARE(hint.Kind, THint::TKind::Win);
+    QCOMPARE(hint.Deal, TDealKnown::Winnable);
+    QCOMPARE(hint.Steps, static_cast<int>(hint.Moves.size()));
+    QCOMPARE(hint.First, hint.Moves.front());
+    TCells played = cells;
+    for (const TMove& m : hint.Moves) {
+        QVERIFY(MoveLegal(played, m.Source, m.Target));
+        played = Moved(played, m.Source, m.Target);
+    }
+    QVERIFY(IsSolved(played));
+    // No shorter win, by a search that shares nothing with the solver but the rule.
+    if (!measured) return;
+    const TBreadthFirst plain = BreadthFirst(cells, 300'000);
+    QVERIFY(plain.Distance);
+    QCOMPARE(hint.Steps, *plain.Distance);
+}
+
+void TestHintSearch::lostPositionsAndDealsAreToldApart()
+{
+    const TCells lostDeal = SeededDeal(774);
+    QCOMPARE(FindHint(lostDeal, lostDeal).Kind, THint::TKind::DeadDeal);
+    QCOMPARE(FindHint(lostDeal, lostDeal).Deal, TDealKnown::Lost);
+    // A position of a deal known lost is lost without a search: even one
+    // stopped before it starts says so.
+    const std::vector<TStep> first = LegalMoves(lostDeal);
+    QVERIFY(!first.empty());
+    const TCells moved = Moved(lostDeal, first[0].Source, first[0].Target);
+    const std::atomic<bool> stopped{true};
+    QCOMPARE(FindHint(moved, lostDeal, TDealKnown::Lost, &stopped).Kind, THint::TKind::DeadDeal);
+    // 5|5 stuck in 6|5's top cell, asked of a game dealt one move from home.
+    const TCells stuck = Arranged({{2, 55}, {8, EmptyCell}, {31, 65}});
+    const TCells dealt = Arranged({{28, EmptyCell}, {29, 0}});
+    const THint hint = FindHint(stuck, dealt);
+    QCOMPARE(hint.Kind, THint::TKind::NoWinHere);
+    QCOMPARE(hint.Deal, TDealKnown::Winnable);
+    QCOMPARE(FindHint(stuck, dealt, TDealKnown::Winnable).Kind, THint::TKind::NoWinHere);
+}
+
+void TestHintSearch::aStopEndsTheSearchWithoutAnAnswer()
+{
+    const std::atomic<bool> stop{true};
+    const TCells deal = SeededDeal(3);
+    const THint hint = FindHint(deal, deal, TDealKnown::Nothing, &stop);
+    QCOMPARE(hint.Kind, THint::TKind::NotInTime);
+    QVERIFY(hint.Moves.empty());
+}
+
+void TestHintSearch::aSearchHoldsAtMostItsMemory_data()
+{
+    QTest::addColumn<TCells>("cells");
+    // The whole budget over kinds, then a search over positions.
+    QTest::newRow("the lost deal 774") << SeededDeal(774);
+    // Undecided: every stage runs to its limit, the deal's question too.
+    QTest::newRow("the undecided deal 140") << SeededDeal(140);
+}
+
+void TestHintSearch::aSearchHoldsAtMostItsMemory()
+{
+    QFETCH(TCells, cells);
+    THint hint;
+    const std::size_t rise = HeapRise([&] { hint = FindHint(cells, cells); });
+    qInfo("held %.1f MiB", rise / (1024.0 * 1024.0));
+    QVERIFY2(rise <= HintMemory, qPrintable(QString("%1 MiB").arg(rise / (1024.0 * 1024.0))));
+    // The weighing saw the search: it holds tens of MiB at its height.
+    QVERIFY2(rise > HintMemory / 8, qPrintable(QString("%1 MiB").arg(rise / (1024.0 * 1024.0))));
+}
+
+QTEST_APPLESS_MAIN(TestHintSearch)
+#include "test_hint_search.moc"
