@@ -1,6 +1,8 @@
 #include "Pictures.h"
 
 #include "icon16.xpm"
+#include "icon32.xpm"
+#include "icon48.xpm"
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void RegisterArt()
@@ -35,13 +37,12 @@ int PictureScaleFor(double Ratio)
 
 QIcon WindowIcon()
 {
-    // icon16.png's pixels, compiled in: the first picture read from a file
-    // loads the toolkit's image plugins, which start-up need not wait for.
-    // The larger ones are read only when a screen asks for them.
+    // icon16.png's pixels and those of the larger ones, compiled in: the
+    // first picture read from a file loads the toolkit's image plugins,
+    // which start-up need not wait for.
     QIcon icon(QPixmap::fromImage(QImage(WindowIconXpm)));
-    InitAssets();
-    icon.addFile(QStringLiteral(":/assets/icon16@2x.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/assets/icon16@3x.png"), QSize(48, 48));
+    icon.addPixmap(QPixmap::fromImage(QImage(WindowIcon32Xpm)));
+    icon.addPixmap(QPixmap::fromImage(QImage(WindowIcon48Xpm)));
     return icon;
 }
 

@@ -5,7 +5,8 @@
 
 // Registers the pictures under ":/assets/" (close.png, icon16.png,
 // program-icon.png, burst.png, burst-mask.png, and each of them drawn at two
-// and three device pixels to the pixel, named NAME@2x.png and NAME@3x.png).
+// and three device pixels to the pixel, named NAME@2x.png and NAME@3x.png, the
+// icon icon32.png and icon48.png).
 // The loaders call it themselves; it is needed only before opening those
 // paths directly. Safe to call often.
 void InitAssets();

@@ -294,6 +294,65 @@ BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
     return runs ? std::max(1, std::atoi(runs)) : 21;
 }());
 
+// Time to the window's last change of place and size under each window
+// manager the tests start, the game against the bare window, on X servers of
+// the run's own. Medians over the runs, the ratio per run.
+struct TDesktopFigures {
+    std::string Desktop;
+    double GameMs = 0;
+    double BareMs = 0;
+    double Ratio = 0;
+    std::string Error;
+};
+std::vector<TDesktopFigures> DesktopFigures;
+
+// Longer than any window manager or program takes to settle a window.
+constexpr int QuietMs = 2500;
+
+void BM_StartupPerDesktop(benchmark::State& State)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> desktops{
+        {"no window manager", {}},
+        {"openbox", {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}},
+        {"metacity", {"metacity"}},
+        {"xfwm4", {"dbus-run-session", "--", "xfwm4", "--compositor=off"}},
+        {"fluxbox", {"fluxbox"}},
+        {"mutter through XWayland", {"mutter"}},
+    };
+    const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
+    const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    for (auto _ : State) {
+        for (const auto& [name, command] : desktops) {
+            TDesktopFigures figures;
+            figures.Desktop = name;
+            try {
+                TXServer server;
+                if (name.rfind("mutter", 0) == 0)
+                    server.StartMutter();
+                else if (!command.empty())
+                    server.StartWindowManager(command);
+                TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
+                TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
+                std::vector<double> games, bares, ratios;
+                for (int run = 0; run < runs; ++run) {
+                    games.push_back(TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs));
+                    bares.push_back(TimeToLastChange(server, STARTUP_BARE, place, QuietMs));
+                    ratios.push_back(games.back() / bares.back());
+                }
+                figures.GameMs = Median(games);
+                figures.BareMs = Median(bares);
+                figures.Ratio = Median(ratios);
+            } catch (const std::exception& Error) {
+                figures.Error = Error.what();
+            }
+            DesktopFigures.push_back(figures);
+        }
+    }
+}
+BENCHMARK(BM_StartupPerDesktop)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Keeps each benchmark's time per iteration, in milliseconds, for the table.
 class TRecordingReporter : public benchmark::ConsoleReporter {
   public:
@@ -383,6 +442,22 @@ void PrintTable(const TRecordingReporter& Reporter)
     phases("bare window with the same menus", s.BarePhases);
 }
 
+void PrintDesktops()
+{
+    if (DesktopFigures.empty()) return;
+    std::printf("\nStart-up to the last change of place and size, from the spawn\n");
+    std::printf("%-20s %12s %12s %8s %8s\n", "Desktop", "pipstack", "bare window", "ratio",
+                "<= 1.1");
+    for (const TDesktopFigures& d : DesktopFigures) {
+        if (!d.Error.empty()) {
+            std::printf("%-20s not measured: %s\n", d.Desktop.c_str(), d.Error.c_str());
+            continue;
+        }
+        std::printf("%-20s %9.1f ms %9.1f ms %8.2f %8s\n", d.Desktop.c_str(), d.GameMs, d.BareMs,
+                    d.Ratio, d.Ratio <= 1.1 ? "met" : "MISSED");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -398,5 +473,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintTable(reporter);
+    PrintDesktops();
     return 0;
 }

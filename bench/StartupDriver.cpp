@@ -3,13 +3,17 @@
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -37,15 +41,22 @@ long long MonotonicNanoseconds()
 }
 
 pid_t Spawn(const std::string& Program, const std::vector<std::string>& Arguments,
-            const std::vector<std::string>& Environment, int Out, const std::string& Folder)
+            const std::vector<std::string>& Environment, int Out, const std::string& Folder,
+            bool NewSession = false)
 {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (NewSession) posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (Out >= 0)
         posix_spawn_file_actions_adddup2(&actions, Out, STDOUT_FILENO);
     else
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (NewSession && Out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, Out, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     if (!Folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, Folder.c_str());
     std::vector<char*> argv{const_cast<char*>(Program.c_str())};
     for (const std::string& a : Arguments)
@@ -57,8 +68,9 @@ pid_t Spawn(const std::string& Program, const std::vector<std::string>& Argument
     envp.push_back(nullptr);
     pid_t child = 0;
     const int spawned =
-        ::posix_spawn(&child, Program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        ::posix_spawnp(&child, Program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     if (spawned != 0) Fail("cannot start", Program);
     return child;
 }
@@ -115,8 +127,110 @@ TXServer::TXServer()
         Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
 }
 
+void TXServer::StartWindowManager(const std::vector<std::string>& Command)
+{
+    const std::vector<std::string> arguments(Command.begin() + 1, Command.end());
+    std::vector<std::string> environment = EnvironmentOn(Name);
+    // A session of its own, so that it ends with everything it started.
+    WindowManager = Spawn(Command.front(), arguments, environment, -1, {}, true);
+    const char check[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(Link, xcb_intern_atom(Link, 0, sizeof check - 1, check), nullptr);
+    const xcb_atom_t checkAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(atom);
+    const long long start = MonotonicNanoseconds();
+    while (MonotonicNanoseconds() - start < TimeoutNs) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            Link, xcb_get_property(Link, 0, RootWindow, checkAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool announced = reply && xcb_get_property_value_length(reply) == 4;
+        std::free(reply);
+        if (announced) {
+            // Settled in: its own windows made and mapped.
+            ::usleep(500000);
+            while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
+                std::free(old);
+            return;
+        }
+        ::usleep(20000);
+    }
+    Fail("did not announce itself", Command.front());
+}
+
+void TXServer::StartMutter()
+{
+    // GNOME's compositor nested in the server, with the XWayland display it
+    // starts for X11 programs, in a Wayland runtime folder of its own.
+    char folder[] = "/tmp/pipstack-bench-XXXXXX";
+    if (!::mkdtemp(folder)) Fail("no runtime folder", "mutter");
+    RuntimeFolder = folder;
+    std::vector<std::string> environment = EnvironmentOn(Name);
+    environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
+    int log[2];
+    if (::pipe2(log, O_CLOEXEC) != 0) Fail("no pipe", "mutter");
+    WindowManager =
+        Spawn("dbus-run-session",
+              {"--", "mutter", "--nested", "--wayland", "--wayland-display=wayland-bench"},
+              environment, log[1], {}, true);
+    ::close(log[1]);
+    // It names its XWayland display: "Using public X11 display :N".
+    std::string text;
+    const std::string key = "public X11 display :";
+    const long long start = MonotonicNanoseconds();
+    std::string number;
+    while (number.empty() && MonotonicNanoseconds() - start < 3 * TimeoutNs) {
+        pollfd wait{log[0], POLLIN, 0};
+        if (::poll(&wait, 1, 100) <= 0) continue;
+        char buffer[512];
+        const ssize_t n = ::read(log[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t at = text.find(key);
+        if (at == std::string::npos) continue;
+        std::size_t end = at + key.size();
+        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
+            ++end;
+        if (end < text.size()) number = text.substr(at + key.size(), end - at - key.size());
+    }
+    ::close(log[0]);
+    if (number.empty()) Fail("named no XWayland display", "mutter");
+    // Its programs are let in by the authority file it writes.
+    std::string authority;
+    for (int tries = 0; authority.empty() && tries < 100; ++tries, ::usleep(50000)) {
+        DIR* dir = ::opendir(RuntimeFolder.c_str());
+        while (dirent* entry = dir ? ::readdir(dir) : nullptr)
+            if (std::string(entry->d_name).rfind(".mutter-Xwaylandauth.", 0) == 0)
+                authority = RuntimeFolder + "/" + entry->d_name;
+        if (dir) ::closedir(dir);
+    }
+    if (authority.empty()) Fail("wrote no authority file", "mutter");
+    ::setenv("XAUTHORITY", authority.c_str(), 1);
+    Extra = {"XAUTHORITY=" + authority, "XDG_RUNTIME_DIR=" + RuntimeFolder};
+    xcb_disconnect(Link);
+    Name = ":" + number;
+    Link = xcb_connect(Name.c_str(), nullptr);
+    ::unsetenv("XAUTHORITY");
+    if (xcb_connection_has_error(Link)) Fail("cannot connect", "XWayland " + Name);
+    RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(
+        Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
+    // The X11 window manager inside mutter starts with the display.
+    ::usleep(1000000);
+    while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
+        std::free(old);
+}
+
 TXServer::~TXServer()
 {
+    if (WindowManager > 0) {
+        ::kill(-WindowManager, SIGTERM);
+        ::waitpid(WindowManager, nullptr, 0);
+    }
+    if (!RuntimeFolder.empty()) {
+        const std::string remove = "rm -rf '" + RuntimeFolder + "'";
+        if (std::system(remove.c_str()) != 0)
+            std::fprintf(stderr, "left %s\n", RuntimeFolder.c_str());
+    }
     if (Link) xcb_disconnect(Link);
     if (Server > 0) {
         ::kill(Server, SIGTERM);
@@ -226,4 +340,71 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
         result.Phases.emplace_back(line.substr(space + 1), ms);
     }
     return result;
+}
+
+double TimeToLastChange(const TXServer& Server, const std::string& Program,
+                        const std::string& Folder, int QuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    for (const std::string& entry : Server.Environment())
+        environment.push_back(entry);
+    environment.push_back("STARTUP_STAY=1");
+    const long long start = MonotonicNanoseconds();
+    const pid_t child = Spawn(Program, {}, environment, -1, Folder);
+
+    // The program's own top-level windows, the one mapped, and the
+    // decoration window the window manager puts it in.
+    std::vector<xcb_window_t> own;
+    xcb_window_t shown = 0;
+    long long last = 0;
+    int place[4] = {0, 0, 0, 0};
+    auto ownWindow = [&](xcb_window_t W) {
+        return std::find(own.begin(), own.end(), W) != own.end();
+    };
+    for (;;) {
+        const long long now = MonotonicNanoseconds();
+        if (now - start > TimeoutNs || (last && now - last > QuietMs * 1000000LL)) break;
+        pollfd watch{xcb_get_file_descriptor(link), POLLIN, 0};
+        if (::poll(&watch, 1, 20) < 0 && errno != EINTR) Fail("cannot wait", Program);
+        const long long seen = MonotonicNanoseconds();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (create->parent == Server.Root()) own.push_back(create->window);
+            } else if (type == XCB_REPARENT_NOTIFY) {
+                const auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                // Taken into the window manager's decoration window.
+                if (reparent->event == Server.Root() && ownWindow(reparent->window) &&
+                    reparent->parent != Server.Root())
+                    shown = reparent->parent;
+            } else if (type == XCB_MAP_NOTIFY) {
+                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (map->event == Server.Root() && !shown && !map->override_redirect &&
+                    ownWindow(map->window))
+                    shown = map->window;
+                if (map->event == Server.Root() && map->window == shown) last = seen;
+            } else if (type == XCB_CONFIGURE_NOTIFY) {
+                const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                // A change of the stacking order alone is none of place or size.
+                const int changed[4] = {configure->x, configure->y, configure->width,
+                                        configure->height};
+                if (configure->event == Server.Root() && configure->window == shown) {
+                    if (last && !std::equal(changed, changed + 4, place)) last = seen;
+                    std::copy(changed, changed + 4, place);
+                }
+            }
+            std::free(event);
+        }
+        if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) Fail("ended on its own", Program);
+    }
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    if (!last) Fail("mapped no window", Program);
+    return static_cast<double>(last - start) / 1e6;
 }

@@ -22,9 +22,19 @@ class TXServer {
     unsigned Root() const { return RootWindow; }
     // The event type of the DAMAGE extension's notification.
     int DamageNotify() const { return DamageEvent; }
+    // Starts a window manager on the server and waits until it announces
+    // itself; it ends with the server. Throws when it does not start.
+    void StartWindowManager(const std::vector<std::string>& Command);
+    // Starts mutter nested in the server; from then on the server is its
+    // XWayland display, which the programs use, with their environment there.
+    void StartMutter();
+    const std::vector<std::string>& Environment() const { return Extra; }
 
   private:
     pid_t Server = 0;
+    pid_t WindowManager = 0;
+    std::string RuntimeFolder;
+    std::vector<std::string> Extra;
     std::string Name;
     xcb_connection_t* Link = nullptr;
     unsigned RootWindow = 0;
@@ -46,3 +56,11 @@ struct TStartup {
 // first frame. Throws when the program fails or takes over 10 s.
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
                     bool Reports, int SettleMs = 50);
+
+// Starts Program in Folder on Server, from the spawn until its window's last
+// change of place or size (a move, a resize, its mapping), seen from outside
+// as the X server reports its top-level window (the window manager's
+// decoration window where one runs): that time in milliseconds from the
+// spawn. The window has settled once it stays unchanged for QuietMs.
+double TimeToLastChange(const TXServer& Server, const std::string& Program,
+                        const std::string& Folder, int QuietMs);

@@ -23,5 +23,7 @@ inline void ReportFirstFrame()
 {
     ReportPhase(FirstFrameFlushed);
     std::fflush(stdout);
+    // Timed to its window's last change of place and size, it runs on until ended.
+    if (qEnvironmentVariableIsSet("STARTUP_STAY")) return;
     QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
 }

@@ -3,9 +3,10 @@
 #include "HelpCommands.h"
 #include "Pictures.h"
 #include "TAboutBox.h"
+#include "TBoardAccessible.h"
 #include "TDesktopServices.h"
 #include "TFormView.h"
-#include "TSizeLimits.h"
+#include "TPlacement.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 #include "WindowSystem.h"
@@ -43,6 +44,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
+    InstallBoardAccessible();
     View = new TFormView(Canvas, Desktop, this);
     setCentralWidget(View);
     // Every cell alike at a fractional scale: the board's pitch in whole device pixels.
@@ -85,7 +87,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     BurstTimer.setTimerType(Qt::PreciseTimer);
     connect(&BurstTimer, &QTimer::timeout, this, [this] { BurstTimerTimer(); });
 
-    SizeLimits = new TSizeLimits(this, MinOuterSize, MaxOuterSize);
+    Placement = new TPlacement(this, MinOuterSize, MaxOuterSize, QRect(198, 109, 435, 300));
     CreateHint();
     FormCreate();
     Desktop.StartupPhase("step display, FormCreate");
@@ -145,88 +147,12 @@ void TMainForm::FormCreate()
 
 void TMainForm::ShowMaximisedAtStart()
 {
-    if (ShowAtLimitInsteadOfMaximised(this, MaxOuterSize)) {
+    // The game takes the keyboard as it opens, also where no window manager hands it over.
+    Placement->ShowAtStart([this] {
         activateWindow();
         View->setFocus();
-        return;
-    }
-    // Placed by the frame of the normal state, for when the player restores the window.
-    SizeLimits->WhenFrameKnown([this] {
-        SizeLimits->PlaceOuter(QRect(198, 109, 435, 300));
-        showMaximized();
-        // The game takes the keyboard as it opens, also where no window manager hands it over.
-        activateWindow();
-        View->setFocus();
-        // A window manager has placed a maximised window by the time it is first
-        // exposed; only then can we tell whether it did.
-        if (windowHandle()->isExposed())
-            QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
-        else
-            windowHandle()->installEventFilter(this);
         Desktop.StartupPhase("shown (native window, map request)");
     });
-}
-
-void TMainForm::changeEvent(QEvent* Event)
-{
-    QMainWindow::changeEvent(Event);
-    // Some window managers maximise past the size limits.
-    if (Event->type() == QEvent::WindowStateChange) CheckMaximisedPlace();
-}
-
-void TMainForm::resizeEvent(QResizeEvent* Event)
-{
-    QMainWindow::resizeEvent(Event);
-    // A window manager may size a maximised window after it has changed its state.
-    CheckMaximisedPlace();
-}
-
-void TMainForm::CheckMaximisedPlace()
-{
-    if (!Placed || !isMaximized() || MaximisedCheckPending) return;
-    MaximisedCheckPending = true;
-    QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(false); });
-}
-
-bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
-{
-    if (Watched == windowHandle() && Event->type() == QEvent::Expose &&
-        windowHandle()->isExposed()) {
-        windowHandle()->removeEventFilter(this);
-        QTimer::singleShot(0, this, [this] { HoldMaximisedPlace(); });
-    }
-    return QMainWindow::eventFilter(Watched, Event);
-}
-
-void TMainForm::HoldMaximisedPlace(bool AtStart, int Tries)
-{
-    // Without a window manager nothing maximises, a window manager may refuse
-    // to, and some maximise past the size limits: then the window stands where
-    // a maximised one would, in the normal state.
-    Placed = true;
-    MaximisedCheckPending = false;
-    SizeLimits->Apply();
-    const QRect screen = this->screen()->availableGeometry();
-    const QRect outer = SizeLimits->Outer();
-    if (!isMaximized()) {
-        // Restored by the player meanwhile.
-        if (!AtStart || Tries < MaximiseChecks) return;
-    } else {
-        if (outer.topLeft() == screen.topLeft() && outer.width() <= MaxOuterSize.width() &&
-            outer.height() <= MaxOuterSize.height())
-            return;
-        // A window manager fits a maximised window to the limits, or places
-        // it, a moment after it is told them.
-        if ((SizeLimits->Fitting() || SizeLimits->Managed()) && Tries > 1) {
-            MaximisedCheckPending = true;
-            QTimer::singleShot(100, this,
-                               [this, AtStart, Tries] { HoldMaximisedPlace(AtStart, Tries - 1); });
-            return;
-        }
-    }
-    setWindowState(Qt::WindowNoState);
-    // These become the normal bounds too, so that a later restore keeps them.
-    SizeLimits->HoldOuter(QRect(screen.topLeft(), MaxOuterSize));
 }
 
 void TMainForm::HideCursorMark()
@@ -331,7 +257,7 @@ QSize TMainForm::OuterSize() const
 
 QRect TMainForm::OuterRect() const
 {
-    return SizeLimits->Outer();
+    return Placement->Outer();
 }
 
 void TMainForm::closeEvent(QCloseEvent* Event)

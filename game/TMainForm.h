@@ -25,7 +25,7 @@ class QMenu;
 class TFormView;
 class TDesktopServices;
 class THintSearch;
-class TSizeLimits;
+class TPlacement;
 
 // The one main window: owns the playing field and runs the game in it.
 class TMainForm : public QMainWindow {
@@ -92,9 +92,6 @@ class TMainForm : public QMainWindow {
 
   protected:
     void closeEvent(QCloseEvent* Event) override;
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-    void changeEvent(QEvent* Event) override;
-    void resizeEvent(QResizeEvent* Event) override;
 
   private:
     TDesktopServices& Desktop;
@@ -195,10 +192,6 @@ class TMainForm : public QMainWindow {
 
     void CreateMenus();
     void HideCursorMark();
-    // Checks the maximised place a few times while a window manager settles it.
-    static constexpr int MaximiseChecks = 10;
-    void CheckMaximisedPlace();
-    void HoldMaximisedPlace(bool AtStart = true, int Tries = MaximiseChecks);
     void SetCaption(TLabel& Label, const QString& Caption);
     void SetLabelVisible(TLabel& Label, bool Visible);
     void RepaintLabels(const QRect& Area);
@@ -210,10 +203,7 @@ class TMainForm : public QMainWindow {
     // built: the first frame's menu bar and step display wait for it otherwise.
     std::future<void> FontList;
     std::optional<TImageList> BurstPictures;
-    TSizeLimits* SizeLimits = nullptr;
+    TPlacement* Placement = nullptr;
     int VictoryDepth = 0;
     bool CloseHeld = false;
-    // The start-up placement has been checked.
-    bool Placed = false;
-    bool MaximisedCheckPending = false;
 };

@@ -52,6 +52,9 @@ void Handle(QtMsgType Type, const QMessageLogContext& Context, const QString& Te
         Previous(Type, Context, Text);
         return;
     }
+    // Qt 6.4.2 (Debian 12) words its failure to start any platform plugin so,
+    // after a warning that gives the reason; e2e_no_display compares the text
+    // the player sees exactly, so a Qt that words either otherwise fails there.
     if (Type == QtFatalMsg && Text.contains(QLatin1String("platform plugin"))) {
         std::fprintf(stderr, "pipstack: cannot open a display: %s\n",
                      Reason().toLocal8Bit().constData());

@@ -8,14 +8,17 @@
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <xcb/xcb.h>
 
+#include <cstring>
+
 namespace {
 
-// A window manager answers a frame request at once; one that does not within
-// this time gets the window without it.
-constexpr int FrameRequestTimeoutMs = 1000;
+// A window manager known to answer the decoration request does so at once;
+// should one not, the window is shown without it after this time.
+constexpr int DecorationRequestTimeoutMs = 1000;
 // A held place is not fought for against a window manager that keeps moving it.
 constexpr int MaxHeldPlacements = 4;
 // A window manager may still carry out requests of its own or ours, made before
@@ -38,22 +41,6 @@ xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
     return atom;
 }
 
-// The 32-bit items of a property of Window, empty when it is not set.
-QList<uint32_t> Property(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
-                         xcb_atom_t Type)
-{
-    const xcb_get_property_cookie_t cookie =
-        xcb_get_property(Connection, 0, Window, Name, Type, 0, 1024);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(Connection, cookie, nullptr);
-    QList<uint32_t> items;
-    if (reply && reply->format == 32) {
-        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
-        items = QList<uint32_t>(data, data + xcb_get_property_value_length(reply) / 4);
-    }
-    free(reply);
-    return items;
-}
-
 xcb_atom_t FrameExtentsAtom()
 {
     static const xcb_atom_t atom = Atom(X11Connection(), "_NET_FRAME_EXTENTS");
@@ -63,7 +50,8 @@ xcb_atom_t FrameExtentsAtom()
 } // namespace
 
 TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
-    : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter)
+    : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter),
+      Manager(CurrentWindowManager())
 {
     Window->installEventFilter(this);
     if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
@@ -75,28 +63,33 @@ TSizeLimits::~TSizeLimits()
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
-QMargins TSizeLimits::Frame() const
+QMargins TSizeLimits::Decoration() const
 {
+    // Qt 6.4 takes the window's parents for its decoration where the window
+    // manager reports none; weston's X11 window manager reports none and
+    // wraps the window in an invisible shadow, which is no decoration.
+    if (X11Connection() && !Manager.ReportsDecoration()) return {};
     // The window's own answer: the widget's copy is refreshed only when the
-    // window moves or resizes, not when the window manager changes the frame.
+    // window moves or resizes, not when the window manager changes the decoration.
     const QWindow* window = Window->windowHandle();
     return window ? window->frameMargins() : QMargins();
 }
 
 QRect TSizeLimits::Outer() const
 {
-    return Window->geometry().marginsAdded(Frame());
+    return Window->geometry().marginsAdded(Decoration());
 }
 
 void TSizeLimits::Apply()
 {
-    // A window that is not shown has no frame yet; a window manager that
-    // maximises it at once fits it to the limits without a frame, and the
-    // limits shrink by the frame once it is there.
-    const QMargins frame = Window->isVisible() ? Frame() : QMargins();
-    Extra = QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize min = MinOuter - Extra;
-    const QSize max = MaxOuter - Extra;
+    // A window that is not shown has no decoration yet; a window manager that
+    // maximises it at once fits it to the limits without one, and the limits
+    // shrink by the decoration once it is there.
+    const QMargins decoration = Window->isVisible() ? Decoration() : QMargins();
+    const QSize extra(decoration.left() + decoration.right(),
+                      decoration.top() + decoration.bottom());
+    const QSize min = MinOuter - extra;
+    const QSize max = MaxOuter - extra;
     if (Window->minimumSize() != min) Window->setMinimumSize(min);
     if (Window->maximumSize() != max) {
         QWindow* window = Window->windowHandle();
@@ -113,28 +106,122 @@ void TSizeLimits::Apply()
         }
     }
     SendOuterSizeLimits(Window, MaxOuter);
+    SendDeviceLimits();
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
     } else if (HeldPlacements < MaxHeldPlacements &&
-               (frame != HeldFrame ||
+               (decoration != HeldDecoration ||
                 (HeldSince.elapsed() < HeldSettleMs && Outer() != HeldOuter))) {
         ++HeldPlacements;
-        HeldFrame = frame;
-        Window->setGeometry(HeldOuter.marginsRemoved(frame));
+        HeldDecoration = decoration;
+        Window->setGeometry(HeldOuter.marginsRemoved(decoration));
+        SendDeviceGeometry(HeldOuter, DeviceDecoration());
+        SendDeviceLimits();
     }
 }
 
-bool TSizeLimits::Fitting() const
+bool TSizeLimits::Scaled() const
 {
-    return Window->maximumSize() != MaxOuter - Extra;
+    return X11Connection() && Window->windowHandle() && Window->devicePixelRatioF() != 1.0;
+}
+
+QMargins TSizeLimits::DeviceDecoration() const
+{
+    if (!Manager.ReportsDecoration()) return {};
+    xcb_connection_t* connection = X11Connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(Window->internalWinId()),
+                         FrameExtentsAtom(), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    QMargins margins;
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+        margins = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    free(reply);
+    return margins;
+}
+
+QSize TSizeLimits::DeviceSize(QSize Logical) const
+{
+    // Rounded once, from the designed numbers, not from a rounded inside and a
+    // rounded decoration.
+    const qreal ratio = Window->devicePixelRatioF();
+    return QSize(qRound(Logical.width() * ratio), qRound(Logical.height() * ratio));
+}
+
+void TSizeLimits::SendDeviceLimits()
+{
+    // Qt 6.4 gives the window manager its limits as the logical inside
+    // scaled, so that with the decoration, counted in the screen's pixels,
+    // the outer size misses the designed one scaled by a pixel or two.
+    if (!Scaled()) return;
+    xcb_connection_t* connection = X11Connection();
+    const auto window = static_cast<xcb_window_t>(Window->internalWinId());
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS,
+                                                XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+                               nullptr);
+    uint32_t hints[18] = {};
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 72)
+        memcpy(hints, xcb_get_property_value(reply), sizeof hints);
+    free(reply);
+    // As in Apply: the decoration only once the window is shown.
+    const QMargins decoration = Window->isVisible() ? DeviceDecoration() : QMargins();
+    const QSize extra(decoration.left() + decoration.right(),
+                      decoration.top() + decoration.bottom());
+    const QSize min = DeviceSize(MinOuter) - extra;
+    const QSize max = DeviceSize(MaxOuter) - extra;
+    const uint32_t minMaxFlags = 16 | 32; // PMinSize, PMaxSize
+    const uint32_t wanted[4] = {uint32_t(min.width()), uint32_t(min.height()),
+                                uint32_t(max.width()), uint32_t(max.height())};
+    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, so
+    // that only every other size can be had: one pixel it is.
+    const uint32_t resizeStep = 256; // PResizeInc
+    if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
+        memcmp(hints + 5, wanted, sizeof wanted) == 0)
+        return;
+    hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
+    memcpy(hints + 5, wanted, sizeof wanted);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+    xcb_flush(connection);
+}
+
+void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decoration)
+{
+    // As with the limits: the outer rectangle scaled, rounded once.
+    if (!Scaled()) return;
+    const qreal ratio = Window->devicePixelRatioF();
+    const QMargins decoration = Decoration;
+    const QRect outer(qRound(AOuter.x() * ratio), qRound(AOuter.y() * ratio),
+                      DeviceSize(AOuter.size()).width(), DeviceSize(AOuter.size()).height());
+    const QRect inside = outer.marginsRemoved(decoration);
+    // Qt may have given its own hints again meanwhile; the window manager
+    // fits the size to the hints it has when it takes the request.
+    SendDeviceLimits();
+    const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
+                               uint32_t(inside.height())};
+    xcb_connection_t* connection = X11Connection();
+    xcb_configure_window(connection, static_cast<xcb_window_t>(Window->internalWinId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(connection);
 }
 
 void TSizeLimits::PlaceOuter(const QRect& AOuter)
 {
-    // The inside of the frame, placed by its own corner: the widget's own idea
-    // of the frame is not there before the window is shown.
-    Window->setGeometry(AOuter.marginsRemoved(Frame()));
+    // The inside of the decoration, placed by its own corner: the widget's own
+    // idea of the decoration is not there before the window is shown.
+    Window->setGeometry(AOuter.marginsRemoved(Decoration()));
+    NormalTarget = AOuter;
+    // The decoration reported now is the normal state's; a maximised one
+    // may still be reported once the window is back in the normal state.
+    if (Scaled()) NormalDecoration = DeviceDecoration();
     Apply();
 }
 
@@ -143,49 +230,43 @@ void TSizeLimits::HoldOuter(const QRect& AOuter)
     HeldOuter = QRect();
     PlaceOuter(AOuter);
     HeldOuter = AOuter;
-    HeldFrame = Frame();
+    HeldDecoration = Decoration();
     HeldPlacements = 0;
     HeldSince.start();
 }
 
-void TSizeLimits::WhenFrameKnown(std::function<void()> Show)
+void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
 {
     PendingShow = std::move(Show);
-    if (!RequestFrame()) {
-        FrameKnown();
+    if (Reported || !X11Connection() || !Manager.Running) {
+        RunPendingShow();
         return;
     }
-    QTimer::singleShot(FrameRequestTimeoutMs, this, [this] { FrameKnown(); });
+    if (Ask) RequestDecoration();
+    QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 
-bool TSizeLimits::RequestFrame()
+bool TSizeLimits::DecorationKnown() const
 {
-    // Only a running window manager that offers it answers the request
-    // (_NET_REQUEST_FRAME_EXTENTS).
+    return Reported;
+}
+
+void TSizeLimits::RequestDecoration()
+{
     xcb_connection_t* connection = X11Connection();
-    if (!connection) return false;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const QList<uint32_t> check =
-        Property(connection, root, Atom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.isEmpty() || check[0] == XCB_WINDOW_NONE) return false;
-    WindowManaged = true;
-    const xcb_atom_t request = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
-    if (!Property(connection, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM)
-             .contains(request))
-        return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(Window->winId());
-    message.type = request;
+    message.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
-    return true;
 }
 
-void TSizeLimits::FrameKnown()
+void TSizeLimits::RunPendingShow()
 {
     if (!PendingShow) return;
     std::exchange(PendingShow, {})();
@@ -198,7 +279,13 @@ void TSizeLimits::ApplySoon()
     QTimer::singleShot(0, this, [this] {
         ApplyQueued = false;
         Apply();
-        if (PendingShow && !Frame().isNull()) FrameKnown();
+        RunPendingShow();
+        // The window manager may settle the normal state after telling it,
+        // and has once it reports the normal decoration.
+        if (NormalPending && !Window->isMaximized()) {
+            NormalPending = false;
+            SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
+        }
     });
 }
 
@@ -207,9 +294,29 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
     if (Watched == Window) {
         switch (Event->type()) {
         case QEvent::Show:
+        case QEvent::WindowStateChange: {
+            Apply();
+            // Qt 6.4 hands the window manager the normal bounds only as a
+            // scaled logical rectangle: they are given in screen pixels once
+            // the window is shown in the normal state, or restored from the
+            // maximised one, and again once the window manager reports the
+            // normal decoration, in case it settles the state after telling it.
+            const bool restored = Event->type() == QEvent::WindowStateChange &&
+                                  static_cast<QWindowStateChangeEvent*>(Event)->oldState().testFlag(
+                                      Qt::WindowMaximized);
+            const bool shownNormal = Event->type() == QEvent::Show && !Window->isMaximized();
+            if (Scaled() && !NormalTarget.isNull() && (restored || shownNormal) &&
+                !Window->isMaximized() && !Window->isMinimized()) {
+                NormalPending = restored;
+                const QRect target = restored ? NormalTarget : std::exchange(NormalTarget, {});
+                QTimer::singleShot(0, this, [this, target] {
+                    if (!Window->isMaximized()) SendDeviceGeometry(target, NormalDecoration);
+                });
+            }
+            break;
+        }
         case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::WindowStateChange: Apply(); break;
+        case QEvent::Resize: Apply(); break;
         default: break;
         }
     }
@@ -218,14 +325,16 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
 
 bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
 {
-    // A window manager reports a new frame in a property of the window without
-    // moving or resizing the inside. Qt reads the property after this filter,
-    // so the limits are applied once it has.
+    // A window manager reports a new decoration in a property of the window
+    // without moving or resizing the inside. Qt reads the property after this
+    // filter, so the limits are applied once it has.
     if (EventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
-    if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom())
+    if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {
+        Reported = true;
         ApplySoon();
+    }
     return false;
 }

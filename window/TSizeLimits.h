@@ -7,63 +7,74 @@
 #include <QRect>
 #include <QSize>
 
+#include "WindowManager.h"
+
 #include <functional>
 
 class QWidget;
 
-// Holds a top-level window's outer size (frame included) within limits in every
-// state, and places it by its outer rectangle. Qt limits and places the inside
-// of the frame, and a window manager gives each state a frame of its own (a
-// maximised window often loses its borders), so the limits follow the frame of
-// the state the window is in, and change whenever the window manager changes it.
+// Holds a top-level window's outer size (decoration included) within limits in
+// every state, and places it by its outer rectangle. Qt limits and places the
+// inside of the decoration, and a window manager gives each state a decoration
+// of its own (a maximised window often loses its borders), so the limits follow
+// the decoration of the state the window is in, and change whenever the window
+// manager changes it.
 class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
   public:
     TSizeLimits(QWidget* Window, QSize MinOuter, QSize MaxOuter);
     ~TSizeLimits() override;
 
-    QSize FrameExtra() const { return Extra; }
     // The outer rectangle as the window system has it now.
     QRect Outer() const;
     void Apply();
-    // The window manager has been told smaller limits and has yet to fit the
-    // window to them.
-    bool Fitting() const;
-    // Places the frame's corner at Outer's and sizes the window so that its
-    // frame, as the window manager gives or will give it, fits Outer.
+    // Places the decoration's corner at Outer's and sizes the window so that
+    // its decoration, as the window manager gives or will give it, fits Outer.
     void PlaceOuter(const QRect& Outer);
     // Places the window so in the normal state, and again whenever the window
-    // manager changes its frame there (a frame that comes late, or the normal
-    // frame after a maximised one) or moves it while it settles, until the
+    // manager changes its decoration there (one that comes late, or the normal
+    // one after a maximised one) or moves it while it settles, until the
     // window is maximised again.
     void HoldOuter(const QRect& Outer);
-    // A window manager runs that may still be changing the window.
-    bool Managed() const { return WindowManaged; }
-    // Runs Show once the window manager has told the frame it will give the
-    // window in the normal state, so that the window can be placed by its
-    // outer rectangle before it is ever shown; at once where no window manager
-    // tells.
-    void WhenFrameKnown(std::function<void()> Show);
+    const TWindowManager& WindowManager() const { return Manager; }
+    // Runs Show once the window manager has told the decoration it will give
+    // the window in the normal state, so that the window can be placed by its
+    // outer rectangle before it is ever shown. Asks only a window manager
+    // known to answer; otherwise Show runs once the decoration is reported,
+    // or at once where none is asked for.
+    void WhenDecorationKnown(std::function<void()> Show, bool Ask);
+    // The decoration has been reported for the window.
+    bool DecorationKnown() const;
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
   private:
-    QMargins Frame() const;
+    QMargins Decoration() const;
+    // On X11 at a scale: the limits and places in the screen's own pixels.
+    bool Scaled() const;
+    QMargins DeviceDecoration() const;
+    QSize DeviceSize(QSize Logical) const;
+    void SendDeviceLimits();
+    void SendDeviceGeometry(const QRect& Outer, const QMargins& Decoration);
     void ApplySoon();
-    bool RequestFrame();
-    void FrameKnown();
+    void RequestDecoration();
+    void RunPendingShow();
 
     QWidget* Window;
     QSize MinOuter;
     QSize MaxOuter;
-    QSize Extra{-1, -1};
+    TWindowManager Manager;
     bool ApplyQueued = false;
+    bool Reported = false;
     std::function<void()> PendingShow;
-    bool WindowManaged = false;
+    // The normal bounds, to be given in screen pixels once the window is in the normal state.
+    QRect NormalTarget;
+    QMargins NormalDecoration;
+    bool NormalPending = false;
     QRect HeldOuter;
-    QMargins HeldFrame;
+    QMargins HeldDecoration;
     int HeldPlacements = 0;
     QElapsedTimer HeldSince;
 };

@@ -1,5 +1,7 @@
 #include "WindowSystem.h"
 
+#include "WindowManager.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,7 +13,7 @@ namespace {
 bool PlatformChosenHere = false;
 
 // Takes back a maximised state as soon as Qt reports it, which is once the
-// compositor has configured it: Qt 6.4 drops a request to leave a state that
+// compositor has configured it: Qt 6.4.2 (Debian 12) drops a request to leave a state that
 // the compositor has not yet reported. Until then the surface must match the
 // maximised configuration, or weston ends the client: when Qt's own Maximise
 // button asks for the state, the outer limit makes way until the window is
@@ -75,12 +77,9 @@ TWindowSystem CurrentWindowSystem()
     const QString platform = QGuiApplication::platformName();
     if (platform.startsWith(QLatin1String("wayland"))) return TWindowSystem::Wayland;
     if (platform != QLatin1String("xcb")) return TWindowSystem::Other;
-    // XWayland names its screens XWAYLAND0, XWAYLAND1, ...
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen && screen->name().startsWith(QLatin1String("XWAYLAND"), Qt::CaseInsensitive))
-        return TWindowSystem::XWayland;
-    if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) return TWindowSystem::XWayland;
-    return TWindowSystem::X11;
+    // The X server itself tells: WAYLAND_DISPLAY is also set for a nested X
+    // server or a remote desktop started from a Wayland session.
+    return XServerIsXWayland() ? TWindowSystem::XWayland : TWindowSystem::X11;
 }
 
 bool PointerFollowsWarp(TWindowSystem System)
@@ -90,8 +89,8 @@ bool PointerFollowsWarp(TWindowSystem System)
 
 void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
 {
-    // Qt 6.4 sends the window's own limits, which hold its client area, while
-    // the compositor applies them to the outer size, Qt's frame included. The
+    // Qt 6.4.2 (Debian 12) sends the window's own limits, which hold its client area, while
+    // the compositor applies them to the outer size, Qt's decoration included. The
     // compositor never offers more than the outer limit, so the client area
     // stays within the widget's own limit. The minimum needs nothing: Qt holds
     // the client area to it, which gives the designed outer minimum.
@@ -109,7 +108,7 @@ bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
     if (area.width() <= MaxOuter.width() && area.height() <= MaxOuter.height()) return false;
     Window->show();
     new TNormalStateHold(Window, MaxOuter);
-    // Qt's own frame is known once the window is shown; its size limits follow the resize.
+    // Qt's own decoration is known once the window is shown; its size limits follow the resize.
     Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
     return true;
 }

@@ -28,7 +28,7 @@ TWindowSystem CurrentWindowSystem();
 bool PointerFollowsWarp(TWindowSystem System);
 
 // On native Wayland the compositor is told the designed outer limits, which
-// for Qt's own drawn frame are not the client-area limits that Qt sends.
+// for Qt's own drawn decoration are not the client-area limits that Qt sends.
 // Call after every change of the window's own size limits.
 void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter);
 

@@ -42,11 +42,12 @@ void TestMakeArt::initTestCase()
 void TestMakeArt::drawingAgainGivesTheCommittedPictures_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"close.png", "icon16.png", "icon16.xpm", "program-icon.png",
-                             "burst.png", "burst-mask.png"})
+    for (const char* name :
+         {"close.png", "icon16.png", "icon16.xpm", "program-icon.png", "burst.png",
+          "burst-mask.png", "icon32.png", "icon48.png", "icon32.xpm", "icon48.xpm"})
         QTest::newRow(name) << QString::fromLatin1(name);
     for (const char* scale : {"@2x", "@3x"})
-        for (const char* name : {"close", "icon16", "program-icon", "burst", "burst-mask"})
+        for (const char* name : {"close", "program-icon", "burst", "burst-mask"})
             QTest::newRow(qPrintable(QString::fromLatin1(name) + QLatin1String(scale)))
                 << QString::fromLatin1(name) + QLatin1String(scale) + QStringLiteral(".png");
 }

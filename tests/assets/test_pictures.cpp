@@ -78,6 +78,9 @@ class TestPictures : public QObject {
     void programIconUsesBlackTilesWithGreyDetail();
 
     void burstImageHoldsSixPicturesInDrawingFormats();
+
+    void picturesForDenserScreensKeepTheirSizeAndColours_data();
+    void picturesForDenserScreensKeepTheirSizeAndColours();
 };
 
 void TestPictures::closePictureIs77By17()
@@ -283,6 +286,56 @@ void TestPictures::burstImageHoldsSixPicturesInDrawingFormats()
     }
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, burst.Picture(6));
     QVERIFY_THROWS_EXCEPTION(std::out_of_range, burst.Mask(-1));
+}
+
+void TestPictures::picturesForDenserScreensKeepTheirSizeAndColours_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("scale");
+    QTest::newRow("200 %") << 2.0 << 2;
+    QTest::newRow("150 % takes the 200 % pictures") << 1.5 << 2;
+    QTest::newRow("300 %") << 3.0 << 3;
+}
+
+void TestPictures::picturesForDenserScreensKeepTheirSizeAndColours()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, scale);
+    QCOMPARE(PictureScaleFor(ratio), scale);
+    // The Close bar: its size on the screen as at 100 %, its pixels that many
+    // times as many, the outline as wide as the scale, the same three colours.
+    const QPixmap close = ClosePicture(ratio);
+    QCOMPARE(close.devicePixelRatio(), double(scale));
+    QCOMPARE(close.deviceIndependentSize().toSize(), QSize(77, 17));
+    const QImage bar = close.toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(bar.size(), QSize(77, 17) * scale);
+    for (int y = 0; y < bar.height(); ++y)
+        for (int x = 0; x < bar.width(); ++x)
+            QVERIFY(bar.pixel(x, y) == ToRgb(clNavy) || bar.pixel(x, y) == ToRgb(clLime) ||
+                    bar.pixel(x, y) == ToRgb(clBlack));
+    const int middle = bar.height() / 2;
+    int x = 0;
+    while (bar.pixel(x, middle) == ToRgb(clNavy))
+        ++x;
+    int black = 0;
+    while (bar.pixel(x + black, middle) == ToRgb(clBlack))
+        ++black;
+    QCOMPARE(black, scale);
+    QCOMPARE(bar.pixel(x + black, middle), ToRgb(clLime));
+    // The About box's tiles on silver.
+    const QPixmap about = ProgramIconPicture(ratio);
+    QCOMPARE(about.deviceIndependentSize().toSize(), QSize(56, 38));
+    QCOMPARE(about.toImage().size(), QSize(56, 38) * scale);
+    QCOMPARE(about.toImage().pixel(0, 0) | 0xff000000, ToRgb(clSilver));
+    // The window icon offers the picture drawn at that size, not the small one enlarged.
+    const QImage icon =
+        WindowIcon().pixmap(QSize(16, 16) * scale).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(icon, Resource(QStringLiteral("icon%1.png").arg(16 * scale)));
+    // The burst pictures at that resolution, their ratio set to match.
+    const TImageList burst = TImageList::BurstImage(scale);
+    QCOMPARE(burst.Count(), 6);
+    QCOMPARE(burst.Picture(3).size(), QSize(130, 100) * scale);
+    QCOMPARE(burst.Mask(3).devicePixelRatio(), double(scale));
 }
 
 QTEST_MAIN(TestPictures)

@@ -9,11 +9,13 @@
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <map>
@@ -100,6 +102,7 @@ class TestScaleFactor : public QObject {
     void theBurstIsDrawnFromPicturesOfTheScale();
     void aClickHitsTheCellDrawnUnderIt();
     void aPartialRepaintGivesThePictureOfAFullOne();
+    void theFlashAndTheBurstsLeaveNothingBehind();
     void theRecordsTableIsDrawnAtTheScreensPixels();
     void theRecordsTableDrawnAgainIsTheSamePicture();
 
@@ -395,6 +398,42 @@ void TestScaleFactor::everyPipIsOneShapeAndTheGapsAreEqual()
                                 .arg(lengths.size())
                                 .arg(gaps.size())));
     }
+    // Each kind of line one width in every cell: the outer sides of the
+    // raised edge, below and at the left, and the divider.
+    std::set<std::vector<int>> widths;
+    for (const TCell& c : HomeTiles()) {
+        const QPoint face = (Form->View->FromCanvas(QPointF(c.X, c.Y)) * Scale).toPoint();
+        const QPoint far = (Form->View->FromCanvas(QPointF(c.X + 80, c.Y + 40)) * Scale).toPoint();
+        // The length of the first run of the colour from a point on; -1 when
+        // none starts within a few pixels.
+        auto run = [&](QPoint from, QPoint step, QRgb colour) {
+            for (int i = 0; i < 8 && At(shown, from.x(), from.y()) != colour; ++i)
+                from += step;
+            int n = 0;
+            for (; n < 20 && At(shown, from.x(), from.y()) == colour; from += step)
+                ++n;
+            return n == 0 ? -1 : n;
+        };
+        const int column = face.x() + 3;
+        const int below = run(QPoint(column, far.y()), QPoint(0, 1), Gray);
+        const int bottom = run(QPoint(column, far.y() + below), QPoint(0, 1), Black);
+        const int row = (face.y() + far.y()) / 2;
+        const int left = run(QPoint(face.x() - 1, row), QPoint(-1, 0), Gray);
+        const int outer = run(QPoint(face.x() - 1 - left, row), QPoint(-1, 0), Black);
+        const int divider =
+            run(QPoint((face.x() + far.x()) / 2 - 3,
+                       int(Form->View->FromCanvas(QPointF(0, c.Y + 2.5)).y() * Scale)),
+                QPoint(1, 0), White);
+        widths.insert({below, bottom, left, outer, divider});
+    }
+    QString measured;
+    for (const std::vector<int>& w : widths)
+        measured +=
+            QStringLiteral(" [%1 %2 %3 %4 %5]").arg(w[0]).arg(w[1]).arg(w[2]).arg(w[3]).arg(w[4]);
+    QVERIFY2(widths.size() == 1, qPrintable(QStringLiteral("widths:") + measured));
+    for (const int w : *widths.begin())
+        QVERIFY2(w >= 1, qPrintable(QStringLiteral("widths:") + measured));
+
     // Down the right column (cells 7, 13, ... 28): the faces' tops at one pitch.
     const int x = int(std::lround(Form->View->FromCanvas(QPointF(552, 0)).x() * Scale));
     std::vector<int> tops;
@@ -557,6 +596,45 @@ void TestScaleFactor::theRecordsTableDrawnAgainIsTheSamePicture()
                                      .arg(x)
                                      .arg(y)
                                      .arg(Hex(At(first, x, y)), Hex(At(again, x, y)))));
+}
+
+void TestScaleFactor::theFlashAndTheBurstsLeaveNothingBehind()
+{
+    // When the records dialog comes up, the flash has wiped its outlines and
+    // the bursts have ended over every cell: the picture is what a repaint
+    // draws then, the bare green.
+    Start();
+    CommandOf(*Form, QStringLiteral("&New"))->trigger();
+    Form->PlayDeal(Arranged({{28, EmptyCell}, {29, 0}}));
+    QImage atDialog;
+    QImage repainted;
+    std::function<void()> answer = [&] {
+        auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        atDialog = Form->State().Canvas.Image().copy();
+        Form->View->Invalidate();
+        Form->View->repaint();
+        repainted = Form->State().Canvas.Image().copy();
+        box->close();
+    };
+    QTimer::singleShot(10, answer);
+    for (const int cell : {29, 28}) {
+        const TDomino& domino = Form->State().Board.Cells[cell];
+        ClickAt(*Form, Qt::LeftButton,
+                Form->View->FromCanvas(QPointF(domino.GetX() + 10, domino.GetY() + 10)).toPoint());
+    }
+    QVERIFY(!atDialog.isNull());
+    QCOMPARE(atDialog.size(), repainted.size());
+    for (int y = 0; y < atDialog.height(); ++y)
+        for (int x = 0; x < atDialog.width(); ++x)
+            if (At(atDialog, x, y) != At(repainted, x, y))
+                QFAIL(qPrintable(QStringLiteral("(%1, %2): %3 after the bursts, %4 repainted")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(Hex(At(atDialog, x, y)), Hex(At(repainted, x, y)))));
 }
 
 QTEST_MAIN(TestScaleFactor)

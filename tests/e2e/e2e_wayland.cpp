@@ -38,12 +38,10 @@ bool MarkOnlyAt(const QImage& Screen, const TGameWindow& Window, int Cell)
 bool StartOnBoard(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment)
 {
     if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return false;
-    return Desktop.WaitFor(
-        [&](const QImage& s) {
-            Window = FindBoard(s);
-            return Window.Valid() && ReadCells(s, Window) == HomeCells();
-        },
-        20000);
+    return Desktop.WaitFor([&](const QImage& s) {
+        Window = FindBoard(s);
+        return Window.Valid() && ReadCells(s, Window) == HomeCells();
+    });
 }
 
 // The visible client area: background from its top-left to Qt's drawn frame,
@@ -129,6 +127,7 @@ class E2eWayland : public QObject {
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
     void underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
+    void underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels();
 };
 
 void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data()
@@ -248,6 +247,56 @@ void E2eWayland::underWestonTheGameRunsNativelyWithTheWholeBoard()
     QVERIFY(desktop.GameRunning());
     const QImage screen = desktop.Screenshot();
     QCOMPARE(ReadCells(screen, window), HomeCells());
+    QVERIFY(!desktop.CompositorLog().contains(QLatin1String("rotocol error")));
+}
+
+void E2eWayland::underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels()
+{
+    if (const QString missing = TDesktop::MissingProgram(TCompositor::WestonHeadless);
+        !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    TDesktop desktop(TCompositor::WestonHeadless,
+                     QSize(TDesktop::ScreenWidth, TDesktop::ScreenHeight), 2);
+    QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
+    QVERIFY(desktop.StartGame(PipstackProgram(), QString(), {}));
+    // The client area's corner: the first green pixel of the screen, in its
+    // device pixels; cell 1's face (10, 20) stands at twice that from it.
+    QPoint origin;
+    QString seen = QStringLiteral("no screenshot");
+    const bool shown = desktop.WaitFor(
+        [&](const QImage& s) {
+            origin = QPoint(-1, -1);
+            for (int y = 0; y < s.height() && origin.x() < 0; ++y)
+                for (int x = 0; x < s.width(); ++x)
+                    if (s.pixel(x, y) == ToRgb(clGreen)) {
+                        origin = QPoint(x, y);
+                        break;
+                    }
+            seen = QStringLiteral("%1 x %2, green from %3,%4")
+                       .arg(s.width())
+                       .arg(s.height())
+                       .arg(origin.x())
+                       .arg(origin.y());
+            return s.width() == 2 * TDesktop::ScreenWidth && origin.x() >= 0 &&
+                   s.pixel(origin + QPoint(20, 44)) == ToRgb(clBlack) &&
+                   s.pixel(origin + QPoint(19, 44)) == ToRgb(clGreen);
+        },
+        WaitLimitMs);
+    QVERIFY2(shown, qPrintable(seen));
+    const QImage screen = desktop.Screenshot();
+    // The outer side of the raised edge: two device pixels, at x 7 of the client area.
+    QCOMPARE(screen.pixel(origin + QPoint(13, 60)), ToRgb(clGreen));
+    QCOMPARE(screen.pixel(origin + QPoint(14, 60)), ToRgb(clBlack));
+    QCOMPARE(screen.pixel(origin + QPoint(15, 60)), ToRgb(clBlack));
+    QCOMPARE(screen.pixel(origin + QPoint(16, 60)), ToRgb(clGray));
+    // The pip of 6|6 at (18, 28): a true disc of radius 10 about (36, 56).
+    for (int y = 44; y < 68; ++y)
+        for (int x = 24; x < 48; ++x) {
+            const double d2 = (x + 0.5 - 36) * (x + 0.5 - 36) + (y + 0.5 - 56) * (y + 0.5 - 56);
+            const QRgb expected = ToRgb(d2 <= 100 ? clWhite : clBlack);
+            QVERIFY2(screen.pixel(origin + QPoint(x, y)) == expected,
+                     qPrintable(QStringLiteral("client device pixel %1,%2").arg(x).arg(y)));
+        }
     QVERIFY(!desktop.CompositorLog().contains(QLatin1String("rotocol error")));
 }
 

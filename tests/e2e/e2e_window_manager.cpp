@@ -1,6 +1,9 @@
 #include "TDesktop.h"
 
+#include "Layout.h"
+
 #include <QFile>
+#include <QProcess>
 #include <QTest>
 
 // The game under openbox, an ordinary EWMH window manager, seen from outside
@@ -12,7 +15,11 @@ class E2eWindowManager : public QObject {
     void draggingTheFrameStopsAtTheSizeLimits();
     void theWindowNamesItsDesktopEntry();
     void theCommandLineChangesNothing();
+    void whereMaximisingFailsTheWindowStandsAtTheTopLeft_data();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
+    void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
+    void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data();
+    void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce();
 };
 
 namespace {
@@ -27,21 +34,26 @@ bool IsMaximised(const QStringList& States)
     return States.contains(Maximised[0]) && States.contains(Maximised[1]);
 }
 
-// The game's window once it is mapped under the window manager.
-TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {},
+// The game's window once it is mapped under the window manager; 0, with
+// the reason in Seen, when there is none.
+TWindowId StartUnderWindowManager(TDesktop& Desktop, QString& Seen,
+                                  const QStringList& Arguments = {},
                                   const QString& WindowManager = QStringLiteral("openbox"))
 {
-    if (!Desktop.StartWindowManager(WindowManager)) {
-        qWarning("%s did not take the screen", qPrintable(WindowManager));
-        return 0;
-    }
+    Seen = WindowManager + QStringLiteral(" did not take the screen");
+    if (!Desktop.StartWindowManager(WindowManager)) return 0;
+    Seen = QStringLiteral("the game did not start");
     if (!Desktop.StartGame(PipstackProgram(), QString(), {}, Arguments)) return 0;
     TWindowId window = 0;
     WaitUntil([&] {
         const QList<TWindowId> found = Desktop.FindWindows(QStringLiteral("^Pipstack$"));
         window = found.isEmpty() ? 0 : found.first();
-        return window != 0;
+        return window != 0 || !Desktop.GameRunning();
     });
+    if (!window)
+        Seen = QStringLiteral("no window named Pipstack under %1; the game is %2")
+                   .arg(WindowManager,
+                        Desktop.GameRunning() ? QStringLiteral("running") : QStringLiteral("gone"));
     return window;
 }
 
@@ -67,8 +79,7 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
 bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
                     const QStringList& Arguments = {})
 {
-    Window = StartUnderWindowManager(Desktop, Arguments);
-    Seen = QStringLiteral("no game window under openbox");
+    Window = StartUnderWindowManager(Desktop, Seen, Arguments);
     return Window && Settles(Desktop, Window, true, MaximisedOuter, Seen);
 }
 
@@ -142,8 +153,9 @@ void E2eWindowManager::theWindowNamesItsDesktopEntry()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop);
-    QVERIFY2(window, "no game window under openbox");
+    QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen);
+    QVERIFY2(window, qPrintable(seen));
     // A dock matches the window to the desktop entry by its class.
     QFile entry(QStringLiteral(PIPSTACK_DESKTOP_ENTRY));
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -186,20 +198,166 @@ void E2eWindowManager::theCommandLineChangesNothing()
              qPrintable(QStringLiteral("menu text left %1, right %2").arg(leftInk).arg(rightInk)));
 }
 
+void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::addColumn<bool>("shrunkFirst");
+    QTest::newRow("metacity") << QStringLiteral("metacity") << false;
+    QTest::newRow("metacity, made smaller first") << QStringLiteral("metacity") << true;
+}
+
 void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
 {
-    // metacity refuses to maximise a window whose limits are smaller than the
-    // screen, and maximises it past them when told to.
+    // metacity makes a maximised window as large as the screen.
+    QFETCH(QString, windowManager);
+    QFETCH(bool, shrunkFirst);
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop, {}, QStringLiteral("metacity"));
-    QVERIFY2(window, "no game window under metacity");
     QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen, {}, windowManager);
+    QVERIFY2(window, qPrintable(seen));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    if (shrunkFirst) {
+        // metacity's resize handles lie just outside its visible decoration.
+        const QPoint corner = MaximisedOuter.bottomRight() + QPoint(3, 3);
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                             QString::number(corner.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = corner - QPoint(100, 100) * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(Settles(desktop, window, false, QRect(0, 0, 550, 340), seen),
+                 qPrintable(QStringLiteral("made smaller: ") + seen));
+    }
+    // Every change of the state, as the window manager makes it.
+    QProcess spy;
+    spy.setProcessEnvironment(desktop.Environment());
+    spy.setProcessChannelMode(QProcess::MergedChannels);
+    spy.start(QStringLiteral("xprop"), {QStringLiteral("-spy"), QStringLiteral("-id"),
+                                        QString::number(window), QStringLiteral("_NET_WM_STATE")});
+    QVERIFY(spy.waitForStarted(5000));
+    QString states;
+    QVERIFY(WaitUntil([&] {
+        spy.waitForReadyRead(50);
+        states += QString::fromLocal8Bit(spy.readAll());
+        return states.contains(QLatin1String("_NET_WM_STATE"));
+    }));
     QVERIFY(SetMaximised(desktop, window, true));
-    // metacity maximises, then the game stands at the top-left again.
-    QVERIFY(WaitUntil([&] { return IsMaximised(desktop.WindowStates(window)); }));
+    // The window manager maximises, then the game stands at the top-left again.
+    QVERIFY2(WaitUntil([&] {
+                 spy.waitForReadyRead(50);
+                 states += QString::fromLocal8Bit(spy.readAll());
+                 return states.contains(Maximised[0]);
+             }),
+             qPrintable(QStringLiteral("never maximised: ") + states));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    spy.kill();
+    spy.waitForFinished(2000);
+}
+
+void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment()
+{
+    // A nested X server or a remote desktop started from a Wayland session
+    // hands its programs WAYLAND_DISPLAY; the X server is still a plain one.
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TGameWindow game;
+    QVERIFY(StartAtHome(desktop, game, {QStringLiteral("WAYLAND_DISPLAY=wayland-elsewhere")}));
+    desktop.Run({QStringLiteral("mousemove"), QStringLiteral("900"), QStringLiteral("700")});
+    desktop.Key(QStringLiteral("Right"));
+    // The pointer lands 41 across and 8 down inside the cell's face.
+    const TPlace cell = HomePlace(2);
+    const QPoint at = game.ClientOrigin + QPoint(cell.X + 41, cell.Y + 8);
+    const QString want = QStringLiteral("x:%1 y:%2 ").arg(at.x()).arg(at.y());
+    QString seen;
+    QVERIFY2(WaitUntil([&] {
+                 seen = desktop.Query({QStringLiteral("getmouselocation")});
+                 return seen.startsWith(want);
+             }),
+             qPrintable(QStringLiteral("pointer at %1, not at %2").arg(seen.trimmed(), want)));
+}
+
+void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data()
+{
+    // The screen's pixels: 650 x 440 and the others times the scale, each
+    // number rounded once. 2 would need a screen larger than 1024 x 768.
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QRect>("maximised");
+    QTest::addColumn<QRect>("normal");
+    QTest::addColumn<QSize>("smallest");
+    QTest::newRow("150 %") << QStringLiteral("1.5") << QRect(0, 0, 975, 660)
+                           << QRect(297, 164, 653, 450) << QSize(525, 360);
+    QTest::newRow("100 %") << QStringLiteral("1") << QRect(0, 0, 650, 440)
+                           << QRect(198, 109, 435, 300) << QSize(350, 240);
+    QTest::newRow("125 %") << QStringLiteral("1.25") << QRect(0, 0, 813, 550)
+                           << QRect(248, 136, 544, 375) << QSize(438, 300);
+}
+
+void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce()
+{
+    QFETCH(QString, scale);
+    QFETCH(QRect, maximised);
+    QFETCH(QRect, normal);
+    QFETCH(QSize, smallest);
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QVERIFY(desktop.StartWindowManager());
+    QVERIFY(desktop.StartGame(PipstackProgram(), QString(),
+                              {QStringLiteral("QT_SCALE_FACTOR=") + scale}));
+    TWindowId window = 0;
+    QVERIFY(WaitUntil([&] {
+        const QList<TWindowId> found = desktop.FindWindows(QStringLiteral("^Pipstack$"));
+        window = found.isEmpty() ? 0 : found.first();
+        return window != 0;
+    }));
+    QString seen;
+    QVERIFY2(Settles(desktop, window, true, maximised, seen),
+             qPrintable(QStringLiteral("maximised: ") + seen));
+    QVERIFY(SetMaximised(desktop, window, false));
+    QVERIFY2(Settles(desktop, window, false, normal, seen),
+             qPrintable(QStringLiteral("restored: ") + seen));
+    struct TDrag {
+        QPoint To;
+        QSize Outer;
+    };
+    // Dragged from the top-left of the screen, where the largest size fits.
+    // By the title bar, as a player moves it.
+    const QPoint title = normal.topLeft() + QPoint(100, 8);
+    QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(title.x()),
+                         QString::number(title.y()), QStringLiteral("mousedown"),
+                         QStringLiteral("1")}));
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = title - normal.topLeft() * step / 4;
+        QVERIFY(desktop.Run(
+            {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+        QThread::msleep(50);
+    }
+    QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), normal.size()), seen),
+             qPrintable(QStringLiteral("moved: ") + seen));
+    const TDrag drags[] = {{{1020, 764}, maximised.size()}, {{20, 20}, smallest}};
+    for (const TDrag& drag : drags) {
+        const QPoint corner = desktop.OuterGeometry(window).bottomRight() - QPoint(1, 1);
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                             QString::number(corner.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = corner + (drag.To - corner) * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), drag.Outer), seen),
+                 qPrintable(QStringLiteral("dragged to %1,%2: %3")
+                                .arg(drag.To.x())
+                                .arg(drag.To.y())
+                                .arg(seen)));
+    }
 }
 
 QTEST_GUILESS_MAIN(E2eWindowManager)

@@ -94,7 +94,11 @@ int main(int argc, char* argv[])
             const QString at = QStringLiteral("@%1x.png").arg(scale);
             const TBurstStrips scaled = DrawBurstPictures(scale);
             if (!Save(folder, QStringLiteral("close") + at, DrawClosePicture(scale)) ||
-                !Save(folder, QStringLiteral("icon16") + at, DrawWindowIcon(scale)) ||
+                !Save(folder, QStringLiteral("icon%1.png").arg(16 * scale),
+                      DrawWindowIcon(scale)) ||
+                !SaveSource(folder, QStringLiteral("icon%1.xpm").arg(16 * scale),
+                            scale == 2 ? "WindowIcon32Xpm" : "WindowIcon48Xpm",
+                            DrawWindowIcon(scale)) ||
                 !Save(folder, QStringLiteral("program-icon") + at, DrawProgramIcon(scale)) ||
                 !Save(folder, QStringLiteral("burst") + at, scaled.Pictures) ||
                 !Save(folder, QStringLiteral("burst-mask") + at, scaled.Masks))

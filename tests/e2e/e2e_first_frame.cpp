@@ -1,0 +1,232 @@
+#include "TDesktop.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+// The game's first frame on screen is its last: under each window manager,
+// every change of the game's decoration window is watched from the spawn on,
+// as the X server reports it to a client listening on the root window.
+class E2eFirstFrame : public QObject {
+    Q_OBJECT
+  private slots:
+    void theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data();
+    void theWindowNeverStandsPastItsLimitsNorMovesOnceShown();
+};
+
+namespace {
+
+const QSize MaxOuter(650, 440);
+
+struct TChange {
+    QString Kind; // ConfigureNotify, MapNotify, ReparentNotify
+    quint64 Window = 0;
+    quint64 Parent = 0;
+    QRect Rect; // with the border
+};
+
+// What xev printed, one change a block.
+QList<TChange> Changes(const QString& Log)
+{
+    static const QRegularExpression head(QStringLiteral("^(\\w+Notify) event"));
+    static const QRegularExpression window(QStringLiteral("\\bwindow (0x[0-9a-f]+)"));
+    static const QRegularExpression parent(QStringLiteral("\\bparent (0x[0-9a-f]+)"));
+    static const QRegularExpression rect(QStringLiteral(
+        "\\((-?\\d+),(-?\\d+)\\), width (\\d+), height (\\d+),?\\s+border_width (\\d+)"));
+    QList<TChange> changes;
+    for (const QString& block : Log.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch kind = head.match(block.trimmed());
+        if (!kind.hasMatch()) continue;
+        TChange change;
+        change.Kind = kind.captured(1);
+        // The first "window" names the root, which the event is reported to.
+        QRegularExpressionMatchIterator windows = window.globalMatch(block);
+        if (windows.hasNext()) windows.next();
+        if (windows.hasNext()) change.Window = windows.next().captured(1).toULongLong(nullptr, 16);
+        const QRegularExpressionMatch p = parent.match(block);
+        if (p.hasMatch()) change.Parent = p.captured(1).toULongLong(nullptr, 16);
+        const QRegularExpressionMatch r = rect.match(block);
+        if (r.hasMatch()) {
+            const int border = r.captured(5).toInt();
+            change.Rect =
+                QRect(r.captured(1).toInt(), r.captured(2).toInt(),
+                      r.captured(3).toInt() + 2 * border, r.captured(4).toInt() + 2 * border);
+        }
+        changes << change;
+    }
+    return changes;
+}
+
+QString Run(const QProcessEnvironment& Env, const QString& Program, const QStringList& Args)
+{
+    QProcess process;
+    process.setProcessEnvironment(Env);
+    process.start(Program, Args);
+    if (!process.waitForFinished(10000)) return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The window's outer rectangle as the window manager reports its decoration.
+QRect OuterOf(const QProcessEnvironment& Env, TWindowId Window)
+{
+    int extents[4] = {0, 0, 0, 0}; // left, right, top, bottom
+    const QString line =
+        Run(Env, QStringLiteral("xprop"),
+            {QStringLiteral("-id"), QString::number(Window), QStringLiteral("_NET_FRAME_EXTENTS")});
+    const qsizetype eq = line.indexOf('=');
+    if (eq >= 0) {
+        const QStringList values = line.mid(eq + 1).split(',');
+        for (int i = 0; i < 4 && i < values.size(); ++i)
+            extents[i] = values[i].trimmed().toInt();
+    }
+    const QString info =
+        Run(Env, QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
+    auto value = [&](const char* Key) {
+        const QRegularExpression re(QStringLiteral("%1\\s+(-?\\d+)").arg(QLatin1String(Key)));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(
+        value("Absolute upper-left X:") - extents[0], value("Absolute upper-left Y:") - extents[2],
+        value("Width:") + extents[0] + extents[1], value("Height:") + extents[2] + extents[3]);
+}
+
+QString Describe(const QRect& R)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+}
+
+} // namespace
+
+void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::addColumn<bool>("maximised");
+    QTest::newRow("openbox") << QStringLiteral("openbox") << true;
+    QTest::newRow("metacity") << QStringLiteral("metacity") << false;
+    QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false;
+    QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false;
+    QTest::newRow("mutter through XWayland") << QStringLiteral("mutter") << false;
+}
+
+void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
+{
+    QFETCH(QString, windowManager);
+    QFETCH(bool, maximised);
+    const bool underMutter = windowManager == QLatin1String("mutter");
+    if (underMutter && !TDesktop::MissingProgram(TCompositor::MutterNested).isEmpty())
+        QSKIP(qPrintable(TDesktop::MissingProgram(TCompositor::MutterNested) + " is missing"));
+    TDesktop desktop(underMutter ? TCompositor::MutterNested : TCompositor::None);
+    QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
+    if (!underMutter)
+        QVERIFY2(desktop.StartWindowManager(windowManager),
+                 qPrintable(windowManager + " did not take the screen"));
+    // The display the game's window stands on, and the tools' environment there.
+    QProcessEnvironment env = underMutter ? desktop.GameEnvironment() : desktop.Environment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+
+    // Every change of a child of the root, from before the spawn on.
+    QProcess watch;
+    watch.setProcessEnvironment(env);
+    watch.setProcessChannelMode(QProcess::MergedChannels);
+    watch.start(QStringLiteral("stdbuf"),
+                {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-root"),
+                 QStringLiteral("-event"), QStringLiteral("substructure"), QStringLiteral("-event"),
+                 QStringLiteral("property")});
+    QVERIFY(watch.waitForStarted(5000));
+    QString log;
+    auto read = [&] {
+        watch.waitForReadyRead(50);
+        log += QString::fromLocal8Bit(watch.readAll());
+        return log;
+    };
+    // Listening once it reports a change of the root's own.
+    QVERIFY2(WaitUntil([&] {
+                 Run(env, QStringLiteral("xprop"),
+                     {QStringLiteral("-root"), QStringLiteral("-f"),
+                      QStringLiteral("PIPSTACK_WATCH"), QStringLiteral("8s"),
+                      QStringLiteral("-set"), QStringLiteral("PIPSTACK_WATCH"),
+                      QStringLiteral("1")});
+                 return read().contains(QLatin1String("PIPSTACK_WATCH"));
+             }),
+             qPrintable(QStringLiteral("xev reports nothing: ") + log));
+
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    // Qt makes a second, never mapped window of the same name under XWayland:
+    // the game's is the larger.
+    TWindowId window = 0;
+    QVERIFY2(WaitUntil([&] {
+                 const QList<TWindowId> found =
+                     underMutter ? desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))
+                                 : desktop.FindWindows(QStringLiteral("^Pipstack$"));
+                 int largest = 1;
+                 for (const TWindowId candidate : found) {
+                     const QSize size = OuterOf(env, candidate).size();
+                     if (size.width() * size.height() > largest) {
+                         largest = size.width() * size.height();
+                         window = candidate;
+                     }
+                 }
+                 return window != 0;
+             }),
+             "no game window");
+    // Settled at its last place and size: at the top-left at the largest size.
+    QRect outer;
+    const bool settled = WaitUntil([&] {
+        outer = OuterOf(env, window);
+        const QString states =
+            Run(env, QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
+        return outer == QRect(QPoint(0, 0), MaxOuter) &&
+               states.contains(QLatin1String("MAXIMIZED_VERT")) == maximised;
+    });
+    QVERIFY2(settled, qPrintable(QStringLiteral("last seen: outer %1").arg(Describe(outer))));
+    // Anything the window manager or the game still does comes now.
+    QTest::qWait(1500);
+    read();
+
+    // The decoration window is the parent the game's window was given last;
+    // what of it lies outside the decoration reported (invisible borders for
+    // resizing) stays as it is now.
+    const QList<TChange> changes = Changes(log);
+    quint64 frame = window;
+    for (const TChange& change : changes)
+        if (change.Kind == QLatin1String("ReparentNotify") && change.Window == window)
+            frame = change.Parent;
+    QRect frameNow;
+    for (const TChange& change : changes)
+        if (change.Kind == QLatin1String("ConfigureNotify") && change.Window == frame)
+            frameNow = change.Rect;
+    QVERIFY2(frameNow.isValid(), qPrintable(QStringLiteral("no change of the decoration window "
+                                                           "0x%1 seen")
+                                                .arg(frame, 0, 16)));
+    const QMargins invisible(outer.left() - frameNow.left(), outer.top() - frameNow.top(),
+                             frameNow.right() - outer.right(), frameNow.bottom() - outer.bottom());
+    bool mapped = false;
+    bool configured = false;
+    QRect current;
+    QStringList seen;
+    for (const TChange& change : changes) {
+        if (change.Window != frame) continue;
+        if (change.Rect.isValid()) current = change.Rect;
+        if (change.Kind == QLatin1String("ConfigureNotify")) configured = true;
+        // mutter maps its decoration window before it gives it a place and
+        // composites nothing of it until then.
+        if (change.Kind == QLatin1String("MapNotify")) mapped = true;
+        if (!mapped || !configured ||
+            (change.Kind != QLatin1String("MapNotify") &&
+             change.Kind != QLatin1String("ConfigureNotify")))
+            continue;
+        const QRect shown = current.marginsRemoved(invisible);
+        seen << change.Kind.left(3) + QLatin1Char(' ') + Describe(shown);
+        QVERIFY2(shown.width() <= MaxOuter.width() && shown.height() <= MaxOuter.height(),
+                 qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
+        QVERIFY2(shown.topLeft() == outer.topLeft(),
+                 qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
+    }
+    QVERIFY2(mapped, "the decoration window was never mapped");
+    watch.kill();
+    watch.waitForFinished(2000);
+}
+
+QTEST_GUILESS_MAIN(E2eFirstFrame)
+#include "e2e_first_frame.moc"

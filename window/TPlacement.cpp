@@ -1,0 +1,117 @@
+#include "TPlacement.h"
+
+#include "WindowSystem.h"
+
+#include <QEvent>
+#include <QMargins>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+// Left, top, right, bottom: the decoration of fluxbox's default theme.
+const QMargins UnansweredDecorationGuess(1, 20, 1, 4);
+
+} // namespace
+
+TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect ANormalOuter)
+    : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter),
+      NormalOuter(ANormalOuter), Limits(new TSizeLimits(AWindow, AMinOuter, AMaxOuter))
+{
+    Window->installEventFilter(this);
+}
+
+void TPlacement::ShowAtStart(std::function<void()> Shown)
+{
+    auto done = [this, Shown = std::move(Shown)] {
+        Started = true;
+        Shown();
+    };
+    if (ShowAtLimitInsteadOfMaximised(Window, MaxOuter)) {
+        done();
+        return;
+    }
+    const TWindowManager& manager = Limits->WindowManager();
+    // Off any screen (offscreen) the platform itself keeps a maximised window
+    // within its limits, as the window manager does that is asked first.
+    const bool platformPlaces = CurrentWindowSystem() == TWindowSystem::Other;
+    if (manager.HonoursLimitsWhenMaximised() || platformPlaces) {
+        Limits->WhenDecorationKnown(
+            [this, done] {
+                // Placed by the decoration of the normal state, for when the
+                // player restores the window.
+                Limits->PlaceOuter(NormalOuter);
+                Window->showMaximized();
+                done();
+            },
+            manager.AnswersDecorationRequest());
+        return;
+    }
+    // Decided before the window is ever shown, so that its first frame is its
+    // last: a maximised window there would stand past the limits until moved.
+    if (!manager.ReportsDecoration() || manager.AnswersDecorationRequest()) {
+        Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); }, true);
+        return;
+    }
+    // A window manager that never answers the request (fluxbox) reports the
+    // decoration once it manages the window. Until then the window stands by
+    // its decoration's corner (the window manager keeps that corner where
+    // asked, whatever its decoration) at the size the decoration of fluxbox's
+    // own theme gives; with another decoration it takes its exact size then,
+    // without moving.
+    const QRect outer = FallbackOuter();
+    Window->move(outer.topLeft());
+    Window->resize(outer.marginsRemoved(UnansweredDecorationGuess).size());
+    Window->show();
+    Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
+    done();
+}
+
+void TPlacement::ShowInFallbackPlace(const std::function<void()>& Shown)
+{
+    // These become the normal bounds too, so that a later restore keeps them;
+    // only a window manager may still move the window while it settles.
+    if (Limits->WindowManager().Running)
+        Limits->HoldOuter(FallbackOuter());
+    else
+        Limits->PlaceOuter(FallbackOuter());
+    Window->showNormal();
+    Shown();
+}
+
+QRect TPlacement::FallbackOuter() const
+{
+    return QRect(Window->screen()->availableGeometry().topLeft(), MaxOuter);
+}
+
+bool TPlacement::MaximisedWithinLimits() const
+{
+    if (Limits->WindowManager().HonoursLimitsWhenMaximised()) return true;
+    // Elsewhere the window stands where a maximised one should, or falls back there.
+    const QRect outer = Outer();
+    return outer.topLeft() == FallbackOuter().topLeft() && outer.width() <= MaxOuter.width() &&
+           outer.height() <= MaxOuter.height();
+}
+
+void TPlacement::FallBack()
+{
+    FallBackPending = false;
+    if (!Window->isMaximized() || MaximisedWithinLimits()) return;
+    Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+    Limits->HoldOuter(FallbackOuter());
+}
+
+bool TPlacement::eventFilter(QObject* Watched, QEvent* Event)
+{
+    // Maximised by the player or the window manager: a window manager that
+    // makes a maximised window as large as the screen states so only once it
+    // has done it, and sizes it before or after.
+    if (Watched == Window && Started && !FallBackPending &&
+        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize) &&
+        Window->isMaximized() && !MaximisedWithinLimits()) {
+        FallBackPending = true;
+        QTimer::singleShot(0, this, [this] { FallBack(); });
+    }
+    return QObject::eventFilter(Watched, Event);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What an X11 window manager announces of itself (the window named by the
+// root's _NET_SUPPORTING_WM_CHECK, its _NET_WM_NAME, the root's _NET_SUPPORTED),
+// and what the game may expect of it, read before the window is first mapped.
+struct TWindowManager {
+    bool Running = false;
+    QString Name;
+    QStringList Supported;
+
+    // Keeps a maximised window within its size limits at the screen's
+    // top-left; the others make it as large as the screen.
+    bool HonoursLimitsWhenMaximised() const;
+    // Answers _NET_REQUEST_FRAME_EXTENTS at once, so that the decoration is
+    // known before the window is mapped.
+    bool AnswersDecorationRequest() const;
+    // Reports its decoration in _NET_FRAME_EXTENTS. Without it a window's
+    // parents (weston's carry an invisible shadow) tell nothing about it.
+    bool ReportsDecoration() const;
+};
+
+// The window manager of the X display the application runs on; not running
+// on other platforms and where none announces itself.
+TWindowManager CurrentWindowManager();
+
+// The X server is XWayland (it offers the XWAYLAND extension or names its
+// screen so), which ignores a program's pointer warps.
+bool XServerIsXWayland();
