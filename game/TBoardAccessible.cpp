@@ -127,7 +127,7 @@ class TLinePart final : public TPart {
     QRect rect() const override;
     QAccessible::Role role() const override
     {
-        return Kind == Steps ? QAccessible::StaticText : QAccessible::StatusBar;
+        return Kind == Steps ? QAccessible::StaticText : QAccessible::Notification;
     }
     QAccessible::State state() const override;
 
@@ -369,9 +369,14 @@ void TBoardAccessible::Say(const QString& Text, bool CellsChanged, bool StepsCha
         for (int c = 1; c <= CellCount; ++c)
             Post(P().Cells[c], QAccessible::NameChanged);
     if (StepsChanged) Post(P().StepLine, QAccessible::NameChanged);
-    Post(P().StatusLine, QAccessible::NameChanged);
-    // A screen reader speaks a change to the description of what has the focus.
+    // A screen reader speaks a change to the description of what has the focus,
+    // as far as the event carries the new text (Qt 6.4's does not).
     Post(P().Cells[NewsCell], QAccessible::DescriptionChanged);
+    Post(P().StatusLine, QAccessible::NameChanged);
+    // It speaks a notification as it comes into view, read from the object,
+    // whatever has the focus.
+    Post(P().StatusLine, QAccessible::ObjectHide);
+    Post(P().StatusLine, QAccessible::ObjectShow);
 }
 
 void TBoardAccessible::Tell(TBoardNews Kind)

@@ -19,6 +19,7 @@ import pyatspi  # noqa: E402
 EVENTS = [
     "object:state-changed:focused",
     "object:state-changed:selected",
+    "object:state-changed:showing",
     "object:property-change:accessible-name",
     "object:property-change:accessible-description",
 ]

@@ -178,6 +178,7 @@ struct TEvent {
 const QString FocusEvent = QStringLiteral("object:state-changed:focused");
 const QString DescriptionEvent = QStringLiteral("object:property-change:accessible-description");
 const QString NameEvent = QStringLiteral("object:property-change:accessible-name");
+const QString ShowingEvent = QStringLiteral("object:state-changed:showing");
 
 } // namespace
 
@@ -333,7 +334,17 @@ bool E2eScreenReader::WaitForNews(const QString& Words, int TimeoutMs)
         },
         TimeoutMs);
     if (!spoken) qWarning("waited to hear \"%s\"", qPrintable(Words));
-    return spoken;
+    // And the notification that comes into view with the same words, which a
+    // screen reader speaks whatever has the focus.
+    const bool shown = spoken && WaitForEvent(
+                                     [&](const TEvent& e) {
+                                         return e.Type == ShowingEvent && e.Detail1 == 1 &&
+                                                e.Role == QLatin1String("notification") &&
+                                                e.Name == Words;
+                                     },
+                                     TimeoutMs);
+    if (spoken && !shown) qWarning("no notification \"%s\" came into view", qPrintable(Words));
+    return shown;
 }
 
 bool E2eScreenReader::WaitForFocusOn(const QString& Name, int TimeoutMs)
@@ -480,7 +491,7 @@ void E2eScreenReader::aNewDealIsAnnouncedAndEveryCellNamesItsTile()
     Cells(&all);
     bool status = false;
     for (const TNode& n : all)
-        status |= n.Role == QLatin1String("status bar") && n.Name == QLatin1String("New deal.");
+        status |= n.Role == QLatin1String("notification") && n.Name == QLatin1String("New deal.");
     QVERIFY2(status, "no status line reads \"New deal.\"");
 }
 
