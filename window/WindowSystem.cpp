@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -43,7 +44,18 @@ class TNormalStateHold : public QObject {
             Window->width() <= Window->maximumWidth() &&
             Window->height() <= Window->maximumHeight()) {
             Lifted = false;
-            Window->windowHandle()->setMaximumSize(MaxOuter);
+            RestorePending = true;
+        }
+        // mutter 43 counts the part of the attached buffer outside the window
+        // geometry into the limit, so a limit sent while the maximised
+        // buffer is still attached lets the window grow by the difference:
+        // the limit goes out once a frame of the normal size has been sent.
+        if (Event->type() == QEvent::UpdateRequest && RestorePending) {
+            RestorePending = false;
+            QTimer::singleShot(0, this, [this] {
+                Window->windowHandle()->setMaximumSize(MaxOuter);
+                Window->update();
+            });
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -52,6 +64,7 @@ class TNormalStateHold : public QObject {
     QWidget* Window;
     QSize MaxOuter;
     bool Lifted = false;
+    bool RestorePending = false;
 };
 
 } // namespace
