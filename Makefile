@@ -11,13 +11,15 @@ FUZZ_CORPUS := fuzz/corpus/records
 deps:
 	./tools/install-deps run
 
+# The tests' configure needs what only the test purpose installs, so playing
+# and installing configure the same folder without them.
 configure: deps
-	cmake --preset default
+	cmake --preset default -DBUILD_TESTING=OFF
 
 build: configure
 	cmake --build --preset default -j $(JOBS)
 
-# Only the game and what it needs beside it (the help file), not the tests.
+# Only the game and what it needs beside it (the help file).
 run: configure
 	cmake --build --preset default -j $(JOBS) --target pipstack
 	./build/app/pipstack
@@ -25,7 +27,8 @@ run: configure
 # Every test, then every test again under the sanitizers, then the fuzzer.
 test:
 	./tools/install-deps test
-	$(MAKE) --no-print-directory build
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
 	ctest --preset default -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitize
 	$(MAKE) --no-print-directory fuzz
@@ -66,7 +69,7 @@ clean:
 # The game looks for its help file in the data folder of the prefix it was
 # configured for, so the build is configured for PREFIX before it is installed.
 install: deps
-	cmake --preset default -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --preset default -DBUILD_TESTING=OFF -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build --preset default -j $(JOBS)
 	cmake --install build --prefix $(PREFIX)
 

@@ -195,7 +195,7 @@ TFilePlace PlaceOf(const std::string& FileName)
         const std::size_t slash = path.rfind('/');
         // A relative target lies in the folder of the link.
         if (target.front() != '/' && slash != std::string::npos)
-            target = path.substr(0, slash + 1) + target;
+            target.insert(0, path, 0, slash + 1);
         path = target;
     }
     const std::size_t slash = path.rfind('/');

@@ -60,7 +60,7 @@ bool StartFromTheMenu(TDesktop& Desktop, const QString& RootDir, const QString& 
             Window = FindGameWindow(s);
             return Window.Valid() && ReadCells(s, Window) == HomeCells();
         },
-        30000);
+        WaitLimitMs);
 }
 
 // The first screen pixel of the doubled game window that is not the pixel at
@@ -220,7 +220,7 @@ void TestPackage::installedGameOpensAtTheStartPictureInTheHomeFolder()
     QVERIFY(StartFromTheMenu(desktop, Root(), home.path(), window));
     // The records table is written at start-up, into the home folder and nowhere else.
     const QString records = QDir(home.path()).filePath(QStringLiteral("pipstk.rdt"));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(records).size() == 160; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(records).size() == 160; }, WaitLimitMs));
     QVERIFY(
         !QFileInfo(InRoot(Root(), Installed::Binary)).dir().exists(QStringLiteral("pipstk.rdt")));
     // The desktop ties the window to its menu entry, and so to its icon, by the window class.
@@ -271,7 +271,7 @@ void TestPackage::installedGameReadsTheHelpFileFromItsInstalledPlace()
     desktop.Key(QStringLiteral("F1"));
     const QStringList search{QStringLiteral("search"), QStringLiteral("--name"),
                              QStringLiteral("^Pipstack Help as installed - The main window")};
-    const bool found = QTest::qWaitFor([&] { return desktop.Run(search); }, 15000);
+    const bool found = QTest::qWaitFor([&] { return desktop.Run(search); }, WaitLimitMs);
     const QString shown =
         Output(QStringLiteral("xdotool"),
                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("Help"),
@@ -308,7 +308,7 @@ void TestPackage::installedGameDrawsAtTheScreensPixelsAtScaleFactorTwo()
             return undoubled.isEmpty() && uneven > 1000 &&
                    doubled.ClientOrigin.y() > single.ClientOrigin.y();
         },
-        30000);
+        WaitLimitMs);
     QVERIFY2(crisp,
              qPrintable(undoubled + QStringLiteral(", uneven blocks: ") + QString::number(uneven)));
 }

@@ -15,32 +15,11 @@
 
 namespace {
 
-int FreeDisplayNumber(int From)
+// Whether the process has ended. QProcess learns of an end from its event
+// loop, which a test waiting in a loop of its own does not run: ask.
+bool Ended(QProcess& Process)
 {
-    for (int n = From; n < From + 300; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
-            return n;
-    }
-    return -1;
-}
-
-// The server is ours once its lock file names our process and its socket is
-// there; a server that lost the race for the number exits instead.
-bool WaitForOwnServer(const QProcess& Server, int Number, int TimeoutMs)
-{
-    const QString lock = QStringLiteral("/tmp/.X%1-lock").arg(Number);
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(Number);
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < TimeoutMs && Server.state() == QProcess::Running) {
-        QFile file(lock);
-        if (file.open(QIODevice::ReadOnly) &&
-            file.readAll().trimmed().toLongLong() == Server.processId() && QFile::exists(socket))
-            return true;
-        QThread::msleep(20);
-    }
-    return false;
+    return Process.state() == QProcess::NotRunning || Process.waitForFinished(0);
 }
 
 } // namespace
@@ -76,28 +55,39 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
 
 bool TDesktop::StartServer()
 {
-    // Test programs run side by side: start from a number of our own and try
-    // the next free one when another server takes it first.
-    int from = 90 + static_cast<int>(QCoreApplication::applicationPid() % 200);
-    for (int attempt = 0; attempt < 10 && !ServerStarted; ++attempt) {
-        const int n = FreeDisplayNumber(from);
-        if (n < 0) return false;
-        from = n + 1;
-        DisplayName = QStringLiteral(":%1").arg(n);
-        Server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const QString screen =
-            QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height());
-        Server.start(QStringLiteral("Xvfb"),
-                     {DisplayName, QStringLiteral("-screen"), QStringLiteral("0"), screen,
-                      QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
-        if (!Server.waitForStarted(5000)) return false;
-        ServerStarted = WaitForOwnServer(Server, n, 10000);
-        if (!ServerStarted) {
-            Server.kill();
-            Server.waitForFinished(2000);
-        }
+    // Xvfb takes the first free display number itself and writes it to its
+    // standard output once it accepts clients. It reports each number it
+    // finds taken on its error output, which is shown only if it fails.
+    // -noreset: by default the server starts over whenever its last client
+    // leaves, which here is every screenshot and query before the game or a
+    // window manager has connected; starting over it may rebuild its
+    // listeners, and a client connecting meanwhile is turned away. A desktop's
+    // server never does that while its session runs.
+    ServerLog = std::make_unique<QTemporaryFile>();
+    if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
+    const QString screen =
+        QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height());
+    Server.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                  QStringLiteral("-br"), QStringLiteral("-noreset")});
+    if (!Server.waitForStarted(StartLimitMs)) return false;
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (!number.contains('\n') && timer.elapsed() < StartLimitMs && !Ended(Server)) {
+        Server.waitForReadyRead(100);
+        number += Server.readAllStandardOutput();
     }
-    return ServerStarted;
+    bool ok = false;
+    const int n = number.trimmed().toInt(&ok);
+    if (!ok) {
+        qWarning("Xvfb named no display within %d s; it printed \"%s\" and reported:\n%s",
+                 StartLimitMs / 1000, number.constData(), ServerLog->readAll().constData());
+        return false;
+    }
+    DisplayName = QStringLiteral(":%1").arg(n);
+    return true;
 }
 
 QString TDesktop::MissingProgram(TCompositor Compositor)
@@ -140,7 +130,7 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
     const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000 && CompositorProcess->state() == QProcess::Running) {
+    while (timer.elapsed() < StartLimitMs && CompositorProcess->state() == QProcess::Running) {
         CompositorProcess->waitForReadyRead(100);
         if (QFile::exists(socket) && Ready()) return true;
     }
@@ -277,18 +267,28 @@ bool TDesktop::StartWindowManager(const QString& Name)
     }
     WindowManager.setProcessEnvironment(Environment());
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // Now and then one stalls at start-up on a loaded machine: start it again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        WindowManager.start(program, args);
-        if (!WindowManager.waitForStarted(5000)) return false;
-        if (WaitUntil([&] {
-                return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-                    .contains(QLatin1String("window id"));
-            }))
-            return true;
-        WindowManager.kill();
-        WindowManager.waitForFinished(2000);
+    WindowManager.start(program, args);
+    QElapsedTimer timer;
+    timer.start();
+    if (!WindowManager.waitForStarted(StartLimitMs)) {
+        qWarning("%s did not start: %s", qPrintable(Name), qPrintable(WindowManager.errorString()));
+        return false;
     }
+    // It has taken the screen once it names its check window on the root.
+    QString seen;
+    const bool managing = WaitUntil(
+        [&] {
+            seen = Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).trimmed();
+            return seen.contains(QLatin1String("window id")) || Ended(WindowManager);
+        },
+        StartLimitMs);
+    if (managing && !Ended(WindowManager)) return true;
+    if (!Ended(WindowManager))
+        qWarning("%s did not take the screen in %lld ms; the root window shows \"%s\"",
+                 qPrintable(Name), timer.elapsed(), qPrintable(seen));
+    else
+        qWarning("%s ended with status %d before it took the screen", qPrintable(Name),
+                 WindowManager.exitCode());
     return false;
 }
 
@@ -326,7 +326,7 @@ QString TDesktop::GameOutput() const
 
 bool TDesktop::GameRunning() const
 {
-    return Game && Game->state() == QProcess::Running;
+    return Game && !Ended(*Game);
 }
 
 void TDesktop::StopGame()
@@ -358,6 +358,21 @@ QImage TDesktop::Screenshot() const
     QImage image;
     image.loadFromData(grab.readAllStandardOutput(), "PNG");
     return image.convertToFormat(QImage::Format_RGB32);
+}
+
+void TDesktop::KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const
+{
+    if (Screen.isNull()) {
+        qWarning("no screenshot could be taken in %d s", TimeoutMs / 1000);
+        return;
+    }
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("%1-last-screen-%2.png")
+                                             .arg(QCoreApplication::applicationName())
+                                             .arg(++KeptScreenshots));
+    Screen.save(file);
+    qWarning("no screenshot met the condition in %d s; the last one is %s", TimeoutMs / 1000,
+             qPrintable(file));
 }
 
 QImage TDesktop::WestonScreenshot() const

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QThread>
 
 #include <array>
@@ -17,6 +18,11 @@
 
 // An X window's id as xdotool prints it.
 using TWindowId = quint64;
+
+// The limit of every end-to-end wait for something the game or a desktop
+// does: met within a second on an idle machine, it stays generous on two
+// cores running sanitizer builds side by side.
+constexpr int WaitLimitMs = 60000;
 
 // Who shows the game's window: the X server alone, or a Wayland compositor.
 enum class TCompositor {
@@ -35,6 +41,9 @@ class TDesktop {
   public:
     static constexpr int ScreenWidth = 1024;
     static constexpr int ScreenHeight = 768;
+    // How long a server, compositor or window manager may take to start: on
+    // two cores busy with sanitizer builds of the game, many times its usual.
+    static constexpr int StartLimitMs = 60000;
 
     // Screen: the X server's screen size, for a screen smaller than the usual one.
     // OutputScale: weston's output scale, device pixels to each of the screen's.
@@ -73,8 +82,10 @@ class TDesktop {
     QString WorkDir() const;
 
     QImage Screenshot() const;
-    // Waits until Condition holds for a screenshot, at most TimeoutMs.
-    template <class TCondition> bool WaitFor(TCondition Condition, int TimeoutMs = 10000) const;
+    // Waits until Condition holds for a screenshot, at most TimeoutMs. On a
+    // time-out the last screenshot is kept in the test's folder, and named.
+    template <class TCondition>
+    bool WaitFor(TCondition Condition, int TimeoutMs = WaitLimitMs) const;
 
     bool Run(const QStringList& XdotoolArgs) const;
     void Click(QPoint ScreenPoint) const;
@@ -109,6 +120,7 @@ class TDesktop {
     QProcessEnvironment GameEnvironment() const;
 
   private:
+    void KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const;
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
     bool StartCompositor(const QString& Program, const QStringList& Arguments,
@@ -126,6 +138,7 @@ class TDesktop {
     std::unique_ptr<QProcess> CompositorProcess;
     mutable QString CompositorOutput;
     mutable QString GameOutputSoFar;
+    mutable int KeptScreenshots = 0;
     QString WaylandName;
     QString XWaylandName;
     QString XWaylandAuthority;
@@ -133,6 +146,7 @@ class TDesktop {
 
     QString DisplayName;
     QProcess Server;
+    std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
@@ -164,10 +178,10 @@ QString PipstackProgram();
 // Starts the game and waits for the solved layout it opens with; Window then
 // locates its client area.
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
-                 int TimeoutMs = 10000);
+                 int TimeoutMs = WaitLimitMs);
 
 // Polls Condition until it holds, at most TimeoutMs.
-template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs = 10000)
+template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs = WaitLimitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -182,9 +196,12 @@ template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int Tim
 {
     QElapsedTimer timer;
     timer.start();
+    QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        if (Condition(Screenshot())) return true;
+        screen = Screenshot();
+        if (Condition(screen)) return true;
         QThread::msleep(50);
     }
+    KeepLastScreenshot(screen, TimeoutMs);
     return false;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int StepTimeoutMs = 10000;
+constexpr int StepTimeoutMs = WaitLimitMs;
 
 // The About box's link labels, at their places in its client area.
 const QPoint MailOrigin(143, 104);

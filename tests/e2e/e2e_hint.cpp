@@ -139,7 +139,7 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
             [&] {
                 return !(records = Desktop->FindWindows(QStringLiteral("^Records$"))).isEmpty();
             },
-            30000),
+            WaitLimitMs),
         "no records dialog after the last hinted move");
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Ada"));
@@ -151,7 +151,7 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
             QFile f(file);
             return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
         },
-        10000));
+        WaitLimitMs));
 }
 
 int main(int argc, char* argv[])

@@ -10,7 +10,9 @@
 
 namespace {
 
-// An X display number no server here listens on.
+// An X display number no server here listens on. Unlike a server of the
+// tests' own, which Xvfb -displayfd numbers, this one is looked for in the
+// lock files and sockets that servers leave, far above the numbers they take.
 QString UnservedDisplay()
 {
     for (int n = 900 + ::getpid() % 90;; ++n)

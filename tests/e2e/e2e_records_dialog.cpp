@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int StepTimeoutMs = 10000;
+constexpr int StepTimeoutMs = WaitLimitMs;
 const QRect ClosePicture(88, 283, 77, 17);
 const QRect OkButton(133, 164, 66, 21);
 

@@ -55,7 +55,7 @@ void E2eStartPicture::theSolvedLayoutOpensMaximisedAtTheTopLeft()
     QVERIFY(numberLime > 20);
     // The records file of defaults is written at start-up.
     const QString records = QDir(desktop.WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(records).size() == 160; }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo(records).size() == 160; }, WaitLimitMs));
 }
 
 QTEST_GUILESS_MAIN(E2eStartPicture)

@@ -38,12 +38,10 @@ bool MarkOnlyAt(const QImage& Screen, const TGameWindow& Window, int Cell)
 bool StartOnBoard(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment)
 {
     if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return false;
-    return Desktop.WaitFor(
-        [&](const QImage& s) {
-            Window = FindBoard(s);
-            return Window.Valid() && ReadCells(s, Window) == HomeCells();
-        },
-        20000);
+    return Desktop.WaitFor([&](const QImage& s) {
+        Window = FindBoard(s);
+        return Window.Valid() && ReadCells(s, Window) == HomeCells();
+    });
 }
 
 // The visible client area: background from its top-left to Qt's drawn frame,
@@ -306,7 +304,7 @@ void E2eWayland::underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels()
                    s.pixel(origin + QPoint(20, 44)) == ToRgb(clBlack) &&
                    s.pixel(origin + QPoint(19, 44)) == ToRgb(clGreen);
         },
-        20000);
+        WaitLimitMs);
     QVERIFY2(shown, qPrintable(seen));
     const QImage screen = desktop.Screenshot();
     // The outer side of the raised edge: two device pixels, at x 7 of the client area.

@@ -35,14 +35,22 @@ QImage Grab()
         QImage::Format_RGB32);
 }
 
-template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = 10000)
+template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs)
 {
     QElapsedTimer timer;
     timer.start();
+    QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        if (Condition(Grab())) return true;
+        screen = Grab();
+        if (Condition(screen)) return true;
         QThread::msleep(20);
     }
+    // What was seen last, kept beside the test.
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("e2e_whole_game-last-screen.png"));
+    screen.save(file);
+    qWarning("no screen met the condition in %d s; the last one is %s", TimeoutMs / 1000,
+             qPrintable(file));
     return false;
 }
 
@@ -169,7 +177,8 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
                                       ToRgb(clFuchsia), ToRgb(clAqua)};
     QElapsedTimer watch;
     watch.start();
-    while (watch.elapsed() < 10000 && Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty()) {
+    while (watch.elapsed() < WaitLimitMs &&
+           Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty()) {
         const QImage s = Grab();
         // The outline's top side runs along the client area's first rows.
         flashSeen |= flashColours.contains(ClientPixel(s, Window, 300, 1));
@@ -197,11 +206,11 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
             QFile f(file);
             return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
         },
-        10000));
+        WaitLimitMs));
     // Close with the Close picture.
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
     QVERIFY(QTest::qWaitFor(
-        [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, 10000));
+        [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, WaitLimitMs));
     // A new deal is on the board with the count back at 0.
     const QImage zero = ExpectedSteps(0);
     QVERIFY(WaitForScreen([&](const QImage& s) {
@@ -278,10 +287,10 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
     } else {
         QVERIFY(Desktop->Run({QStringLiteral("windowunmap"), QString::number(main)}));
     }
-    QVERIFY2(
-        QTest::qWaitFor(
-            [&] { return Desktop->FindWindows(QStringLiteral("^Pipstack$")).isEmpty(); }, 10000),
-        "the game's window is still shown");
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return Desktop->FindWindows(QStringLiteral("^Pipstack$")).isEmpty(); },
+                 WaitLimitMs),
+             "the game's window is still shown");
 
     // The records dialog still comes, and takes the result.
     QList<TWindowId> records;
@@ -290,7 +299,7 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
                      records = Desktop->FindWindows(QStringLiteral("^Records$"));
                      return records.size() == 1;
                  },
-                 20000),
+                 WaitLimitMs),
              "no records dialog after the victory");
     const QRect box = Desktop->WindowGeometry(records.first());
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
@@ -302,11 +311,11 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
                      QFile f(file);
                      return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("Ada\r\n");
                  },
-                 10000),
+                 WaitLimitMs),
              "the result was not recorded");
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
     // With no window left to play in or to close, the game ends.
-    QVERIFY2(QTest::qWaitFor([&] { return !Desktop->GameRunning(); }, 20000),
+    QVERIFY2(QTest::qWaitFor([&] { return !Desktop->GameRunning(); }, WaitLimitMs),
              "the game runs on with no window after the records dialog closed");
 }
 

@@ -34,21 +34,26 @@ bool IsMaximised(const QStringList& States)
     return States.contains(Maximised[0]) && States.contains(Maximised[1]);
 }
 
-// The game's window once it is mapped under the window manager.
-TWindowId StartUnderWindowManager(TDesktop& Desktop, const QStringList& Arguments = {},
+// The game's window once it is mapped under the window manager; 0, with
+// the reason in Seen, when there is none.
+TWindowId StartUnderWindowManager(TDesktop& Desktop, QString& Seen,
+                                  const QStringList& Arguments = {},
                                   const QString& WindowManager = QStringLiteral("openbox"))
 {
-    if (!Desktop.StartWindowManager(WindowManager)) {
-        qWarning("%s did not take the screen", qPrintable(WindowManager));
-        return 0;
-    }
+    Seen = WindowManager + QStringLiteral(" did not take the screen");
+    if (!Desktop.StartWindowManager(WindowManager)) return 0;
+    Seen = QStringLiteral("the game did not start");
     if (!Desktop.StartGame(PipstackProgram(), QString(), {}, Arguments)) return 0;
     TWindowId window = 0;
     WaitUntil([&] {
         const QList<TWindowId> found = Desktop.FindWindows(QStringLiteral("^Pipstack$"));
         window = found.isEmpty() ? 0 : found.first();
-        return window != 0;
+        return window != 0 || !Desktop.GameRunning();
     });
+    if (!window)
+        Seen = QStringLiteral("no window named Pipstack under %1; the game is %2")
+                   .arg(WindowManager,
+                        Desktop.GameRunning() ? QStringLiteral("running") : QStringLiteral("gone"));
     return window;
 }
 
@@ -74,8 +79,7 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
 bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
                     const QStringList& Arguments = {})
 {
-    Window = StartUnderWindowManager(Desktop, Arguments);
-    Seen = QStringLiteral("no game window under openbox");
+    Window = StartUnderWindowManager(Desktop, Seen, Arguments);
     return Window && Settles(Desktop, Window, true, MaximisedOuter, Seen);
 }
 
@@ -149,8 +153,9 @@ void E2eWindowManager::theWindowNamesItsDesktopEntry()
 {
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop);
-    QVERIFY2(window, "no game window under openbox");
+    QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen);
+    QVERIFY2(window, qPrintable(seen));
     // A dock matches the window to the desktop entry by its class.
     QFile entry(QStringLiteral(PIPSTACK_DESKTOP_ENTRY));
     QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -208,9 +213,9 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
     QFETCH(bool, shrunkFirst);
     TDesktop desktop;
     QVERIFY2(desktop.Started(), "Xvfb did not start");
-    const TWindowId window = StartUnderWindowManager(desktop, {}, windowManager);
-    QVERIFY2(window, "no game window");
     QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen, {}, windowManager);
+    QVERIFY2(window, qPrintable(seen));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
     if (shrunkFirst) {
         // metacity's resize handles lie just outside its visible decoration.
