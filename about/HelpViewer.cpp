@@ -238,6 +238,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     auto* Layout = new QVBoxLayout(this);
     Layout->setContentsMargins(0, 0, 0, 0);
     Layout->addWidget(Text);
+    Text->setAccessibleName(tr("Help text"));
     // A way out of its own, for a desktop that gives the window no frame
     // (no window manager) and so no close box.
     auto* Buttons = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include "DialogPlace.h"
 #include "Pictures.h"
 #include "ShowModal.h"
+#include "TAboutAccessible.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TDesktopServices.h"
@@ -71,6 +72,7 @@ TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown
       Desktop(ADesktop)
 {
     setObjectName(QStringLiteral("AboutBox"));
+    InstallAboutAccessible();
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientSize);
     setFont(FontOf("MS Sans Serif", 11));

@@ -2,6 +2,7 @@
 
 #include "GameResult.h"
 #include "MoveRule.h"
+#include "TBoardAccessible.h"
 
 #include <QAction>
 
@@ -21,6 +22,7 @@ void TMainForm::StartNewGame()
     Board.Shuffle();
     Again->setEnabled(true);
     StartGame();
+    TellBoard(*this, TBoardNews::NewDeal);
 }
 
 void TMainForm::AgainClick()
@@ -29,6 +31,7 @@ void TMainForm::AgainClick()
     Board.Reset();
     Board.RestoreDeal();
     StartGame();
+    TellBoard(*this, TBoardNews::SameDeal);
 }
 
 void TMainForm::PlayDeal(const TCells& Cells)
@@ -83,25 +86,28 @@ void TMainForm::FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers, int
         Source = index;
         FirstClick = false;
         Frame.MoveTo(Board.Cells[index].GetX(), Board.Cells[index].GetY());
+        TellBoard(*this, TBoardNews::Picked);
         return;
     }
     ForgetHint();
     Frame.Hide();
     FirstClick = true;
-    if (Board.Cells[index].Value > -1) return;
+    if (Board.Cells[index].Value > -1) return TellBoard(*this, TBoardNews::Cancelled);
     Target = index;
     TryMove();
 }
 
 void TMainForm::TryMove()
 {
-    if (!PlacementAllowed(Board.Values(), Source, Target)) return;
+    if (!PlacementAllowed(Board.Values(), Source, Target))
+        return TellBoard(*this, TBoardNews::Refused);
     Board.Exchange(Source, Target);
     UndoSource = Source;
     UndoTarget = Target;
     if (Steps < StepLimit) ++Steps;
     ShowSteps();
     Undo->setEnabled(true);
+    TellBoard(*this, TBoardNews::Moved);
     if (Board.Solved()) Victory();
 }
 
@@ -112,4 +118,5 @@ void TMainForm::UndoClick()
     --Steps;
     ShowSteps();
     Undo->setEnabled(false);
+    TellBoard(*this, TBoardNews::Undone);
 }

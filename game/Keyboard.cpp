@@ -1,6 +1,7 @@
 #include "TMainForm.h"
 
 #include "Pointer.h"
+#include "TBoardAccessible.h"
 #include "TDesktopServices.h"
 #include "TFormView.h"
 #include "VirtualKeys.h"
@@ -20,8 +21,14 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
         FormMouseDown(Qt::LeftButton, Shift, Board.Cells[CursorIndex].GetX(),
                       Board.Cells[CursorIndex].GetY());
         break;
-    case VK_LEFT: CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1; break;
-    case VK_RIGHT: CursorIndex = CursorIndex > CellCount - 1 ? 1 : CursorIndex + 1; break;
+    case VK_LEFT:
+        CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1;
+        TellBoard(*this, TBoardNews::CursorMoved);
+        break;
+    case VK_RIGHT:
+        CursorIndex = CursorIndex > CellCount - 1 ? 1 : CursorIndex + 1;
+        TellBoard(*this, TBoardNews::CursorMoved);
+        break;
     case VK_F2: NewGameClick(); break;
     default: break;
     }

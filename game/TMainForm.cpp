@@ -3,6 +3,7 @@
 #include "HelpCommands.h"
 #include "Pictures.h"
 #include "TAboutBox.h"
+#include "TBoardAccessible.h"
 #include "TDesktopServices.h"
 #include "TFormView.h"
 #include "TPlacement.h"
@@ -43,6 +44,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
+    InstallBoardAccessible();
     View = new TFormView(Canvas, Desktop, this);
     setCentralWidget(View);
     // Every cell alike at a fractional scale: the board's pitch in whole device pixels.

@@ -3,6 +3,7 @@
 #include "Pictures.h"
 
 #include "GameResult.h"
+#include "TBoardAccessible.h"
 #include "TTopTenBox.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ void TMainForm::Victory()
     SetLabelVisible(InfoNum, false);
     SetLabelVisible(InfoShadowNum, false);
     Undo->setEnabled(false);
+    TellBoard(*this, TBoardNews::Solved);
     // Read now, so that no burst tick waits for the pictures.
     BurstImage();
     Tick = -1;

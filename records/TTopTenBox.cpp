@@ -9,6 +9,7 @@
 #include "PlayerName.h"
 #include "ShowModal.h"
 #include "TDesktopServices.h"
+#include "TTopTenAccessible.h"
 
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -150,6 +151,7 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
       Canvas(ClientSize, FormColor), Desktop(ADesktop)
 {
     setWindowTitle(QStringLiteral("Records"));
+    InstallTopTenAccessible();
     setFixedSize(ClientSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
     Canvas.Font = TFont{QStringLiteral("Arial"), 11};
@@ -199,6 +201,7 @@ void TTopTenBox::FormCreate()
         if (NewRank != 0) {
             SetNameText(Prompt);
             Name->move(34, RowY(NewRank));
+            Name->setAccessibleName(QStringLiteral("Your name, rank %1").arg(NewRank));
             Name->show();
             Name->setEnabled(true);
             NewName = DefaultPlayer.Name;

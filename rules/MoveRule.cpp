@@ -1,20 +1,24 @@
 #include "MoveRule.h"
 
-bool PlacementAllowed(const TCells& Cells, int Source, int Target)
+TTakes Takes(const TCells& Cells, int Target)
 {
-    const int v = Cells[Source];
     switch (Target) {
-    case 29: return v == 0;
-    case 30: return v == 11 && Cells[29] == 0;
-    case 31: return v == 22 && Cells[30] == 11;
+    case 29: return {0, -1, 0};
+    case 30: return {11, -1, Cells[29] == 0 ? 0 : 29};
+    case 31: return {22, -1, Cells[30] == 11 ? 0 : 30};
     default: break;
     }
-    if (InRange(Target, 1, 7)) return v / 10 == 6 && v % 10 == 7 - Target;
+    if (InRange(Target, 1, 7)) return {60 + 7 - Target, -1, 0};
     // The cell above and the pip sums come from plain values rather than the
     // board's FindCell and cells' PipSum, so that the solver asks this same rule
     // without a board; the board's test shows the two agree.
     // Nothing goes below an empty cell: its pip sum, -1, is no tile's sum plus one.
-    return PipSum(Cells[CellAbove(Target)]) == PipSum(v) + 1;
+    return {EmptyCell, PipSum(Cells[CellAbove(Target)]) - 1, 0};
+}
+
+bool PlacementAllowed(const TCells& Cells, int Source, int Target)
+{
+    return Takes(Cells, Target).Accepts(Cells[Source]);
 }
 
 bool IsSolved(const TCells& Cells)

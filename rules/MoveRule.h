@@ -2,8 +2,26 @@
 
 #include "Layout.h"
 
+// What an empty cell takes under the placement rule: one tile, or any tile of
+// one pip sum. A reserve cell whose left neighbour still lacks its tile waits
+// for it and takes nothing meanwhile.
+struct TTakes {
+    int Tile = EmptyCell; // the one tile it takes; EmptyCell when a pip sum decides
+    int Sum = -1;         // else the pip sum a tile needs; below 0 none has it
+    int WaitsFor = 0;     // the reserve cell that must first hold its tile; 0 for none
+
+    bool Accepts(int Value) const
+    {
+        if (Tile != EmptyCell) return WaitsFor == 0 && Value == Tile;
+        return PipSum(Value) == Sum;
+    }
+};
+
+// The one statement of the placement rule, for the cell Target.
+TTakes Takes(const TCells& Cells, int Target);
+
 // The placement rule: may the tile in Source go to the (empty) cell Target?
-// The one statement of the rule; the game and the solver both ask it.
+// The game and the solver both ask it.
 bool PlacementAllowed(const TCells& Cells, int Source, int Target);
 
 // Solved: every tile of the triangle at home, which leaves the reserve cells

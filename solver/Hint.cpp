@@ -3,6 +3,7 @@
 #include "TSearch.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -13,9 +14,13 @@ using TClock = std::chrono::steady_clock;
 // a million positions stay within HintMemory (the tests weigh the heap). One
 // search runs at a time.
 constexpr std::uint64_t HintStates = 500'000;
-// The states bound every search; the time is only a backstop for a slow
-// machine, so that a hint says the same on every machine.
-constexpr std::chrono::seconds HintTime{10};
+// The states bound every search. A position in play is given a second at
+// most, so that the player is not kept waiting for an answer that is most
+// often "not in time" anyway; the question of a deal, asked once a game, has
+// only a backstop for a slow machine, so that it is answered the same on
+// every machine.
+constexpr std::chrono::milliseconds PositionTime{1000};
+constexpr std::chrono::seconds DealTime{10};
 
 // Positions that cannot be won turn up in play far more often than deals that
 // cannot, and most of them are shown so over kinds within a few thousand
@@ -41,6 +46,27 @@ bool ShownLostOverKinds(const TCells& Cells, std::uint64_t States, TClock::time_
     return kinds.Run(States, Deadline) == TSearch::TOutcome::Exhausted;
 }
 
+// A* from the position itself, without the solver's quick first solution
+// to bound it: in play most positions are near enough to home that a
+// shortest win is found, and so proven, sooner this way.
+std::optional<TSolution> ShortestDirectly(const TCells& Cells, TClock::time_point Deadline,
+                                          const std::atomic<bool>* Stop)
+{
+    TSearch exact(1, 1, 0);
+    exact.StopWhen(Stop);
+    exact.Start(Cells);
+    TSolution solution;
+    switch (exact.Run(HintStates, Deadline)) {
+    case TSearch::TOutcome::Found:
+        solution.Verdict = TVerdict::Solved;
+        solution.Moves = exact.Path();
+        solution.ProvenShortest = true;
+        return solution;
+    case TSearch::TOutcome::Exhausted: solution.Verdict = TVerdict::Unsolvable; return solution;
+    default: return std::nullopt;
+    }
+}
+
 // Solves Cells within what is left of the hint's time: a shortest win for a
 // position, any win for a deal.
 TSolution Decide(const TCells& Cells, bool IsDeal, TClock::time_point Deadline,
@@ -50,6 +76,10 @@ TSolution Decide(const TCells& Cells, bool IsDeal, TClock::time_point Deadline,
         TSolution lost;
         lost.Verdict = TVerdict::Unsolvable;
         return lost;
+    }
+    if (!IsDeal) {
+        if (std::optional<TSolution> direct = ShortestDirectly(Cells, Deadline, Stop))
+            return *direct;
     }
     TBudget budget;
     budget.States = HintStates;
@@ -74,7 +104,8 @@ TDealKnown AskDeal(const TCells& Deal, TClock::time_point Deadline, const std::a
 THint FindHint(const TCells& Position, const TCells& Deal, TDealKnown Known,
                const std::atomic<bool>* Stop)
 {
-    const TClock::time_point deadline = TClock::now() + HintTime;
+    const TClock::time_point start = TClock::now();
+    const TClock::time_point deadline = start + (Position == Deal ? DealTime : PositionTime);
     THint hint;
     hint.Deal = Known;
     // Every position of a lost deal is lost.
@@ -84,7 +115,7 @@ THint FindHint(const TCells& Position, const TCells& Deal, TDealKnown Known,
     }
     if (Position == Deal) {
         // Whether the deal can be won is the first question, with the whole budget.
-        hint.Deal = AskDeal(Deal, deadline, Stop);
+        hint.Deal = AskDeal(Deal, start + DealTime, Stop);
         if (Stopped(Stop)) return hint;
         if (hint.Deal == TDealKnown::Lost) {
             hint.Kind = THint::TKind::DeadDeal;
@@ -104,8 +135,9 @@ THint FindHint(const TCells& Position, const TCells& Deal, TDealKnown Known,
         }
         return hint;
     }
-    // Undecided here, the deal may still be shown lost, and then so is this.
-    if (hint.Deal == TDealKnown::Nothing) hint.Deal = AskDeal(Deal, deadline, Stop);
+    // Lost here, the deal tells which sentence; undecided here, a lost deal
+    // shows this lost too.
+    if (hint.Deal == TDealKnown::Nothing) hint.Deal = AskDeal(Deal, TClock::now() + DealTime, Stop);
     if (Stopped(Stop)) return hint;
     if (hint.Deal == TDealKnown::Lost)
         hint.Kind = THint::TKind::DeadDeal;

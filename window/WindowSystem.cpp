@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,11 +40,25 @@ class TNormalStateHold : public QObject {
         const bool maximised = Window->windowState().testFlag(Qt::WindowMaximized);
         if (Event->type() == QEvent::WindowStateChange && maximised)
             Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
-        if (Event->type() == QEvent::Resize && Lifted && !maximised &&
-            Window->width() <= Window->maximumWidth() &&
+        // Back in the normal state within the limit, whichever comes last:
+        // where the size is reported before the state (KWin), no resize follows.
+        if ((Event->type() == QEvent::Resize || Event->type() == QEvent::WindowStateChange) &&
+            Lifted && !maximised && Window->width() <= Window->maximumWidth() &&
             Window->height() <= Window->maximumHeight()) {
             Lifted = false;
-            Window->windowHandle()->setMaximumSize(MaxOuter);
+            RestorePending = true;
+            Window->update();
+        }
+        // mutter 43 counts the part of the attached buffer outside the window
+        // geometry into the limit, so a limit sent while the maximised
+        // buffer is still attached lets the window grow by the difference:
+        // the limit goes out once a frame of the normal size has been sent.
+        if (Event->type() == QEvent::UpdateRequest && RestorePending) {
+            RestorePending = false;
+            QTimer::singleShot(0, this, [this] {
+                Window->windowHandle()->setMaximumSize(MaxOuter);
+                Window->update();
+            });
         }
         return QObject::eventFilter(Watched, Event);
     }
@@ -52,6 +67,7 @@ class TNormalStateHold : public QObject {
     QWidget* Window;
     QSize MaxOuter;
     bool Lifted = false;
+    bool RestorePending = false;
 };
 
 } // namespace
@@ -101,13 +117,18 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
     if (window && window->maximumSize() == Window->maximumSize()) window->setMaximumSize(MaxOuter);
 }
 
+void HoldNormalState(QWidget* Window, QSize MaxOuter)
+{
+    new TNormalStateHold(Window, MaxOuter);
+}
+
 bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
 {
     if (CurrentWindowSystem() != TWindowSystem::Wayland) return false;
     const QSize area = Window->screen()->availableSize();
     if (area.width() <= MaxOuter.width() && area.height() <= MaxOuter.height()) return false;
     Window->show();
-    new TNormalStateHold(Window, MaxOuter);
+    HoldNormalState(Window, MaxOuter);
     // Qt's own decoration is known once the window is shown; its size limits follow the resize.
     Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
     return true;

@@ -37,3 +37,7 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter);
 // screen is larger than MaxOuter, the window is shown in the normal state at
 // MaxOuter and leaves a maximised state at once. Returns whether it did so.
 bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter);
+
+// The part of the above that keeps the window out of a maximised state once
+// it is shown, lifting the outer limit while the compositor has it maximised.
+void HoldNormalState(QWidget* Window, QSize MaxOuter);

@@ -102,6 +102,16 @@ QString MaximisedMismatch(const QString& Messages)
     return requests == 0 ? QStringLiteral("no set_maximized request") : QString();
 }
 
+// The last size limit the game's Wayland messages gave the compositor.
+QSize LastMaxSize(const QString& Messages)
+{
+    static const QRegularExpression maxSize(QStringLiteral("set_max_size\\((\\d+), (\\d+)\\)"));
+    QSize last;
+    for (const QRegularExpressionMatch& m : maxSize.globalMatch(Messages))
+        last = QSize(m.captured(1).toInt(), m.captured(2).toInt());
+    return last;
+}
+
 void Keys(const TDesktop& Desktop, const QString& Key, int Count)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
@@ -234,6 +244,19 @@ void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
     QTest::qWait(1000);
     QVERIFY(desktop.WaitFor([&](const QImage& s) { return ClientSize(s, window) == small; }));
     QCOMPARE(MaximisedMismatch(desktop.GameOutput()), QString());
+    // Back in the normal state the outer limit holds again: the compositor
+    // was last told it, and a drag far past it stops at the starting size.
+    QVERIFY(desktop.WaitFor(
+        [&](const QImage&) { return LastMaxSize(desktop.GameOutput()) == QSize(650, 440); }));
+    DragCorner(desktop, corner(), QPoint(500, 400));
+    QSize seen;
+    QVERIFY2(
+        desktop.WaitFor([&](const QImage& s) { return (seen = ClientSize(s, window)) == start; }),
+        qPrintable(QStringLiteral("after Maximise, dragged to %1 x %2 inside")
+                       .arg(seen.width())
+                       .arg(seen.height())));
+    QTest::qWait(500);
+    QCOMPARE(ClientSize(desktop.Screenshot(), window), start);
     QVERIFY(desktop.GameRunning());
 }
 

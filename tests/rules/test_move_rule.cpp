@@ -19,6 +19,8 @@ class TestMoveRule : public QObject {
     void placement_data();
     void placement();
     void everyTopRowCellTakesOnlyItsOwnTile();
+    void whatACellTakes_data();
+    void whatACellTakes();
     void shuffleKeepsTheSetAndTheReserveCells();
     void dealDrawCoversOneToTwentyEightEvenly();
     void seedsNameTheirArrangements_data();
@@ -124,6 +126,42 @@ void TestMoveRule::everyTopRowCellTakesOnlyItsOwnTile()
             }
         }
     }
+}
+
+void TestMoveRule::whatACellTakes_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("tile");
+    QTest::addColumn<int>("sum");
+    QTest::addColumn<int>("waitsFor");
+    const TCells home = HomeCells();
+    QTest::newRow("reserve 1 takes 0|0") << home << 29 << 0 << -1 << 0;
+    QTest::newRow("reserve 2 waits for 0|0 in reserve 1") << home << 30 << 11 << -1 << 29;
+    QTest::newRow("reserve 2 takes 1|1 once 0|0 stands in reserve 1")
+        << Arranged({{28, EmptyCell}, {29, 0}}) << 30 << 11 << -1 << 0;
+    QTest::newRow("reserve 3 waits for 1|1 in reserve 2")
+        << Arranged({{28, EmptyCell}, {29, 0}}) << 31 << 22 << -1 << 30;
+    QTest::newRow("cell 3 takes 6|4") << Arranged({{3, EmptyCell}, {29, 64}}) << 3 << 64 << -1 << 0;
+    QTest::newRow("below 6|5 a sum of 10")
+        << Arranged({{8, EmptyCell}, {29, 55}}) << 8 << EmptyCell << 10 << 0;
+    QTest::newRow("below 1|0 a sum of 0")
+        << Arranged({{28, EmptyCell}, {29, 0}}) << 28 << EmptyCell << 0 << 0;
+    QTest::newRow("below an empty cell no sum")
+        << Arranged({{2, EmptyCell}, {8, EmptyCell}, {29, 55}}) << 8 << EmptyCell << -2 << 0;
+}
+
+void TestMoveRule::whatACellTakes()
+{
+    QFETCH(TCells, cells);
+    QFETCH(int, target);
+    QFETCH(int, tile);
+    QFETCH(int, sum);
+    QFETCH(int, waitsFor);
+    const TTakes takes = Takes(cells, target);
+    QCOMPARE(takes.Tile, tile);
+    QCOMPARE(takes.Sum, sum);
+    QCOMPARE(takes.WaitsFor, waitsFor);
 }
 
 void TestMoveRule::shuffleKeepsTheSetAndTheReserveCells()

@@ -1,0 +1,464 @@
+#include "TBoardAccessible.h"
+
+#include "MoveRule.h"
+#include "TFormView.h"
+#include "TMainForm.h"
+
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const char* const PipWords[] = {"zero", "one", "two", "three", "four", "five", "six"};
+
+QString Capitalised(QString Text)
+{
+    if (!Text.isEmpty()) Text[0] = Text[0].toUpper();
+    return Text;
+}
+
+// Row and place in the row of a triangle cell, both from 1: row 1 holds 7 cells.
+std::pair<int, int> RowAndPlace(int Cell)
+{
+    int first = 1;
+    for (int row = 1, length = 7; length > 0; ++row, first += length--)
+        if (Cell < first + length) return {row, Cell - first + 1};
+    return {0, 0};
+}
+
+QString StepWords(int Steps)
+{
+    return Steps == 1 ? QStringLiteral("1 step") : QStringLiteral("%1 steps").arg(Steps);
+}
+
+// What an empty cell takes, as a player would be told.
+QString TakesWords(const TCells& Cells, int Cell)
+{
+    const TTakes takes = Takes(Cells, Cell);
+    if (takes.Tile != EmptyCell) {
+        QString words = QStringLiteral("takes ") + TileWords(takes.Tile);
+        if (takes.WaitsFor != 0)
+            words += QStringLiteral(" once ") + CellPlaceWords(takes.WaitsFor) +
+                     QStringLiteral(" holds ") + TileWords(Takes(Cells, takes.WaitsFor).Tile);
+        return words;
+    }
+    if (takes.Sum >= 0)
+        return QStringLiteral("takes a tile of %1 pip%2")
+            .arg(takes.Sum)
+            .arg(takes.Sum == 1 ? QString() : QStringLiteral("s"));
+    if (Cells[CellAbove(Cell)] < 0)
+        return QStringLiteral("takes nothing while the cell above is empty");
+    return QStringLiteral("takes nothing");
+}
+
+QString CellName(const TMainForm::TState& State, int Cell)
+{
+    const TCells cells = State.Board.Values();
+    QString name = Capitalised(CellPlaceWords(Cell)) + QStringLiteral(": ");
+    const int value = cells[Cell];
+    if (value < 0) return name + QStringLiteral("empty, ") + TakesWords(cells, Cell);
+    name += TileWords(value);
+    if (Cell < FirstReserveCell && value == HomeValue(Cell)) name += QStringLiteral(", at home");
+    return name;
+}
+
+class TBoardAccessible;
+
+// A part of the board with no widget of its own.
+class TPart : public QAccessibleInterface {
+  public:
+    explicit TPart(const TBoardAccessible* ABoard) : Board(ABoard) {}
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+
+  protected:
+    const TBoardAccessible* Board;
+};
+
+class TCellPart final : public TPart {
+  public:
+    TCellPart(const TBoardAccessible* ABoard, int ACell) : TPart(ABoard), Cell(ACell) {}
+    QAccessibleInterface* parent() const override;
+    QString text(QAccessible::Text Kind) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override;
+
+    const int Cell;
+};
+
+class TCellListPart final : public TPart {
+  public:
+    using TPart::TPart;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* childAt(int X, int Y) const override;
+    int childCount() const override { return CellCount; }
+    QAccessibleInterface* child(int Index) const override;
+    int indexOfChild(const QAccessibleInterface* Child) const override;
+    QAccessibleInterface* focusChild() const override;
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QStringLiteral("Board") : QString();
+    }
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::List; }
+    QAccessible::State state() const override { return {}; }
+};
+
+// The step display, and the line that says what the last command did.
+class TLinePart final : public TPart {
+  public:
+    enum TKind { Steps, Status };
+    TLinePart(const TBoardAccessible* ABoard, TKind AKind) : TPart(ABoard), Kind(AKind) {}
+    QAccessibleInterface* parent() const override;
+    QString text(QAccessible::Text Kind) const override;
+    QRect rect() const override;
+    QAccessible::Role role() const override
+    {
+        return Kind == Steps ? QAccessible::StaticText : QAccessible::Notification;
+    }
+    QAccessible::State state() const override;
+
+    const TKind Kind;
+};
+
+// Tells the board's interface when the board gains the keyboard: the cursor
+// cell is then what has the focus.
+class TFocusWatch : public QObject {
+  public:
+    TFocusWatch(TFormView* View, TMainForm* AForm) : QObject(View), Form(AForm)
+    {
+        View->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        // After the widget's own focus event, which names the whole board.
+        if (Event->type() == QEvent::FocusIn && QAccessible::isActive())
+            QTimer::singleShot(0, this, [this] {
+                if (Form) TellBoard(*Form, TBoardNews::Focused);
+            });
+        return false;
+    }
+
+  private:
+    QPointer<TMainForm> Form;
+};
+
+class TBoardAccessible final : public QAccessibleWidget {
+  public:
+    // Qt makes this interface whenever the board takes the focus, listener or
+    // not; the parts wait until something reads them.
+    TBoardAccessible(TFormView* View, TMainForm* AForm)
+        : QAccessibleWidget(View, QAccessible::Pane), Form(AForm)
+    {
+        new TFocusWatch(View, AForm);
+    }
+
+    ~TBoardAccessible() override
+    {
+        if (!Made) return;
+        for (const QAccessible::Id id : Made->Ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    TMainForm::TState State() const { return Form->State(); }
+    QPoint Global(int X, int Y) const { return widget()->mapToGlobal(QPoint(X, Y)); }
+    bool HasFocus() const { return widget()->hasFocus(); }
+    QWidget* View() const { return widget(); }
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QStringLiteral("Pipstack board") : QString();
+    }
+    int childCount() const override { return 3; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        switch (Index) {
+        case 0: return P().List;
+        case 1: return P().StepLine;
+        case 2: return P().StatusLine;
+        default: return nullptr;
+        }
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (child(i) == Child) return i;
+        return -1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override
+    {
+        if (QAccessibleInterface* cell = P().List->childAt(X, Y)) return cell;
+        for (QAccessibleInterface* line : {P().StepLine, P().StatusLine})
+            if (line->rect().contains(X, Y)) return line;
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override { return P().List->focusChild(); }
+
+    QAccessibleInterface* CellPart(int Cell) const { return P().Cells[Cell]; }
+    QAccessibleInterface* ListPart() const { return P().List; }
+    int NewsCell = 0;
+    QString News;
+
+    void Tell(TBoardNews Kind);
+
+  private:
+    struct TParts {
+        TCellListPart* List = nullptr;
+        std::array<TCellPart*, CellCount + 1> Cells{};
+        TLinePart* StepLine = nullptr;
+        TLinePart* StatusLine = nullptr;
+        std::vector<QAccessible::Id> Ids;
+
+        template <class TPartType> TPartType* Register(TPartType* Part)
+        {
+            Ids.push_back(QAccessible::registerAccessibleInterface(Part));
+            return Part;
+        }
+    };
+    const TParts& P() const
+    {
+        if (!Made) {
+            Made = std::make_unique<TParts>();
+            Made->List = Made->Register(new TCellListPart(this));
+            for (int c = 1; c <= CellCount; ++c)
+                Made->Cells[c] = Made->Register(new TCellPart(this, c));
+            Made->StepLine = Made->Register(new TLinePart(this, TLinePart::Steps));
+            Made->StatusLine = Made->Register(new TLinePart(this, TLinePart::Status));
+        }
+        return *Made;
+    }
+    void Say(const QString& Text, bool CellsChanged, bool StepsChanged);
+    void Post(QAccessibleInterface* Part, QAccessible::Event Kind)
+    {
+        QAccessibleEvent event(Part, Kind);
+        QAccessible::updateAccessibility(&event);
+    }
+    void PostSelected(int Cell)
+    {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(P().Cells[Cell], changed);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    TMainForm* Form;
+    mutable std::unique_ptr<TParts> Made;
+};
+
+QWindow* TPart::window() const
+{
+    return Board->window();
+}
+
+QAccessibleInterface* TCellPart::parent() const
+{
+    return Board->ListPart();
+}
+
+QString TCellPart::text(QAccessible::Text Kind) const
+{
+    if (Kind == QAccessible::Name) return CellName(Board->State(), Cell);
+    if (Kind == QAccessible::Description && Board->NewsCell == Cell) return Board->News;
+    return {};
+}
+
+QRect TCellPart::rect() const
+{
+    // The painted area: the face and its raised edge on the left and below.
+    const TDomino& cell = Board->State().Board.Cells[Cell];
+    return {Board->Global(cell.GetX() - 3, cell.GetY()), QSize(83, 43)};
+}
+
+QAccessible::State TCellPart::state() const
+{
+    const TMainForm::TState s = Board->State();
+    const TDomino& cell = s.Board.Cells[Cell];
+    QAccessible::State state;
+    state.focusable = true;
+    state.selectable = true;
+    state.focused = Board->HasFocus() && s.CursorIndex == Cell;
+    // Picked: the red frame stands around it.
+    state.selected = s.Frame.ShownAt(cell.GetX(), cell.GetY());
+    state.invisible = !cell.IsVisible();
+    return state;
+}
+
+QAccessibleInterface* TCellListPart::parent() const
+{
+    return const_cast<TBoardAccessible*>(Board);
+}
+
+QAccessibleInterface* TCellListPart::childAt(int X, int Y) const
+{
+    const QPoint local = Board->View()->mapFromGlobal(QPoint(X, Y));
+    const int cell = Board->State().Board.CellAt(local.x(), local.y());
+    return cell > 0 ? Board->CellPart(cell) : nullptr;
+}
+
+QAccessibleInterface* TCellListPart::child(int Index) const
+{
+    return InRange(Index, 0, CellCount - 1) ? Board->CellPart(Index + 1) : nullptr;
+}
+
+int TCellListPart::indexOfChild(const QAccessibleInterface* Child) const
+{
+    for (int c = 1; c <= CellCount; ++c)
+        if (Board->CellPart(c) == Child) return c - 1;
+    return -1;
+}
+
+QAccessibleInterface* TCellListPart::focusChild() const
+{
+    return Board->HasFocus() ? Board->CellPart(Board->State().CursorIndex) : nullptr;
+}
+
+QRect TCellListPart::rect() const
+{
+    return {Board->Global(0, 0), Board->View()->size()};
+}
+
+QAccessibleInterface* TLinePart::parent() const
+{
+    return const_cast<TBoardAccessible*>(Board);
+}
+
+QString TLinePart::text(QAccessible::Text Text) const
+{
+    if (Text != QAccessible::Name) return {};
+    if (Kind == Status) return Board->News;
+    const TMainForm::TState s = Board->State();
+    return s.Infotxt.Caption + s.InfoNum.Caption;
+}
+
+QRect TLinePart::rect() const
+{
+    if (Kind == Status) return {Board->Global(0, 0), QSize(0, 0)};
+    const TMainForm::TState s = Board->State();
+    const QRect area = s.Infotxt.BoundsRect().united(s.InfoNum.BoundsRect());
+    return {Board->Global(area.left(), area.top()), area.size()};
+}
+
+QAccessible::State TLinePart::state() const
+{
+    QAccessible::State state;
+    state.invisible = Kind == Steps && !Board->State().InfoNum.Visible;
+    return state;
+}
+
+void TBoardAccessible::Say(const QString& Text, bool CellsChanged, bool StepsChanged)
+{
+    const TMainForm::TState s = State();
+    News = Text;
+    NewsCell = s.CursorIndex;
+    if (CellsChanged)
+        for (int c = 1; c <= CellCount; ++c)
+            Post(P().Cells[c], QAccessible::NameChanged);
+    if (StepsChanged) Post(P().StepLine, QAccessible::NameChanged);
+    // A screen reader speaks a change to the description of what has the focus,
+    // as far as the event carries the new text (Qt 6.4's does not).
+    Post(P().Cells[NewsCell], QAccessible::DescriptionChanged);
+    Post(P().StatusLine, QAccessible::NameChanged);
+    // It speaks a notification as it comes into view, read from the object,
+    // whatever has the focus.
+    Post(P().StatusLine, QAccessible::ObjectHide);
+    Post(P().StatusLine, QAccessible::ObjectShow);
+}
+
+void TBoardAccessible::Tell(TBoardNews Kind)
+{
+    const TMainForm::TState s = State();
+    const TCells cells = s.Board.Values();
+    switch (Kind) {
+    case TBoardNews::CursorMoved:
+    case TBoardNews::Focused:
+        // What the last command did stays told until the cursor moves on.
+        if (Kind == TBoardNews::CursorMoved) NewsCell = 0;
+        if (HasFocus()) Post(P().Cells[s.CursorIndex], QAccessible::Focus);
+        break;
+    case TBoardNews::Picked:
+        PostSelected(s.Source);
+        Say(QStringLiteral("Picked %1.").arg(TileWords(cells[s.Source])), false, false);
+        break;
+    case TBoardNews::Cancelled:
+        PostSelected(s.Source);
+        Say(QStringLiteral("Cancelled."), false, false);
+        break;
+    case TBoardNews::Refused:
+        Say(QStringLiteral("%1 cannot go on %2: it %3.")
+                .arg(Capitalised(TileWords(cells[s.Source])), CellPlaceWords(s.Target),
+                     TakesWords(cells, s.Target)),
+            false, false);
+        break;
+    case TBoardNews::Moved:
+        Say(QStringLiteral("Moved %1 to %2. Step %3.")
+                .arg(TileWords(cells[s.UndoTarget]), CellPlaceWords(s.UndoTarget))
+                .arg(s.Steps),
+            true, true);
+        break;
+    case TBoardNews::Undone:
+        Say(QStringLiteral("Move taken back. Step %1.").arg(s.Steps), true, true);
+        break;
+    case TBoardNews::NewDeal: Say(QStringLiteral("New deal."), true, true); break;
+    case TBoardNews::SameDeal: Say(QStringLiteral("Same deal again."), true, true); break;
+    case TBoardNews::Solved:
+        Say(QStringLiteral("Solved in %1.").arg(StepWords(s.Steps)), false, true);
+        break;
+    }
+}
+
+QAccessibleInterface* BoardFactory(const QString& Key, QObject* Object)
+{
+    if (Key != QLatin1String("TFormView")) return nullptr;
+    auto* view = static_cast<TFormView*>(Object);
+    auto* form = qobject_cast<TMainForm*>(view->window());
+    if (!form) return nullptr;
+    return new TBoardAccessible(view, form);
+}
+
+} // namespace
+
+QString TileWords(int Value)
+{
+    if (!InRange(Value, 0, 66) || Value % 10 > 6) return QStringLiteral("empty");
+    return QStringLiteral("%1 and %2")
+        .arg(QLatin1String(PipWords[Value / 10]), QLatin1String(PipWords[Value % 10]));
+}
+
+QString CellPlaceWords(int Cell)
+{
+    if (Cell >= FirstReserveCell) return QStringLiteral("reserve %1").arg(Cell - 28);
+    const auto [row, place] = RowAndPlace(Cell);
+    return QStringLiteral("row %1, cell %2").arg(row).arg(place);
+}
+
+void InstallBoardAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(BoardFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+void TellBoardNow(TMainForm& Form, TBoardNews News)
+{
+    if (!Form.View) return;
+    if (auto* board =
+            dynamic_cast<TBoardAccessible*>(QAccessible::queryAccessibleInterface(Form.View)))
+        board->Tell(News);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QAccessible>
+#include <QString>
+
+class TMainForm;
+
+// What the game flow tells a screen reader. Each is read from the window's
+// state as it stands after the operation.
+enum class TBoardNews {
+    CursorMoved,
+    // The board has the keyboard again, the cursor where it was.
+    Focused,
+    Picked,
+    Cancelled,
+    Moved,
+    Refused,
+    Undone,
+    NewDeal,
+    SameDeal,
+    Solved,
+};
+
+// The board on the accessibility bus: its 31 cells, the step count and a
+// status line, all read from TMainForm::State(). The parts are made when
+// something first reads them, and nothing is told while no assistive
+// technology listens.
+void InstallBoardAccessible();
+
+void TellBoardNow(TMainForm& Form, TBoardNews News);
+// Costs one test while no assistive technology listens.
+inline void TellBoard(TMainForm& Form, TBoardNews News)
+{
+    if (QAccessible::isActive()) TellBoardNow(Form, News);
+}
+
+// Words a speech synthesiser reads well.
+QString TileWords(int Value);
+QString CellPlaceWords(int Cell);

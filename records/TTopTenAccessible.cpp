@@ -1,0 +1,364 @@
+#include "TTopTenAccessible.h"
+
+#include "PlayerName.h"
+#include "TTopTenBox.h"
+
+#include <QAccessibleWidget>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int Columns = 3;
+constexpr int Rows = TPlayerList::PlayerCount;
+// Left edges of the rank, name and steps columns and the right edge of the last.
+constexpr int ColumnLeft[Columns + 1] = {12, 35, 215, 245};
+
+const TPlayerList& PlayersOf(const TTopTenBox* Box)
+{
+    return Box->State().PlayerList;
+}
+
+const QLabel* CloseButtonOf(const TTopTenBox* Box)
+{
+    return &Box->State().CloseButton;
+}
+
+int RowTop(int Rank)
+{
+    return 20 * Rank + 40;
+}
+
+class TRecordsTable;
+
+class TRecordsCell final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+  public:
+    TRecordsCell(const TRecordsTable* ATable, int ARow, int AColumn)
+        : Table(ATable), Row(ARow), Column(AColumn)
+    {
+    }
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override;
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::Cell; }
+    QAccessible::State state() const override { return {}; }
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::TableCellInterface
+                   ? static_cast<QAccessibleTableCellInterface*>(this)
+                   : nullptr;
+    }
+
+    bool isSelected() const override { return false; }
+    QList<QAccessibleInterface*> columnHeaderCells() const override { return {}; }
+    QList<QAccessibleInterface*> rowHeaderCells() const override { return {}; }
+    int columnIndex() const override { return Column; }
+    int rowIndex() const override { return Row; }
+    int columnExtent() const override { return 1; }
+    int rowExtent() const override { return 1; }
+    QAccessibleInterface* table() const override;
+
+  private:
+    const TRecordsTable* Table;
+    const int Row;
+    const int Column;
+};
+
+class TRecordsTable final : public QAccessibleInterface, public QAccessibleTableInterface {
+  public:
+    TRecordsTable(QAccessibleInterface* ABox, const TTopTenBox* ADialog)
+        : Box(ABox), Dialog(ADialog)
+    {
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Columns; ++c) {
+                auto* cell = new TRecordsCell(this, r, c);
+                Cells[r * Columns + c] = cell;
+                Ids.push_back(QAccessible::registerAccessibleInterface(cell));
+            }
+    }
+    ~TRecordsTable() override
+    {
+        for (const QAccessible::Id id : Ids)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    // The rows have changed: a screen reader reads them again.
+    void TellRowsChanged()
+    {
+        for (QAccessibleInterface* cell : Cells) {
+            QAccessibleEvent event(cell, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    QString CellText(int Row, int Column) const
+    {
+        const int rank = Row + 1;
+        switch (Column) {
+        case 0: return QString::number(rank);
+        case 1: return NameForDisplay(PlayersOf(Dialog).NameText(rank));
+        default: return QString::fromStdString(PlayersOf(Dialog).ScoreText(rank));
+        }
+    }
+    QRect CellRect(int Row, int Column) const
+    {
+        const QPoint corner = Dialog->mapToGlobal(QPoint(ColumnLeft[Column], RowTop(Row + 1)));
+        return {corner, QSize(ColumnLeft[Column + 1] - ColumnLeft[Column], 20)};
+    }
+
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return Box; }
+    QAccessibleInterface* childAt(int X, int Y) const override
+    {
+        for (QAccessibleInterface* cell : Cells)
+            if (cell->rect().contains(X, Y)) return cell;
+        return nullptr;
+    }
+    int childCount() const override { return Rows * Columns; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index >= 0 && Index < childCount() ? Cells[Index] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (Cells[i] == Child) return i;
+        return -1;
+    }
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QStringLiteral("The ten best results") : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return CellRect(0, 0).united(CellRect(Rows - 1, Columns - 1)); }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    QAccessible::State state() const override { return {}; }
+    void* interface_cast(QAccessible::InterfaceType Type) override
+    {
+        return Type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
+                                                   : nullptr;
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int Row, int Column) const override
+    {
+        return Row >= 0 && Row < Rows && Column >= 0 && Column < Columns
+                   ? Cells[Row * Columns + Column]
+                   : nullptr;
+    }
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int Column) const override
+    {
+        static const char* const heads[Columns] = {"Rank", "Name", "Steps"};
+        return Column >= 0 && Column < Columns ? QLatin1String(heads[Column]) : QString();
+    }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override { return Columns; }
+    int rowCount() const override { return Rows; }
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override {}
+
+  private:
+    QAccessibleInterface* Box;
+    const TTopTenBox* Dialog;
+    std::array<TRecordsCell*, Rows * Columns> Cells{};
+    std::vector<QAccessible::Id> Ids;
+};
+
+QAccessibleInterface* TRecordsCell::parent() const
+{
+    return const_cast<TRecordsTable*>(Table);
+}
+
+QAccessibleInterface* TRecordsCell::table() const
+{
+    return parent();
+}
+
+QString TRecordsCell::text(QAccessible::Text Kind) const
+{
+    return Kind == QAccessible::Name ? Table->CellText(Row, Column) : QString();
+}
+
+QRect TRecordsCell::rect() const
+{
+    return Table->CellRect(Row, Column);
+}
+
+// The name box goes once the name is stored, and the rows show what was saved.
+class TNameWatch : public QObject {
+  public:
+    TNameWatch(QLineEdit* Name, TTopTenBox* ABox) : QObject(Name), Box(ABox)
+    {
+        Name->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override;
+
+  private:
+    TTopTenBox* Box;
+};
+
+void Press(QLabel* Label)
+{
+    // After the key or the bus call has had its answer: the click ends the dialog.
+    QTimer::singleShot(0, Label, [Label] {
+        const QPointF centre = QRectF(Label->rect()).center();
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, Label->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Label, &release);
+    });
+}
+
+// Enter or Space on the Close picture, when it has the keyboard, presses it.
+class TCloseKeys : public QObject {
+  public:
+    explicit TCloseKeys(QLabel* ALabel) : QObject(ALabel), Label(ALabel)
+    {
+        Label->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(Event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
+        Press(Label);
+        return true;
+    }
+
+  private:
+    QLabel* Label;
+};
+
+// The dialog: the table first, then its own widgets.
+class TTopTenAccessible final : public QAccessibleWidget {
+  public:
+    // Qt makes this interface as the dialog opens, listener or not; the table
+    // waits until something reads it.
+    explicit TTopTenAccessible(TTopTenBox* Box) : QAccessibleWidget(Box, QAccessible::Dialog)
+    {
+        if (auto* name = Box->findChild<QLineEdit*>()) new TNameWatch(name, Box);
+        // While an assistive technology is on, Tab reaches Close after the name box;
+        // anything else that looks at the dialog changes nothing.
+        auto* close = const_cast<QLabel*>(CloseButtonOf(Box));
+        if (QAccessible::isActive() && close) {
+            close->setFocusPolicy(Qt::TabFocus);
+            new TCloseKeys(close);
+        }
+    }
+    ~TTopTenAccessible() override
+    {
+        if (Table) QAccessible::deleteAccessibleInterface(TableId);
+    }
+    void TellRowsChanged()
+    {
+        if (Table) Table->TellRowsChanged();
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    QAccessibleInterface* child(int Index) const override
+    {
+        return Index == 0 ? RecordsTable() : QAccessibleWidget::child(Index - 1);
+    }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        if (Child == RecordsTable()) return 0;
+        const int index = QAccessibleWidget::indexOfChild(Child);
+        return index < 0 ? -1 : index + 1;
+    }
+    QAccessibleInterface* childAt(int X, int Y) const override
+    {
+        if (QAccessibleInterface* cell = RecordsTable()->childAt(X, Y)) return cell;
+        return QAccessibleWidget::childAt(X, Y);
+    }
+
+  private:
+    TRecordsTable* RecordsTable() const
+    {
+        if (!Table) {
+            Table = new TRecordsTable(const_cast<TTopTenAccessible*>(this),
+                                      static_cast<const TTopTenBox*>(widget()));
+            TableId = QAccessible::registerAccessibleInterface(Table);
+        }
+        return Table;
+    }
+
+    mutable TRecordsTable* Table = nullptr;
+    mutable QAccessible::Id TableId = 0;
+};
+
+bool TNameWatch::eventFilter(QObject*, QEvent* Event)
+{
+    if (Event->type() == QEvent::Hide && QAccessible::isActive())
+        if (auto* box =
+                dynamic_cast<TTopTenAccessible*>(QAccessible::queryAccessibleInterface(Box)))
+            box->TellRowsChanged();
+    return false;
+}
+
+// The Close picture, which a click on it presses.
+class TCloseAccessible final : public QAccessibleWidget {
+  public:
+    explicit TCloseAccessible(QLabel* Label) : QAccessibleWidget(Label, QAccessible::Button) {}
+
+    QString text(QAccessible::Text Kind) const override
+    {
+        return Kind == QAccessible::Name ? QStringLiteral("Close") : QString();
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& Action) override
+    {
+        if (Action == pressAction()) Press(static_cast<QLabel*>(widget()));
+    }
+};
+
+QAccessibleInterface* TopTenFactory(const QString& Key, QObject* Object)
+{
+    if (Key == QLatin1String("TTopTenBox"))
+        return new TTopTenAccessible(static_cast<TTopTenBox*>(Object));
+    if (Key == QLatin1String("QLabel")) {
+        auto* label = static_cast<QLabel*>(Object);
+        auto* box = qobject_cast<TTopTenBox*>(label->parent());
+        if (box && CloseButtonOf(box) == label) return new TCloseAccessible(label);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void InstallTopTenAccessible()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(TopTenFactory);
+        return true;
+    }();
+    (void)installed;
+}
