@@ -283,7 +283,7 @@ class THtmlScan {
             while (At < Text.size() && IsSpace(Text[At]))
                 ++At;
             qsizetype Start = At;
-            qsizetype End = 0;
+            qsizetype End;
             if (At < Text.size() && (Text[At] == u'"' || Text[At] == u'\'')) {
                 Start = At + 1;
                 End = Text.indexOf(Text[At], Start);
