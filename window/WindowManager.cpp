@@ -35,8 +35,9 @@ QByteArray PropertyBytes(xcb_connection_t* Connection, xcb_window_t Window, xcb_
     Format = 0;
     if (reply) {
         Format = reply->format;
+        // The value's length is in bytes already, whatever the format.
         bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply) * (reply->format / 8));
+                           xcb_get_property_value_length(reply));
     }
     std::free(reply);
     return bytes;
