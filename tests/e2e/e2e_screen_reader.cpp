@@ -143,11 +143,11 @@ TNode ToNode(const QJsonObject& Object)
     node.Role = Object.value(QStringLiteral("role")).toString();
     node.Name = Object.value(QStringLiteral("name")).toString();
     node.Description = Object.value(QStringLiteral("description")).toString();
-    for (const QJsonValue& s : Object.value(QStringLiteral("states")).toArray())
+    for (const QJsonValue s : Object.value(QStringLiteral("states")).toArray())
         node.States << s.toString();
     const QJsonArray e = Object.value(QStringLiteral("extents")).toArray();
     if (e.size() == 4) node.Extents = QRect(e[0].toInt(), e[1].toInt(), e[2].toInt(), e[3].toInt());
-    for (const QJsonValue& a : Object.value(QStringLiteral("actions")).toArray())
+    for (const QJsonValue a : Object.value(QStringLiteral("actions")).toArray())
         node.Actions << a.toString();
     return node;
 }
@@ -269,7 +269,7 @@ QList<TNode> E2eScreenReader::Window(const QString& Title, bool Prefix)
                                             {QStringLiteral("title"), Title},
                                             {QStringLiteral("prefix"), Prefix}});
     QList<TNode> nodes;
-    for (const QJsonValue& n : answer.value(QStringLiteral("nodes")).toArray())
+    for (const QJsonValue n : answer.value(QStringLiteral("nodes")).toArray())
         nodes << ToNode(n.toObject());
     return nodes;
 }
@@ -312,7 +312,7 @@ bool E2eScreenReader::WaitForEvent(const std::function<bool(const TEvent&)>& Mat
             return false;
         }
         const QJsonObject answer = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("events")}});
-        for (const QJsonValue& v : answer.value(QStringLiteral("events")).toArray()) {
+        for (const QJsonValue v : answer.value(QStringLiteral("events")).toArray()) {
             const QJsonObject o = v.toObject();
             Pending.push_back({o.value(QStringLiteral("type")).toString(),
                                o.value(QStringLiteral("name")).toString(),
@@ -751,7 +751,7 @@ void E2eScreenReader::theHelpViewerReadsAndFollowsItsLinksByKeyboard()
     QStringList windows;
     QVERIFY2(Eventually([&] {
                  windows.clear();
-                 for (const QJsonValue& w :
+                 for (const QJsonValue w :
                       Client->Ask({{QStringLiteral("cmd"), QStringLiteral("windows")}})
                           .value(QStringLiteral("windows"))
                           .toArray())
