@@ -282,7 +282,8 @@ class THtmlScan {
             ++At;
             while (At < Text.size() && IsSpace(Text[At]))
                 ++At;
-            qsizetype Start = At, End = At;
+            qsizetype Start = At;
+            qsizetype End;
             if (At < Text.size() && (Text[At] == u'"' || Text[At] == u'\'')) {
                 Start = At + 1;
                 End = Text.indexOf(Text[At], Start);
