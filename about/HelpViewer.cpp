@@ -1,6 +1,7 @@
 #include "HelpViewer.h"
 
 #include "HelpFileCheck.h"
+#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,9 +22,7 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <linux/magic.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 // The viewer's text answers every resource the help file names itself, so
@@ -83,44 +82,18 @@ QString WordsOf(const QTextBlock& Block)
     return Block.text().remove(QChar::ObjectReplacementCharacter).simplified();
 }
 
-// File systems whose files are made up by the kernel as they are read: the
-// process's environment, memory or settings, never a help file.
-bool IsKernelFileSystem(const struct statfs& Status)
-{
-    switch (static_cast<unsigned long>(Status.f_type)) {
-    case PROC_SUPER_MAGIC:
-    case SYSFS_MAGIC:
-    case DEBUGFS_MAGIC:
-    case TRACEFS_MAGIC:
-    case SECURITYFS_MAGIC:
-    case CGROUP_SUPER_MAGIC:
-    case CGROUP2_SUPER_MAGIC:
-    case BPF_FS_MAGIC:
-    case EFIVARFS_MAGIC:
-    case PSTOREFS_MAGIC:
-    case DEVPTS_SUPER_MAGIC:
-    case 0x62656570: // configfs
-    case 0x65735543: // fusectl
-    case 0x42494e4d: // binfmt_misc
-        return true;
-    default: return false;
-    }
-}
-
-bool IsKernelFileSystem(int Handle)
-{
-    struct statfs Status {};
-    return ::fstatfs(Handle, &Status) == 0 && IsKernelFileSystem(Status);
-}
-
 // A regular file (or a link to one) on a file system that stores files.
 bool IsStoredFile(const QString& Path)
 {
     const QByteArray Name = QFile::encodeName(Path);
     struct stat Status {};
-    struct statfs System {};
-    return ::stat(Name.constData(), &Status) == 0 && S_ISREG(Status.st_mode) &&
-           ::statfs(Name.constData(), &System) == 0 && !IsKernelFileSystem(System);
+    if (::stat(Name.constData(), &Status) != 0 || !S_ISREG(Status.st_mode)) return false;
+    // A path handle opens nothing, so asking cannot block or wake a device.
+    const int Handle = ::open(Name.constData(), O_PATH | O_CLOEXEC);
+    if (Handle < 0) return false;
+    const bool Stored = !OnKernelFileSystem(Handle);
+    ::close(Handle);
+    return Stored;
 }
 
 // Only a stored regular file (or a link to one) counts: a pipe would block
@@ -151,7 +124,7 @@ QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
     struct stat Status {};
     if (::fstat(Handle, &Status) != 0)
         Problem = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISREG(Status.st_mode) || IsKernelFileSystem(Handle))
+    else if (!S_ISREG(Status.st_mode) || OnKernelFileSystem(Handle))
         Problem = QStringLiteral("it is not a regular file");
     else if (Status.st_size > Limit)
         Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);

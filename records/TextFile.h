@@ -120,7 +120,8 @@ struct TFilePlace {
 TFilePlace PlaceOf(const std::string& FileName);
 
 // Whether a file lies on one of the kernel's own file systems (/proc, /sys
-// and the like), whose files are no data of a program's.
+// and the like), whose files are no data of a program's: never a records
+// file, never a help file.
 bool OnKernelFileSystem(int Handle);
 
 // Called while a lock is waited for, to let the program go on answering for
