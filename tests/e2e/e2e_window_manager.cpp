@@ -75,6 +75,25 @@ bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, cons
     });
 }
 
+// Drags the window's bottom-right corner to To with the mouse button held,
+// in steps, since the window manager follows the pointer as it moves.
+bool DragCorner(const TDesktop& Desktop, TWindowId Window, QPoint To)
+{
+    const QPoint corner = Desktop.OuterGeometry(Window).bottomRight() - QPoint(1, 1);
+    if (!Desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
+                      QString::number(corner.y()), QStringLiteral("mousedown"),
+                      QStringLiteral("1")}))
+        return false;
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint p = corner + (To - corner) * step / 4;
+        if (!Desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}))
+            return false;
+        QThread::msleep(50);
+    }
+    return Desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 // Starts the game under openbox and waits for its maximised start.
 bool StartMaximised(TDesktop& Desktop, TWindowId& Window, QString& Seen,
                     const QStringList& Arguments = {})
@@ -129,19 +148,7 @@ void E2eWindowManager::draggingTheFrameStopsAtTheSizeLimits()
     const TDrag drags[] = {{{1000, 760}, QRect(NormalOuter.topLeft(), QSize(650, 440))},
                            {{210, 120}, QRect(NormalOuter.topLeft(), QSize(350, 240))}};
     for (const TDrag& drag : drags) {
-        const QRect outer = desktop.OuterGeometry(window);
-        const QPoint corner = outer.bottomRight() - QPoint(1, 1);
-        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
-                             QString::number(corner.y()), QStringLiteral("mousedown"),
-                             QStringLiteral("1")}));
-        // The window manager follows the pointer in steps.
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint p = corner + (drag.To - corner) * step / 4;
-            QVERIFY(desktop.Run(
-                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
-            QThread::msleep(50);
-        }
-        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY(DragCorner(desktop, window, drag.To));
         QVERIFY2(
             Settles(desktop, window, false, drag.Outer, seen),
             qPrintable(
@@ -341,17 +348,7 @@ void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnc
              qPrintable(QStringLiteral("moved: ") + seen));
     const TDrag drags[] = {{{1020, 764}, maximised.size()}, {{20, 20}, smallest}};
     for (const TDrag& drag : drags) {
-        const QPoint corner = desktop.OuterGeometry(window).bottomRight() - QPoint(1, 1);
-        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
-                             QString::number(corner.y()), QStringLiteral("mousedown"),
-                             QStringLiteral("1")}));
-        for (int step = 1; step <= 4; ++step) {
-            const QPoint p = corner + (drag.To - corner) * step / 4;
-            QVERIFY(desktop.Run(
-                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
-            QThread::msleep(50);
-        }
-        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+        QVERIFY(DragCorner(desktop, window, drag.To));
         QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), drag.Outer), seen),
                  qPrintable(QStringLiteral("dragged to %1,%2: %3")
                                 .arg(drag.To.x())
