@@ -24,14 +24,17 @@ TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect
 
 void TPlacement::ShowAtStart(std::function<void()> Shown)
 {
+    // There the window leaves a maximised state by itself, once the
+    // compositor can take the request; a fall-back placement on top would
+    // resize it while the compositor still has it maximised.
+    if (ShowAtLimitInsteadOfMaximised(Window, MaxOuter)) {
+        Shown();
+        return;
+    }
     auto done = [this, Shown = std::move(Shown)] {
         Started = true;
         Shown();
     };
-    if (ShowAtLimitInsteadOfMaximised(Window, MaxOuter)) {
-        done();
-        return;
-    }
     const TWindowManager& manager = Limits->WindowManager();
     // Off any screen (offscreen) the platform itself keeps a maximised window
     // within its limits, as the window manager does that is asked first.

@@ -38,8 +38,21 @@ class TNormalStateHold : public QObject {
     {
         if (Watched != Window) return QObject::eventFilter(Watched, Event);
         const bool maximised = Window->windowState().testFlag(Qt::WindowMaximized);
-        if (Event->type() == QEvent::WindowStateChange && maximised)
-            Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+        // weston compares a request to leave the state with the state of the
+        // last committed frame, and ignores it while the maximised
+        // configuration is acknowledged but not yet committed: the request
+        // goes out after the next frame, which is one of the maximised size.
+        if (Event->type() == QEvent::WindowStateChange && maximised) {
+            LeavePending = true;
+            Window->update();
+        }
+        if (Event->type() == QEvent::UpdateRequest && LeavePending) {
+            LeavePending = false;
+            QTimer::singleShot(0, this, [this] {
+                if (Window->windowState().testFlag(Qt::WindowMaximized))
+                    Window->setWindowState(Window->windowState() & ~Qt::WindowMaximized);
+            });
+        }
         // Back in the normal state within the limit, whichever comes last:
         // where the size is reported before the state (KWin), no resize follows.
         if ((Event->type() == QEvent::Resize || Event->type() == QEvent::WindowStateChange) &&
@@ -67,6 +80,7 @@ class TNormalStateHold : public QObject {
     QWidget* Window;
     QSize MaxOuter;
     bool Lifted = false;
+    bool LeavePending = false;
     bool RestorePending = false;
 };
 

@@ -15,6 +15,9 @@
 
 namespace {
 
+// Under weston nested, the rows of the X screen below weston's window.
+constexpr int BelowWeston = 32;
+
 // Whether the process has ended. QProcess learns of an end from its event
 // loop, which a test waiting in a loop of its own does not run: ask.
 bool Ended(QProcess& Process)
@@ -44,13 +47,22 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
 TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     : Compositor(ACompositor), OutputScale(AOutputScale), ScreenSize(Screen)
 {
-    if (Compositor == TCompositor::WestonHeadless) {
+    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland) {
         ServerStarted = true;
         CompositorStarted = StartWeston();
         return;
     }
     ServerStarted = StartServer();
     if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
+    if (ServerStarted && Compositor == TCompositor::WestonNested) {
+        // weston's X11 back end takes the pointer's place only when it enters
+        // its window, and after that moves its own pointer by how far the X
+        // pointer moves: the pointer waits below weston's window, so that
+        // the first move into it gives weston its place.
+        Run({QStringLiteral("mousemove"), QStringLiteral("0"),
+             QString::number(ScreenSize.height() + BelowWeston / 2)});
+        CompositorStarted = StartWeston();
+    }
 }
 
 bool TDesktop::StartServer()
@@ -65,8 +77,9 @@ bool TDesktop::StartServer()
     // server never does that while its session runs.
     ServerLog = std::make_unique<QTemporaryFile>();
     if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
+    const int below = Compositor == TCompositor::WestonNested ? BelowWeston : 0;
     const QString screen =
-        QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height());
+        QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height() + below);
     Server.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
@@ -96,8 +109,11 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
     if (Compositor == TCompositor::MutterNested)
         programs << QStringLiteral("mutter") << QStringLiteral("dbus-run-session")
                  << QStringLiteral("Xwayland");
-    if (Compositor == TCompositor::WestonHeadless)
+    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonNested)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
+    if (Compositor == TCompositor::WestonXWayland)
+        programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter")
+                 << QStringLiteral("Xwayland");
     for (const QString& program : programs)
         if (QStandardPaths::findExecutable(program).isEmpty()) return program;
     return {};
@@ -109,7 +125,7 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (Compositor == TCompositor::MutterNested)
+    if (Compositor == TCompositor::MutterNested || Compositor == TCompositor::WestonNested)
         env.insert(QStringLiteral("DISPLAY"), DisplayName);
     else
         env.remove(QStringLiteral("DISPLAY"));
@@ -160,16 +176,29 @@ bool TDesktop::StartMutter()
 bool TDesktop::StartWeston()
 {
     // Pixman draws the output, and --debug offers the screenshooter.
-    return StartCompositor(
-        QStringLiteral("weston"),
-        {QStringLiteral("--backend=headless-backend.so"),
-         QStringLiteral("--socket=wayland-pipstack"), QStringLiteral("--use-pixman"),
-         QStringLiteral("--debug"), QStringLiteral("--idle-time=0"),
-         QStringLiteral("--width=%1").arg(ScreenWidth),
-         QStringLiteral("--height=%1").arg(ScreenHeight),
-         QStringLiteral("--scale=%1").arg(OutputScale)},
+    const bool nested = Compositor == TCompositor::WestonNested;
+    QStringList args{nested ? QStringLiteral("--backend=x11-backend.so")
+                            : QStringLiteral("--backend=headless-backend.so"),
+                     QStringLiteral("--socket=wayland-pipstack"),
+                     QStringLiteral("--use-pixman"),
+                     QStringLiteral("--debug"),
+                     QStringLiteral("--idle-time=0"),
+                     QStringLiteral("--width=%1").arg(ScreenWidth),
+                     QStringLiteral("--height=%1").arg(ScreenHeight),
+                     QStringLiteral("--scale=%1").arg(OutputScale)};
+    const bool withX = Compositor == TCompositor::WestonXWayland;
+    if (withX) args << QStringLiteral("--xwayland");
+    return StartCompositor(QStringLiteral("weston"), args, [this, withX] {
         // The shell client draws the background and panel once it has started.
-        [this] { return CompositorLog().contains(QLatin1String("desktop-shell")); });
+        if (!CompositorLog().contains(QLatin1String("desktop-shell"))) return false;
+        if (!withX) return true;
+        // It names the X display it listens on, and starts XWayland on the first client.
+        static const QRegularExpression xDisplay(
+            QStringLiteral("xserver listening on display (:\\d+)"));
+        const QRegularExpressionMatch match = xDisplay.match(CompositorLog());
+        if (match.hasMatch()) XWaylandName = match.captured(1);
+        return match.hasMatch();
+    });
 }
 
 QString TDesktop::CompositorLog() const
@@ -234,7 +263,11 @@ QProcessEnvironment TDesktop::GameEnvironment() const
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
     if (!XWaylandName.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), XWaylandName);
-        env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
+        // weston's XWayland asks for no authority.
+        if (XWaylandAuthority.isEmpty())
+            env.remove(QStringLiteral("XAUTHORITY"));
+        else
+            env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
     }
     return env;
 }
@@ -348,7 +381,8 @@ QString TDesktop::WorkDir() const
 
 QImage TDesktop::Screenshot() const
 {
-    if (Compositor == TCompositor::WestonHeadless) return WestonScreenshot();
+    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland)
+        return WestonScreenshot();
     QProcess grab;
     grab.setProcessEnvironment(Environment());
     grab.start(QStringLiteral("import"),

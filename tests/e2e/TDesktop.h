@@ -33,6 +33,13 @@ enum class TCompositor {
     MutterNested,
     // The reference compositor without any screen or input; no X server.
     WestonHeadless,
+    // weston's X11 back end in the X server: its output in an X window
+    // there, which takes the X server's input, so Qt's drawn frame can be clicked.
+    WestonNested,
+    // weston headless with its XWayland display, where the game runs as an
+    // X11 client under weston's own X11 window manager, as a weston session with
+    // --xwayland offers it.
+    WestonXWayland,
 };
 
 // A real X server of our own (Xvfb on a free display number) with the real

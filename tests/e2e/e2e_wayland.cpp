@@ -112,6 +112,54 @@ QSize LastMaxSize(const QString& Messages)
     return last;
 }
 
+// How often the game's Wayland messages carry Request (with its parentheses).
+int RequestCount(const QString& Messages, const QString& Request)
+{
+    const QRegularExpression request(QStringLiteral("-> xdg_toplevel@\\d+\\.") +
+                                     QRegularExpression::escape(Request));
+    int count = 0;
+    for (auto it = request.globalMatch(Messages); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+// Waits for Condition while the event loop brings in the game's messages.
+template <class TCondition> bool WaitWithEvents(TCondition Condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WaitLimitMs) {
+        if (Condition()) return true;
+        QTest::qWait(50);
+    }
+    return Condition();
+}
+
+// The game's last messages about its state, for a failure.
+QString LastStateMessages(const QString& Messages)
+{
+    static const QRegularExpression state(QStringLiteral(
+        "(wl_pointer[^\\n]*|maximized|configure\\(|set_window_geometry|set_max_size|error).*"));
+    QStringList lines;
+    for (const QRegularExpressionMatch& m : state.globalMatch(Messages))
+        lines << m.captured(0);
+    return lines.mid(std::max<qsizetype>(0, lines.size() - 12)).join('\n');
+}
+
+// The outer top of Qt's drawn frame above the client area: its title bar
+// and the menu bar are grey, weston's background is not.
+int FrameTop(const QImage& Screen, const TGameWindow& Window)
+{
+    const int x = Window.ClientOrigin.x() + 200;
+    int y = Window.ClientOrigin.y() - 1;
+    const auto grey = [&](QRgb c) {
+        return qRed(c) == qGreen(c) && qGreen(c) == qBlue(c) && qRed(c) >= 0xa0;
+    };
+    while (y > 0 && grey(Screen.pixel(x, y - 1)))
+        --y;
+    return y;
+}
+
 void Keys(const TDesktop& Desktop, const QString& Key, int Count)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
@@ -137,6 +185,8 @@ class E2eWayland : public QObject {
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
     void underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
+    void underWestonQtsMaximiseButtonLeavesTheWindowAtItsLimit();
+    void underWestonWithXWaylandTheWholeBoardShows();
     void underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels();
 };
 
@@ -271,6 +321,121 @@ void E2eWayland::underWestonTheGameRunsNativelyWithTheWholeBoard()
     const QImage screen = desktop.Screenshot();
     QCOMPARE(ReadCells(screen, window), HomeCells());
     QVERIFY(!desktop.CompositorLog().contains(QLatin1String("rotocol error")));
+}
+
+void E2eWayland::underWestonQtsMaximiseButtonLeavesTheWindowAtItsLimit()
+{
+    START_DESKTOP(desktop, TCompositor::WestonNested);
+    TGameWindow window;
+    desktop.CaptureGameOutput = true;
+    QVERIFY2(StartOnBoard(desktop, window,
+                          {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY"),
+                           QStringLiteral("WAYLAND_DEBUG=client")}),
+             "the whole solved board never showed");
+    // 650 x 440 outer, Qt's frame 3 pixels wide.
+    const QSize start = ClientSize(desktop.Screenshot(), window);
+    QCOMPARE(start.width(), 644);
+    const int top = FrameTop(desktop.Screenshot(), window);
+    // Maximise on Qt's title bar, 40 pixels left of the outer right edge.
+    const QPoint maximise(window.ClientOrigin.x() + start.width() + 3 - 40, top + 15);
+    // Pressed twice: the window comes back each time, so the button still works.
+    for (int press = 1; press <= 2; ++press) {
+        desktop.Click(maximise);
+        QVERIFY2(WaitWithEvents([&] {
+                     return RequestCount(desktop.GameOutput(), QStringLiteral("set_maximized()")) ==
+                            press;
+                 }),
+                 qPrintable(QStringLiteral("press %1 asked for no maximised state; last:\n%2")
+                                .arg(press)
+                                .arg(LastStateMessages(desktop.GameOutput()))));
+        // The screen is larger than the limit, so the window leaves the state
+        // again and stands where it stood, at the size it had.
+        QSize seen;
+        TGameWindow now;
+        const bool back = desktop.WaitFor([&](const QImage& s) {
+            now = FindBoard(s);
+            return now.Valid() && (seen = ClientSize(s, now)) == start &&
+                   now.ClientOrigin == window.ClientOrigin;
+        });
+        QVERIFY2(back, qPrintable(QStringLiteral("after press %1 the client area stayed %2 x %3 "
+                                                 "at %4,%5; last:\n%6")
+                                      .arg(press)
+                                      .arg(seen.width())
+                                      .arg(seen.height())
+                                      .arg(now.ClientOrigin.x())
+                                      .arg(now.ClientOrigin.y())
+                                      .arg(LastStateMessages(desktop.GameOutput()))));
+        QVERIFY(WaitWithEvents([&] {
+            return RequestCount(desktop.GameOutput(), QStringLiteral("unset_maximized()")) == press;
+        }));
+        QVERIFY(desktop.GameRunning());
+    }
+    // The limit holds again in the normal state.
+    QVERIFY2(WaitWithEvents([&] { return LastMaxSize(desktop.GameOutput()) == QSize(650, 440); }),
+             qPrintable(LastStateMessages(desktop.GameOutput())));
+    QTest::qWait(500);
+    QCOMPARE(ClientSize(desktop.Screenshot(), window), start);
+    QVERIFY(!desktop.GameOutput().contains(QLatin1String("wl_display@1.error")));
+}
+
+void E2eWayland::underWestonWithXWaylandTheWholeBoardShows()
+{
+    START_DESKTOP(desktop, TCompositor::WestonXWayland);
+    // The sizes of the game's shown X windows, as the X server has them.
+    const auto shownSizes = [&] {
+        QStringList sizes;
+        static const QRegularExpression size(QStringLiteral("Width: (\\d+)\\s+Height: (\\d+)"));
+        for (const TWindowId id : desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))) {
+            QProcess info;
+            info.setProcessEnvironment(desktop.GameEnvironment());
+            info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+            info.waitForFinished(10000);
+            const QString text = QString::fromUtf8(info.readAllStandardOutput());
+            const QRegularExpressionMatch m = size.match(text);
+            if (text.contains(QLatin1String("IsViewable")) && m.hasMatch())
+                sizes << m.captured(1) + QLatin1String(" x ") + m.captured(2);
+        }
+        return sizes;
+    };
+    // weston's X11 window manager reports no decoration, and draws its own
+    // frame with a shadow outside the client area: all of the 650 x 440 is
+    // the game's, and every cell shows. Whether Qt has taken the frame's
+    // windows for a decoration when the limits are set differs from start to
+    // start: three starts.
+    for (int start = 1; start <= 3; ++start) {
+        // As a weston session with XWayland starts it: both displays named.
+        QVERIFY(desktop.StartGame(PipstackProgram(), QString(), {}));
+        TGameWindow window;
+        QStringList sizes;
+        int cells = 0;
+        const bool whole = desktop.WaitFor([&](const QImage& s) {
+            window = FindBoard(s);
+            sizes = shownSizes();
+            cells = 0;
+            if (window.Valid()) {
+                const std::array<int, 32> seen = ReadCells(s, window);
+                for (int i = 1; i <= CellCount; ++i)
+                    cells += seen[i] == HomeCells()[i];
+            }
+            return cells == CellCount && sizes == QStringList{QStringLiteral("650 x 440")};
+        });
+        QVERIFY2(whole, qPrintable(QStringLiteral("start %1: client area %2, %3 of %4 cells shown")
+                                       .arg(start)
+                                       .arg(sizes.join(QLatin1String(", ")))
+                                       .arg(cells)
+                                       .arg(CellCount)));
+        // And stays so once weston has settled the window.
+        QTest::qWait(1500);
+        const QImage screen = desktop.Screenshot();
+        QCOMPARE(shownSizes(), QStringList{QStringLiteral("650 x 440")});
+        QCOMPARE(ClientSize(screen, window).width(), 650);
+        QCOMPARE(ReadCells(screen, window), HomeCells());
+        QVERIFY(desktop.GameRunning());
+        desktop.StopGame();
+        // The next start finds no window of this one.
+        QVERIFY(WaitUntil(
+            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+    }
 }
 
 void E2eWayland::underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels()
