@@ -2,13 +2,35 @@
 
 #include "WindowSystem.h"
 
+#include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 namespace {
+
+xcb_connection_t* X11Connection()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(qstrlen(Name)), Name),
+        nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
 
 // Left, top, right, bottom: the decoration of fluxbox's default theme.
 const QMargins UnansweredDecorationGuess(1, 20, 1, 4);
@@ -20,6 +42,54 @@ TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect
       NormalOuter(ANormalOuter), Limits(new TSizeLimits(AWindow, AMinOuter, AMaxOuter))
 {
     Window->installEventFilter(this);
+    if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
+}
+
+TPlacement::~TPlacement()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+void TPlacement::WatchMaximiseRequests()
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection) return;
+    StateAtom = Atom(connection, "_NET_WM_STATE");
+    MaximisedAtoms[0] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
+    MaximisedAtoms[1] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
+    // A request goes to the root window for the window manager, and to every
+    // client that watches the root's children; Qt's own mask there is kept.
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+        connection, xcb_get_window_attributes(connection, root), nullptr);
+    const uint32_t mask =
+        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    std::free(attributes);
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(connection);
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+bool TPlacement::nativeEventFilter(const QByteArray& EventType, void* Message, qintptr*)
+{
+    if (EventType != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* message = static_cast<const xcb_client_message_event_t*>(Message);
+    if (message->window != Window->internalWinId() || message->type != StateAtom ||
+        message->format != 32)
+        return false;
+    // Add or toggle: the window manager leaves the window as it is either way.
+    const uint32_t* data = message->data.data32;
+    const bool maximise = data[0] == 1 || data[0] == 2;
+    const auto isMaximised = [this](uint32_t A) {
+        return A != 0 && (A == MaximisedAtoms[0] || A == MaximisedAtoms[1]);
+    };
+    if (Started && maximise && (isMaximised(data[1]) || isMaximised(data[2])))
+        QTimer::singleShot(0, this, [this] {
+            if (!Window->isMaximized()) Limits->HoldOuter(FallbackOuter());
+        });
+    return false;
 }
 
 void TPlacement::ShowAtStart(std::function<void()> Shown)

@@ -2,6 +2,7 @@
 
 #include "TSizeLimits.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QObject>
 #include <QRect>
 #include <QSize>
@@ -14,11 +15,12 @@ class QWidget;
 // the state it starts in, its size limits in every state (with the window
 // manager's decoration), and the place it falls back to where a window manager
 // cannot hold a maximised window within its limits.
-class TPlacement : public QObject {
+class TPlacement : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
   public:
     // NormalOuter: the bounds in the normal state of a window that starts maximised.
     TPlacement(QWidget* Window, QSize MinOuter, QSize MaxOuter, QRect NormalOuter);
+    ~TPlacement() override;
 
     // Shows the window for the first time, already in its final state and
     // place: maximised where the window manager keeps a maximised window within
@@ -31,6 +33,7 @@ class TPlacement : public QObject {
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
 
   private:
     // Where the window manager cannot keep a maximised window within the
@@ -39,6 +42,9 @@ class TPlacement : public QObject {
     QRect FallbackOuter() const;
     void FallBack();
     void ShowInFallbackPlace(const std::function<void()>& Shown);
+    // Where the window manager refuses to maximise the window, a request to
+    // maximise it (a pager's, a task bar's) takes it to the fallback place.
+    void WatchMaximiseRequests();
 
     QWidget* Window;
     QSize MinOuter;
@@ -47,4 +53,6 @@ class TPlacement : public QObject {
     TSizeLimits* Limits;
     bool Started = false;
     bool FallBackPending = false;
+    uint32_t StateAtom = 0;
+    uint32_t MaximisedAtoms[2] = {0, 0};
 };

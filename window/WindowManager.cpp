@@ -71,6 +71,11 @@ bool TWindowManager::AnswersDecorationRequest() const
            (answering.contains(Name) || Name.startsWith(QLatin1String("Mutter")));
 }
 
+bool TWindowManager::RefusesMaximisePastLimits() const
+{
+    return Running && Name == QLatin1String("Xfwm4");
+}
+
 bool TWindowManager::ReportsDecoration() const
 {
     return Running && Supported.contains(QLatin1String("_NET_FRAME_EXTENTS"));

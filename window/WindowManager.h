@@ -20,6 +20,9 @@ struct TWindowManager {
     // Reports its decoration in _NET_FRAME_EXTENTS. Without it a window's
     // parents (weston's carry an invisible shadow) tell nothing about it.
     bool ReportsDecoration() const;
+    // Refuses to maximise a window whose size limits are smaller than the
+    // screen, from its own Maximise button and from a request alike (xfwm4).
+    bool RefusesMaximisePastLimits() const;
 };
 
 // The window manager of the X display the application runs on; not running

@@ -17,6 +17,8 @@ class E2eWindowManager : public QObject {
     void theCommandLineChangesNothing();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft_data();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
+    void underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize_data();
+    void underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize();
     void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
     void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data();
     void atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce();
@@ -264,6 +266,62 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
     spy.kill();
     spy.waitForFinished(2000);
+}
+
+void E2eWindowManager::underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize_data()
+{
+    QTest::addColumn<QPoint>("shrinkBy");
+    QTest::addColumn<QPoint>("moveBy");
+    QTest::newRow("made smaller") << QPoint(100, 100) << QPoint(0, 0);
+    QTest::newRow("made smaller and moved") << QPoint(100, 100) << QPoint(200, 150);
+}
+
+void E2eWindowManager::underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize()
+{
+    // xfwm4 maximises no window whose limits are smaller than the screen: it
+    // leaves the state and the size as they are.
+    QFETCH(QPoint, shrinkBy);
+    QFETCH(QPoint, moveBy);
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen, {}, QStringLiteral("xfwm4"));
+    QVERIFY2(window, qPrintable(seen));
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    QRect outer = MaximisedOuter;
+    // By the corner of xfwm4's 5-pixel border, then by the title bar.
+    const auto drag = [&](QPoint From, QPoint By) {
+        QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(From.x()),
+                             QString::number(From.y()), QStringLiteral("mousedown"),
+                             QStringLiteral("1")}));
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = From + By * step / 4;
+            QVERIFY(desktop.Run(
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
+            QThread::msleep(50);
+        }
+        QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
+    };
+    if (!shrinkBy.isNull()) {
+        drag(outer.bottomRight() - QPoint(2, 2), -shrinkBy);
+        outer.setSize(outer.size() - QSize(shrinkBy.x(), shrinkBy.y()));
+        QVERIFY2(Settles(desktop, window, false, outer, seen),
+                 qPrintable(QStringLiteral("made smaller: ") + seen));
+    }
+    if (!moveBy.isNull()) {
+        drag(outer.topLeft() + QPoint(100, 12), moveBy);
+        outer.translate(moveBy);
+        QVERIFY2(Settles(desktop, window, false, outer, seen),
+                 qPrintable(QStringLiteral("moved: ") + seen));
+    }
+    // Maximise, as a task bar or a pager asks for it: the window takes its
+    // largest size at the top-left, where the game stands when it starts.
+    QVERIFY(SetMaximised(desktop, window, true));
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen),
+             qPrintable(QStringLiteral("after Maximise: ") + seen));
+    // And it stays there.
+    QTest::qWait(500);
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
 }
 
 void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment()
