@@ -24,6 +24,8 @@ constexpr int MaxHeldPlacements = 4;
 // A window manager may still carry out requests of its own or ours, made before
 // the place was held, this long after.
 constexpr int HeldSettleMs = 1000;
+// A restore's own changes of decoration and limits follow it within this time.
+constexpr int RestoreSettleMs = 2000;
 
 xcb_connection_t* X11Connection()
 {
@@ -106,7 +108,10 @@ void TSizeLimits::Apply()
         }
     }
     SendOuterSizeLimits(Window, MaxOuter);
-    SendDeviceLimits();
+    // Qt gives its own hints with every change of the limits, and a window
+    // manager (openbox) refits the window to them before it sees ours: a
+    // restore still settling is asked for again after them.
+    if (SendDeviceLimits() && Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
@@ -152,12 +157,12 @@ QSize TSizeLimits::DeviceSize(QSize Logical) const
     return QSize(qRound(Logical.width() * ratio), qRound(Logical.height() * ratio));
 }
 
-void TSizeLimits::SendDeviceLimits()
+bool TSizeLimits::SendDeviceLimits()
 {
     // Qt 6.4 gives the window manager its limits as the logical inside
     // scaled, so that with the decoration, counted in the screen's pixels,
     // the outer size misses the designed one scaled by a pixel or two.
-    if (!Scaled()) return;
+    if (!Scaled()) return false;
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
     xcb_get_property_reply_t* reply =
@@ -178,17 +183,25 @@ void TSizeLimits::SendDeviceLimits()
     const uint32_t minMaxFlags = 16 | 32; // PMinSize, PMaxSize
     const uint32_t wanted[4] = {uint32_t(min.width()), uint32_t(min.height()),
                                 uint32_t(max.width()), uint32_t(max.height())};
-    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, so
-    // that only every other size can be had: one pixel it is.
-    const uint32_t resizeStep = 256; // PResizeInc
+    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, from
+    // a base of its own, so that only every other size can be had: one pixel
+    // it is, which needs no base.
+    const uint32_t resizeStep = 64 | 256; // PResizeInc, PBaseSize
     if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
         memcmp(hints + 5, wanted, sizeof wanted) == 0)
-        return;
+        return false;
     hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
     memcpy(hints + 5, wanted, sizeof wanted);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_flush(connection);
+    return true;
+}
+
+bool TSizeLimits::Settling() const
+{
+    return !SettleTarget.isNull() && SettleSince.elapsed() < RestoreSettleMs &&
+           !Window->isMaximized();
 }
 
 void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decoration)
@@ -282,10 +295,7 @@ void TSizeLimits::ApplySoon()
         RunPendingShow();
         // The window manager may settle the normal state after telling it,
         // and has once it reports the normal decoration.
-        if (NormalPending && !Window->isMaximized()) {
-            NormalPending = false;
-            SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
-        }
+        if (Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
     });
 }
 
@@ -305,12 +315,14 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
                                   static_cast<QWindowStateChangeEvent*>(Event)->oldState().testFlag(
                                       Qt::WindowMaximized);
             const bool shownNormal = Event->type() == QEvent::Show && !Window->isMaximized();
+            // Only the first time: later the window manager has the exact
+            // bounds, or the player's own.
             if (Scaled() && !NormalTarget.isNull() && (restored || shownNormal) &&
                 !Window->isMaximized() && !Window->isMinimized()) {
-                NormalPending = restored;
-                const QRect target = restored ? NormalTarget : std::exchange(NormalTarget, {});
-                QTimer::singleShot(0, this, [this, target] {
-                    if (!Window->isMaximized()) SendDeviceGeometry(target, NormalDecoration);
+                SettleTarget = std::exchange(NormalTarget, {});
+                SettleSince.start();
+                QTimer::singleShot(0, this, [this] {
+                    if (Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
                 });
             }
             break;

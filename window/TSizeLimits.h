@@ -56,7 +56,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool Scaled() const;
     QMargins DeviceDecoration() const;
     QSize DeviceSize(QSize Logical) const;
-    void SendDeviceLimits();
+    // True where Qt's own hints had to be replaced.
+    bool SendDeviceLimits();
+    // The normal bounds in screen pixels are still being settled.
+    bool Settling() const;
     void SendDeviceGeometry(const QRect& Outer, const QMargins& Decoration);
     void ApplySoon();
     void RequestDecoration();
@@ -72,7 +75,8 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // The normal bounds, to be given in screen pixels once the window is in the normal state.
     QRect NormalTarget;
     QMargins NormalDecoration;
-    bool NormalPending = false;
+    QRect SettleTarget;
+    QElapsedTimer SettleSince;
     QRect HeldOuter;
     QMargins HeldDecoration;
     int HeldPlacements = 0;
