@@ -62,6 +62,7 @@ TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
 
 TSizeLimits::~TSizeLimits()
 {
+    if (StandIn) DropStandIn();
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
@@ -259,19 +260,88 @@ void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
     QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 
+void TSizeLimits::WhenMaximisedDecorationKnown(std::function<void()> Show)
+{
+    PendingShow = std::move(Show);
+    if (!X11Connection() || !Manager.Running || !Manager.AnswersDecorationRequest()) {
+        RunPendingShow();
+        return;
+    }
+    // Asked for a stand-in of the window: a window manager answers for the
+    // state a window asks to be shown in, and may place a window that asks
+    // to be maximised as one (openbox does), which would take the game's
+    // normal bounds. The stand-in is decorated as the window is.
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto window = static_cast<xcb_window_t>(Window->winId());
+    StandIn = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, StandIn, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    for (const char* name : {"_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"}) {
+        const xcb_atom_t atom = Atom(connection, name);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        if (reply && reply->type != XCB_ATOM_NONE)
+            xcb_change_property(
+                connection, XCB_PROP_MODE_REPLACE, StandIn, atom, reply->type, reply->format,
+                static_cast<uint32_t>(xcb_get_property_value_length(reply)) / (reply->format / 8),
+                xcb_get_property_value(reply));
+        free(reply);
+    }
+    const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                 Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, StandIn,
+                        Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    RequestDecoration(StandIn);
+    QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] {
+        DropStandIn();
+        RunPendingShow();
+    });
+}
+
+void TSizeLimits::TakeStandInDecoration()
+{
+    // The window's own decoration until the window manager reports it: the
+    // limits of the window shown maximised follow it, through Qt's copy.
+    xcb_connection_t* connection = X11Connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, StandIn, FrameExtentsAtom(), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                            static_cast<xcb_window_t>(Window->winId()), FrameExtentsAtom(),
+                            XCB_ATOM_CARDINAL, 32, 4, xcb_get_property_value(reply));
+    else
+        ApplySoon();
+    free(reply);
+    DropStandIn();
+}
+
+void TSizeLimits::DropStandIn()
+{
+    if (!StandIn) return;
+    xcb_destroy_window(X11Connection(), std::exchange(StandIn, 0));
+    xcb_flush(X11Connection());
+}
+
 bool TSizeLimits::DecorationKnown() const
 {
     return Reported;
 }
 
-void TSizeLimits::RequestDecoration()
+void TSizeLimits::RequestDecoration(uint32_t Of)
 {
     xcb_connection_t* connection = X11Connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(Window->winId());
+    message.window = Of ? Of : static_cast<xcb_window_t>(Window->winId());
     message.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -344,6 +414,8 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
+    if (StandIn && notify->window == StandIn && notify->atom == FrameExtentsAtom())
+        TakeStandInDecoration();
     if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {
         Reported = true;
         ApplySoon();
