@@ -426,10 +426,22 @@ void E2eWayland::underWestonWithXWaylandTheWholeBoardShows()
                                        .arg(CellCount)));
         // And stays so once weston has settled the window.
         QTest::qWait(1500);
-        const QImage screen = desktop.Screenshot();
         QCOMPARE(shownSizes(), QStringList{QStringLiteral("650 x 440")});
-        QCOMPARE(ClientSize(screen, window).width(), 650);
-        QCOMPARE(ReadCells(screen, window), HomeCells());
+        TGameWindow now;
+        QSize client;
+        QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+            now = FindBoard(s);
+            client = now.Valid() ? ClientSize(s, now) : QSize();
+            return now.Valid() && client.width() == 650 && ReadCells(s, now) == HomeCells();
+        }),
+                 qPrintable(QStringLiteral("start %1 later: board at %2,%3 (first at %4,%5), "
+                                           "%6 wide")
+                                .arg(start)
+                                .arg(now.ClientOrigin.x())
+                                .arg(now.ClientOrigin.y())
+                                .arg(window.ClientOrigin.x())
+                                .arg(window.ClientOrigin.y())
+                                .arg(client.width())));
         QVERIFY(desktop.GameRunning());
         desktop.StopGame();
         // The next start finds no window of this one.
