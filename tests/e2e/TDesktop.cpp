@@ -22,6 +22,25 @@ bool Ended(QProcess& Process)
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(0);
 }
 
+// Ends the program a dbus-run-session runs, where Session is one: the
+// session then ends its bus itself. A bus ended at the same time crashes KWin
+// on its way out, and its crash handler starts it again.
+void EndSessionProgram(QProcess& Session)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Session.processId()));
+    if (!children.open(QIODevice::ReadOnly)) return;
+    bool ended = false;
+    for (const QByteArray& id : children.readAll().split(' ')) {
+        const int pid = id.trimmed().toInt();
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (pid <= 0 || !name.open(QIODevice::ReadOnly) ||
+            name.readAll().trimmed() == "dbus-daemon")
+            continue;
+        ended = ::kill(pid, SIGTERM) == 0 || ended;
+    }
+    if (ended) Session.waitForFinished(5000);
+}
+
 } // namespace
 
 QString PipstackProgram()
@@ -51,6 +70,9 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     }
     ServerStarted = StartServer();
     if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
+    if (ServerStarted && (Compositor == TCompositor::KWinNested ||
+                          Compositor == TCompositor::KWinNestedClientDecoration))
+        CompositorStarted = StartKWin();
 }
 
 bool TDesktop::StartServer()
@@ -98,6 +120,10 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::WestonHeadless)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
+    if (Compositor == TCompositor::KWinNested ||
+        Compositor == TCompositor::KWinNestedClientDecoration)
+        programs << QStringLiteral("kwin_wayland") << QStringLiteral("dbus-run-session")
+                 << QStringLiteral("Xwayland");
     for (const QString& program : programs)
         if (QStandardPaths::findExecutable(program).isEmpty()) return program;
     return {};
@@ -109,21 +135,25 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (Compositor == TCompositor::MutterNested)
-        env.insert(QStringLiteral("DISPLAY"), DisplayName);
-    else
+    if (Compositor == TCompositor::WestonHeadless)
         env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), DisplayName);
     return env;
 }
 
 bool TDesktop::StartCompositor(const QString& Program, const QStringList& Arguments,
-                               const std::function<bool()>& Ready)
+                               const std::function<bool()>& Ready,
+                               const QStringList& ExtraEnvironment)
 {
     // A Wayland runtime folder of its own, owner-only as compositors require.
     RuntimeDir = std::make_unique<QTemporaryDir>();
     WaylandName = QStringLiteral("wayland-pipstack");
     CompositorProcess = std::make_unique<QProcess>();
-    CompositorProcess->setProcessEnvironment(CompositorEnvironment());
+    QProcessEnvironment env = CompositorEnvironment();
+    for (const QString& entry : ExtraEnvironment)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    CompositorProcess->setProcessEnvironment(env);
     CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
     CompositorProcess->start(Program, Arguments);
     if (!CompositorProcess->waitForStarted(5000)) return false;
@@ -157,6 +187,49 @@ bool TDesktop::StartMutter()
         });
 }
 
+bool TDesktop::StartKWin()
+{
+    // kwin_wayland carries file capabilities, which a container refuses to
+    // execute; a plain copy carries none.
+    DesktopConfig = std::make_unique<QTemporaryDir>();
+    const QDir files(DesktopConfig->path());
+    const QString kwin = files.filePath(QStringLiteral("kwin_wayland"));
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), kwin))
+        return false;
+    QFile config(files.filePath(QStringLiteral("kwinrc")));
+    if (!config.open(QIODevice::WriteOnly)) return false;
+    if (Compositor == TCompositor::KWinNestedClientDecoration)
+        config.write("[org.kde.kdecoration2]\nNoPlugin=true\n");
+    config.close();
+    // KWin starts its session's programs once XWayland runs, with DISPLAY
+    // naming it: this one reports it.
+    const QString ready = files.filePath(QStringLiteral("ready"));
+    QFile script(files.filePath(QStringLiteral("report-display")));
+    if (!script.open(QIODevice::WriteOnly)) return false;
+    script.write(
+        QStringLiteral("#!/bin/sh\necho \"$DISPLAY\" > \"%1.new\" && mv \"%1.new\" \"%1\"\n")
+            .arg(ready)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return StartCompositor(
+        QStringLiteral("dbus-run-session"),
+        {QStringLiteral("--"), kwin, QStringLiteral("--x11-display"), DisplayName,
+         QStringLiteral("--socket"), QStringLiteral("wayland-pipstack"),
+         QStringLiteral("--xwayland"), QStringLiteral("--no-lockscreen"),
+         QStringLiteral("--no-global-shortcuts"), QStringLiteral("--no-kactivities"),
+         QStringLiteral("--width"), QString::number(ScreenSize.width()), QStringLiteral("--height"),
+         QString::number(ScreenSize.height()), script.fileName()},
+        [this, ready] {
+            QFile file(ready);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            XWaylandName = QString::fromLocal8Bit(file.readAll()).trimmed();
+            return XWaylandName.startsWith(':');
+        },
+        {QStringLiteral("XDG_CONFIG_HOME=") + DesktopConfig->path(),
+         QStringLiteral("KDE_DEBUG=1")});
+}
+
 bool TDesktop::StartWeston()
 {
     // Pixman draws the output, and --debug offers the screenshooter.
@@ -181,11 +254,7 @@ QString TDesktop::CompositorLog() const
 void TDesktop::StopCompositor()
 {
     if (!CompositorProcess || CompositorProcess->state() == QProcess::NotRunning) return;
-    // dbus-run-session ends with its child, and takes its bus along.
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(CompositorProcess->processId()));
-    if (Compositor == TCompositor::MutterNested && children.open(QIODevice::ReadOnly))
-        for (const QByteArray& pid : children.readAll().split(' '))
-            if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+    if (Compositor != TCompositor::WestonHeadless) EndSessionProgram(*CompositorProcess);
     CompositorProcess->terminate();
     if (!CompositorProcess->waitForFinished(5000)) {
         CompositorProcess->kill();
@@ -197,11 +266,7 @@ TDesktop::~TDesktop()
 {
     StopGame();
     if (WindowManager.state() != QProcess::NotRunning) {
-        // Under dbus-run-session the window manager and the bus end first.
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(WindowManager.processId()));
-        if (children.open(QIODevice::ReadOnly))
-            for (const QByteArray& pid : children.readAll().split(' '))
-                if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+        EndSessionProgram(WindowManager);
         WindowManager.terminate();
         if (!WindowManager.waitForFinished(3000)) {
             WindowManager.kill();
@@ -234,7 +299,11 @@ QProcessEnvironment TDesktop::GameEnvironment() const
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
     if (!XWaylandName.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), XWaylandName);
-        env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
+        // KWin's XWayland takes local clients without an authority file.
+        if (XWaylandAuthority.isEmpty())
+            env.remove(QStringLiteral("XAUTHORITY"));
+        else
+            env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
     }
     return env;
 }
@@ -265,7 +334,18 @@ bool TDesktop::StartWindowManager(const QString& Name)
         program = QStringLiteral("dbus-run-session");
         args = {QStringLiteral("--"), Name, QStringLiteral("--compositor=off")};
     }
-    WindowManager.setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    // KWin, as Plasma starts it, on a session bus, with settings of its own.
+    if (Name == QLatin1String("kwin_x11")) {
+        DesktopConfig = std::make_unique<QTemporaryDir>();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), DesktopConfig->path());
+        // Ended by the test, it would start itself again through KDE's crash handler.
+        env.insert(QStringLiteral("KDE_DEBUG"), QStringLiteral("1"));
+        program = QStringLiteral("dbus-run-session");
+        args = {QStringLiteral("--"), Name};
+    }
+    WindowManager.setProcessEnvironment(env);
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     WindowManager.start(program, args);
     QElapsedTimer timer;

@@ -33,6 +33,11 @@ enum class TCompositor {
     MutterNested,
     // The reference compositor without any screen or input; no X server.
     WestonHeadless,
+    // KDE's compositor nested in the X server, with its XWayland display, as
+    // under MutterNested; it decorates windows with Breeze, as Plasma does.
+    KWinNested,
+    // The same without a decoration plugin: Wayland clients draw their own.
+    KWinNestedClientDecoration,
 };
 
 // A real X server of our own (Xvfb on a free display number) with the real
@@ -124,8 +129,10 @@ class TDesktop {
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
     bool StartCompositor(const QString& Program, const QStringList& Arguments,
-                         const std::function<bool()>& Ready);
+                         const std::function<bool()>& Ready,
+                         const QStringList& ExtraEnvironment = {});
     bool StartMutter();
+    bool StartKWin();
     bool StartWeston();
     QImage WestonScreenshot() const;
     void StopCompositor();
@@ -148,6 +155,8 @@ class TDesktop {
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
+    // A window manager's or compositor's own settings, not the user's.
+    std::unique_ptr<QTemporaryDir> DesktopConfig;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
