@@ -114,9 +114,11 @@ bool TPlacement::eventFilter(QObject* Watched, QEvent* Event)
 {
     // Maximised by the player or the window manager: a window manager that
     // makes a maximised window as large as the screen states so only once it
-    // has done it, and sizes it before or after.
+    // has done it, and sizes it before or after; KWin keeps the size and
+    // moves the window to the middle of the screen.
     if (Watched == Window && Started && !FallBackPending &&
-        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize) &&
+        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize ||
+         Event->type() == QEvent::Move) &&
         Window->isMaximized() && !MaximisedWithinLimits()) {
         FallBackPending = true;
         QTimer::singleShot(0, this, [this] { FallBack(); });
