@@ -93,6 +93,20 @@ std::vector<std::string> EnvironmentOn(const std::string& Display)
     return environment;
 }
 
+// The root's child that holds Window.
+xcb_window_t TopLevel(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window)
+{
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(Link, xcb_query_tree(Link, Window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE || parent == Root) break;
+        Window = parent;
+    }
+    return Window;
+}
+
 } // namespace
 
 TXServer::TXServer()
@@ -377,10 +391,11 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
                 if (create->parent == Server.Root()) own.push_back(create->window);
             } else if (type == XCB_REPARENT_NOTIFY) {
                 const auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-                // Taken into the window manager's decoration window.
+                // Taken into the window manager's decoration window, which
+                // KWin puts a window of its own into first.
                 if (reparent->event == Server.Root() && ownWindow(reparent->window) &&
                     reparent->parent != Server.Root())
-                    shown = reparent->parent;
+                    shown = TopLevel(link, Server.Root(), reparent->parent);
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 if (map->event == Server.Root() && !shown && !map->override_redirect &&
