@@ -322,6 +322,7 @@ void BM_StartupPerDesktop(benchmark::State& State)
         {"mutter through XWayland", {"mutter"}},
         // KWin as Plasma starts it, on a session bus, with settings of its own.
         {"KWin", {"env", "XDG_CONFIG_HOME=" + place, "dbus-run-session", "--", "kwin_x11"}},
+        {"KWin through XWayland", {"kwin_wayland"}},
     };
     const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
     const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;
@@ -336,6 +337,8 @@ void BM_StartupPerDesktop(benchmark::State& State)
                 TXServer server;
                 if (name.rfind("mutter", 0) == 0)
                     server.StartMutter();
+                else if (!command.empty() && command.front() == "kwin_wayland")
+                    server.StartKWin();
                 else if (!command.empty())
                     server.StartWindowManager(command);
                 TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
