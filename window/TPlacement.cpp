@@ -50,8 +50,10 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
                 // Placed by the decoration of the normal state, for when the
                 // player restores the window.
                 Limits->PlaceOuter(NormalOuter);
-                Window->showMaximized();
-                done();
+                Limits->WhenMaximisedDecorationKnown([this, done] {
+                    Window->showMaximized();
+                    done();
+                });
             },
             manager.AnswersDecorationRequest());
         return;

@@ -24,6 +24,8 @@ constexpr int MaxHeldPlacements = 4;
 // A window manager may still carry out requests of its own or ours, made before
 // the place was held, this long after.
 constexpr int HeldSettleMs = 1000;
+// A restore's own changes of decoration and limits follow it within this time.
+constexpr int RestoreSettleMs = 2000;
 
 xcb_connection_t* X11Connection()
 {
@@ -60,6 +62,7 @@ TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
 
 TSizeLimits::~TSizeLimits()
 {
+    if (StandIn) DropStandIn();
     QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
@@ -106,7 +109,10 @@ void TSizeLimits::Apply()
         }
     }
     SendOuterSizeLimits(Window, MaxOuter);
-    SendDeviceLimits();
+    // Qt gives its own hints with every change of the limits, and a window
+    // manager (openbox) refits the window to them before it sees ours: a
+    // restore still settling is asked for again after them.
+    if (SendDeviceLimits() && Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
@@ -152,12 +158,12 @@ QSize TSizeLimits::DeviceSize(QSize Logical) const
     return QSize(qRound(Logical.width() * ratio), qRound(Logical.height() * ratio));
 }
 
-void TSizeLimits::SendDeviceLimits()
+bool TSizeLimits::SendDeviceLimits()
 {
     // Qt 6.4 gives the window manager its limits as the logical inside
     // scaled, so that with the decoration, counted in the screen's pixels,
     // the outer size misses the designed one scaled by a pixel or two.
-    if (!Scaled()) return;
+    if (!Scaled()) return false;
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
     xcb_get_property_reply_t* reply =
@@ -178,17 +184,25 @@ void TSizeLimits::SendDeviceLimits()
     const uint32_t minMaxFlags = 16 | 32; // PMinSize, PMaxSize
     const uint32_t wanted[4] = {uint32_t(min.width()), uint32_t(min.height()),
                                 uint32_t(max.width()), uint32_t(max.height())};
-    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, so
-    // that only every other size can be had: one pixel it is.
-    const uint32_t resizeStep = 256; // PResizeInc
+    // Qt 6.4 also scales the resize step of one pixel, to two at 150 %, from
+    // a base of its own, so that only every other size can be had: one pixel
+    // it is, which needs no base.
+    const uint32_t resizeStep = 64 | 256; // PResizeInc, PBaseSize
     if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
         memcmp(hints + 5, wanted, sizeof wanted) == 0)
-        return;
+        return false;
     hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
     memcpy(hints + 5, wanted, sizeof wanted);
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_flush(connection);
+    return true;
+}
+
+bool TSizeLimits::Settling() const
+{
+    return !SettleTarget.isNull() && SettleSince.elapsed() < RestoreSettleMs &&
+           !Window->isMaximized();
 }
 
 void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decoration)
@@ -246,19 +260,88 @@ void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
     QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 
+void TSizeLimits::WhenMaximisedDecorationKnown(std::function<void()> Show)
+{
+    PendingShow = std::move(Show);
+    if (!X11Connection() || !Manager.Running || !Manager.AnswersDecorationRequest()) {
+        RunPendingShow();
+        return;
+    }
+    // Asked for a stand-in of the window: a window manager answers for the
+    // state a window asks to be shown in, and may place a window that asks
+    // to be maximised as one (openbox does), which would take the game's
+    // normal bounds. The stand-in is decorated as the window is.
+    xcb_connection_t* connection = X11Connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const auto window = static_cast<xcb_window_t>(Window->winId());
+    StandIn = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, StandIn, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                      &events);
+    for (const char* name : {"_NET_WM_WINDOW_TYPE", "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"}) {
+        const xcb_atom_t atom = Atom(connection, name);
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection,
+            xcb_get_property(connection, 0, window, atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+            nullptr);
+        if (reply && reply->type != XCB_ATOM_NONE)
+            xcb_change_property(
+                connection, XCB_PROP_MODE_REPLACE, StandIn, atom, reply->type, reply->format,
+                static_cast<uint32_t>(xcb_get_property_value_length(reply)) / (reply->format / 8),
+                xcb_get_property_value(reply));
+        free(reply);
+    }
+    const xcb_atom_t states[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                 Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, StandIn,
+                        Atom(connection, "_NET_WM_STATE"), XCB_ATOM_ATOM, 32, 2, states);
+    RequestDecoration(StandIn);
+    QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] {
+        DropStandIn();
+        RunPendingShow();
+    });
+}
+
+void TSizeLimits::TakeStandInDecoration()
+{
+    // The window's own decoration until the window manager reports it: the
+    // limits of the window shown maximised follow it, through Qt's copy.
+    xcb_connection_t* connection = X11Connection();
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, StandIn, FrameExtentsAtom(), XCB_ATOM_CARDINAL, 0, 4),
+        nullptr);
+    if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 16)
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE,
+                            static_cast<xcb_window_t>(Window->winId()), FrameExtentsAtom(),
+                            XCB_ATOM_CARDINAL, 32, 4, xcb_get_property_value(reply));
+    else
+        ApplySoon();
+    free(reply);
+    DropStandIn();
+}
+
+void TSizeLimits::DropStandIn()
+{
+    if (!StandIn) return;
+    xcb_destroy_window(X11Connection(), std::exchange(StandIn, 0));
+    xcb_flush(X11Connection());
+}
+
 bool TSizeLimits::DecorationKnown() const
 {
     return Reported;
 }
 
-void TSizeLimits::RequestDecoration()
+void TSizeLimits::RequestDecoration(uint32_t Of)
 {
     xcb_connection_t* connection = X11Connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(Window->winId());
+    message.window = Of ? Of : static_cast<xcb_window_t>(Window->winId());
     message.type = Atom(connection, "_NET_REQUEST_FRAME_EXTENTS");
     xcb_send_event(connection, 0, root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
@@ -282,10 +365,7 @@ void TSizeLimits::ApplySoon()
         RunPendingShow();
         // The window manager may settle the normal state after telling it,
         // and has once it reports the normal decoration.
-        if (NormalPending && !Window->isMaximized()) {
-            NormalPending = false;
-            SendDeviceGeometry(std::exchange(NormalTarget, {}), NormalDecoration);
-        }
+        if (Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
     });
 }
 
@@ -305,12 +385,14 @@ bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
                                   static_cast<QWindowStateChangeEvent*>(Event)->oldState().testFlag(
                                       Qt::WindowMaximized);
             const bool shownNormal = Event->type() == QEvent::Show && !Window->isMaximized();
+            // Only the first time: later the window manager has the exact
+            // bounds, or the player's own.
             if (Scaled() && !NormalTarget.isNull() && (restored || shownNormal) &&
                 !Window->isMaximized() && !Window->isMinimized()) {
-                NormalPending = restored;
-                const QRect target = restored ? NormalTarget : std::exchange(NormalTarget, {});
-                QTimer::singleShot(0, this, [this, target] {
-                    if (!Window->isMaximized()) SendDeviceGeometry(target, NormalDecoration);
+                SettleTarget = std::exchange(NormalTarget, {});
+                SettleSince.start();
+                QTimer::singleShot(0, this, [this] {
+                    if (Settling()) SendDeviceGeometry(SettleTarget, NormalDecoration);
                 });
             }
             break;
@@ -332,6 +414,8 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
+    if (StandIn && notify->window == StandIn && notify->atom == FrameExtentsAtom())
+        TakeStandInDecoration();
     if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {
         Reported = true;
         ApplySoon();

@@ -9,6 +9,7 @@
 
 #include "WindowManager.h"
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -43,6 +44,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // known to answer; otherwise Show runs once the decoration is reported,
     // or at once where none is asked for.
     void WhenDecorationKnown(std::function<void()> Show, bool Ask);
+    // Runs Show once the window manager has told the decoration it will give
+    // the window maximised, so that the limits of a window shown maximised
+    // hold it from its first frame; at once where none is asked for.
+    void WhenMaximisedDecorationKnown(std::function<void()> Show);
     // The decoration has been reported for the window.
     bool DecorationKnown() const;
 
@@ -56,10 +61,16 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool Scaled() const;
     QMargins DeviceDecoration() const;
     QSize DeviceSize(QSize Logical) const;
-    void SendDeviceLimits();
+    // True where Qt's own hints had to be replaced.
+    bool SendDeviceLimits();
+    // The normal bounds in screen pixels are still being settled.
+    bool Settling() const;
     void SendDeviceGeometry(const QRect& Outer, const QMargins& Decoration);
     void ApplySoon();
-    void RequestDecoration();
+    // Of another window than the game's: its stand-in.
+    void RequestDecoration(uint32_t Of = 0);
+    void TakeStandInDecoration();
+    void DropStandIn();
     void RunPendingShow();
 
     QWidget* Window;
@@ -69,10 +80,12 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool ApplyQueued = false;
     bool Reported = false;
     std::function<void()> PendingShow;
+    uint32_t StandIn = 0;
     // The normal bounds, to be given in screen pixels once the window is in the normal state.
     QRect NormalTarget;
     QMargins NormalDecoration;
-    bool NormalPending = false;
+    QRect SettleTarget;
+    QElapsedTimer SettleSince;
     QRect HeldOuter;
     QMargins HeldDecoration;
     int HeldPlacements = 0;

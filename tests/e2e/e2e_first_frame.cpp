@@ -244,6 +244,8 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                  qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
         QVERIFY2(shown.topLeft() == outer.topLeft(),
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
+        QVERIFY2(shown.size() == outer.size(),
+                 qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
     }
     QVERIFY2(mapped, "the decoration window was never mapped");
     watch.kill();

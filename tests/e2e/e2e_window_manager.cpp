@@ -294,26 +294,31 @@ void E2eWindowManager::onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnv
 void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce_data()
 {
     // The screen's pixels: 650 x 440 and the others times the scale, each
-    // number rounded once. 2 would need a screen larger than 1024 x 768.
+    // number rounded once; 200 % on a screen the largest size fits.
     QTest::addColumn<QString>("scale");
+    QTest::addColumn<QSize>("screen");
     QTest::addColumn<QRect>("maximised");
     QTest::addColumn<QRect>("normal");
     QTest::addColumn<QSize>("smallest");
-    QTest::newRow("150 %") << QStringLiteral("1.5") << QRect(0, 0, 975, 660)
+    const QSize usual(TDesktop::ScreenWidth, TDesktop::ScreenHeight);
+    QTest::newRow("150 %") << QStringLiteral("1.5") << usual << QRect(0, 0, 975, 660)
                            << QRect(297, 164, 653, 450) << QSize(525, 360);
-    QTest::newRow("100 %") << QStringLiteral("1") << QRect(0, 0, 650, 440)
+    QTest::newRow("100 %") << QStringLiteral("1") << usual << QRect(0, 0, 650, 440)
                            << QRect(198, 109, 435, 300) << QSize(350, 240);
-    QTest::newRow("125 %") << QStringLiteral("1.25") << QRect(0, 0, 813, 550)
+    QTest::newRow("125 %") << QStringLiteral("1.25") << usual << QRect(0, 0, 813, 550)
                            << QRect(248, 136, 544, 375) << QSize(438, 300);
+    QTest::newRow("200 %") << QStringLiteral("2") << QSize(1600, 1200) << QRect(0, 0, 1300, 880)
+                           << QRect(396, 218, 870, 600) << QSize(700, 480);
 }
 
 void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnce()
 {
     QFETCH(QString, scale);
+    QFETCH(QSize, screen);
     QFETCH(QRect, maximised);
     QFETCH(QRect, normal);
     QFETCH(QSize, smallest);
-    TDesktop desktop;
+    TDesktop desktop(TCompositor::None, screen);
     QVERIFY2(desktop.Started(), "Xvfb did not start");
     QVERIFY(desktop.StartWindowManager());
     QVERIFY(desktop.StartGame(PipstackProgram(), QString(),
@@ -349,7 +354,14 @@ void E2eWindowManager::atAScaleEverySizeAndPlaceIsTheDesignedOneScaledRoundedOnc
     QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
     QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), normal.size()), seen),
              qPrintable(QStringLiteral("moved: ") + seen));
-    const TDrag drags[] = {{{1020, 764}, maximised.size()}, {{20, 20}, smallest}};
+    // Past both limits, then to a size between them, odd and even in turn
+    // (the corner's pixel stays one inside the pointer): every size can be had,
+    // not only every other one.
+    const QPoint between = QPoint(smallest.width() + 61, smallest.height() + 42);
+    const TDrag drags[] = {{{screen.width() - 4, screen.height() - 4}, maximised.size()},
+                           {{20, 20}, smallest},
+                           {between, QSize(between.x() + 2, between.y() + 2)},
+                           {between + QPoint(1, 1), QSize(between.x() + 3, between.y() + 3)}};
     for (const TDrag& drag : drags) {
         QVERIFY(DragCorner(desktop, window, drag.To));
         QVERIFY2(Settles(desktop, window, false, QRect(QPoint(0, 0), drag.Outer), seen),
