@@ -225,14 +225,17 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                              frameNow.right() - outer.right(), frameNow.bottom() - outer.bottom());
     bool mapped = false;
     bool configured = false;
+    bool resized = false;
     QRect current;
     QStringList seen;
     for (const TChange& change : changes) {
         if (change.Window != frame) continue;
         if (change.Rect.isValid()) current = change.Rect;
-        if (change.Kind == QLatin1String("ConfigureNotify")) configured = true;
-        // mutter maps its decoration window before it gives it a place and
-        // composites nothing of it until then.
+        // mutter and KWin map their decoration window before they give it a
+        // place and size (KWin: at 1 x 1) and composite nothing of it until then.
+        if (change.Kind == QLatin1String("ConfigureNotify") && change.Rect.width() > 1 &&
+            change.Rect.height() > 1)
+            configured = true;
         if (change.Kind == QLatin1String("MapNotify")) mapped = true;
         if (!mapped || !configured ||
             (change.Kind != QLatin1String("MapNotify") &&
@@ -244,10 +247,17 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                  qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
         QVERIFY2(shown.topLeft() == outer.topLeft(),
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
-        QVERIFY2(shown.size() == outer.size(),
-                 qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
+        resized = resized || shown.size() != outer.size();
     }
     QVERIFY2(mapped, "the decoration window was never mapped");
+    // KWin 5.27 neither answers a request for the decoration nor offers it,
+    // and reports it only once it has mapped the window.
+    if (windowManager.startsWith(QLatin1String("kwin")))
+        QEXPECT_FAIL("",
+                     "KWin tells its decoration only once it shows the window, which then "
+                     "grows to its exact size",
+                     Continue);
+    QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
     watch.kill();
     watch.waitForFinished(2000);
 }
