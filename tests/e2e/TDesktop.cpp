@@ -22,23 +22,24 @@ bool Ended(QProcess& Process)
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(0);
 }
 
-// Ends the program a dbus-run-session runs, where Session is one: the
-// session then ends its bus itself. A bus ended at the same time crashes KWin
-// on its way out, and its crash handler starts it again.
-void EndSessionProgram(QProcess& Session)
+// Ends what Process started; under dbus-run-session its program alone, and
+// the session then ends its bus itself: a bus ended at the same time crashes
+// KWin on its way out, and its crash handler starts it again.
+void EndChildren(QProcess& Process)
 {
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Session.processId()));
+    const bool session = Process.program() == QLatin1String("dbus-run-session");
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Process.processId()));
     if (!children.open(QIODevice::ReadOnly)) return;
     bool ended = false;
     for (const QByteArray& id : children.readAll().split(' ')) {
         const int pid = id.trimmed().toInt();
         QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
-        if (pid <= 0 || !name.open(QIODevice::ReadOnly) ||
-            name.readAll().trimmed() == "dbus-daemon")
+        if (pid <= 0 || (session && name.open(QIODevice::ReadOnly) &&
+                         name.readAll().trimmed() == "dbus-daemon"))
             continue;
         ended = ::kill(pid, SIGTERM) == 0 || ended;
     }
-    if (ended) Session.waitForFinished(5000);
+    if (session && ended) Process.waitForFinished(5000);
 }
 
 } // namespace
@@ -254,7 +255,7 @@ QString TDesktop::CompositorLog() const
 void TDesktop::StopCompositor()
 {
     if (!CompositorProcess || CompositorProcess->state() == QProcess::NotRunning) return;
-    if (Compositor != TCompositor::WestonHeadless) EndSessionProgram(*CompositorProcess);
+    if (Compositor != TCompositor::WestonHeadless) EndChildren(*CompositorProcess);
     CompositorProcess->terminate();
     if (!CompositorProcess->waitForFinished(5000)) {
         CompositorProcess->kill();
@@ -266,7 +267,7 @@ TDesktop::~TDesktop()
 {
     StopGame();
     if (WindowManager.state() != QProcess::NotRunning) {
-        EndSessionProgram(WindowManager);
+        EndChildren(WindowManager);
         WindowManager.terminate();
         if (!WindowManager.waitForFinished(3000)) {
             WindowManager.kill();
