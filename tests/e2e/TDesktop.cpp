@@ -227,8 +227,7 @@ bool TDesktop::StartKWin()
             XWaylandName = QString::fromLocal8Bit(file.readAll()).trimmed();
             return XWaylandName.startsWith(':');
         },
-        {QStringLiteral("XDG_CONFIG_HOME=") + DesktopConfig->path(),
-         QStringLiteral("KDE_DEBUG=1")});
+        {QStringLiteral("XDG_CONFIG_HOME=") + DesktopConfig->path()});
 }
 
 bool TDesktop::StartWeston()
@@ -341,8 +340,6 @@ bool TDesktop::StartWindowManager(const QString& Name)
         DesktopConfig = std::make_unique<QTemporaryDir>();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), DesktopConfig->path());
-        // Ended by the test, it would start itself again through KDE's crash handler.
-        env.insert(QStringLiteral("KDE_DEBUG"), QStringLiteral("1"));
         program = QStringLiteral("dbus-run-session");
         args = {QStringLiteral("--"), Name};
     }
