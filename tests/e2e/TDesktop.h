@@ -40,6 +40,11 @@ enum class TCompositor {
     // X11 client under weston's own X11 window manager, as a weston session with
     // --xwayland offers it.
     WestonXWayland,
+    // KDE's compositor nested in the X server, with its XWayland display, as
+    // under MutterNested; it decorates windows with Breeze, as Plasma does.
+    KWinNested,
+    // The same without a decoration plugin: Wayland clients draw their own.
+    KWinNestedClientDecoration,
 };
 
 // A real X server of our own (Xvfb on a free display number) with the real
@@ -131,8 +136,10 @@ class TDesktop {
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
     bool StartCompositor(const QString& Program, const QStringList& Arguments,
-                         const std::function<bool()>& Ready);
+                         const std::function<bool()>& Ready,
+                         const QStringList& ExtraEnvironment = {});
     bool StartMutter();
+    bool StartKWin();
     bool StartWeston();
     QImage WestonScreenshot() const;
     void StopCompositor();
@@ -155,6 +162,8 @@ class TDesktop {
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
+    // A window manager's or compositor's own settings, not the user's.
+    std::unique_ptr<QTemporaryDir> DesktopConfig;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
