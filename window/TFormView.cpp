@@ -1,6 +1,7 @@
 #include "TFormView.h"
 
 #include "TDesktopServices.h"
+#include "WindowSystem.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -67,6 +68,7 @@ bool TFormView::event(QEvent* Event)
             if (WatchedWindow) WatchedWindow->removeEventFilter(this);
             handle->installEventFilter(this);
             WatchedWindow = handle;
+            EraseExposedTo(window(), ToRgb(Canvas.Background()));
         }
         Invalidate();
     }

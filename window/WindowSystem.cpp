@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 namespace {
 
 bool PlatformChosenHere = false;
@@ -96,6 +98,18 @@ TWindowSystem CurrentWindowSystem()
     // The X server itself tells: WAYLAND_DISPLAY is also set for a nested X
     // server or a remote desktop started from a Wayland session.
     return XServerIsXWayland() ? TWindowSystem::XWayland : TWindowSystem::X11;
+}
+
+void EraseExposedTo(QWidget* Window, QRgb Color)
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !Window->windowHandle()) return;
+    // The game's window has the screen's 24-bit true-colour visual.
+    const uint32_t pixel = Color & 0xFFFFFFu;
+    xcb_connection_t* connection = x11->connection();
+    xcb_change_window_attributes(connection, static_cast<xcb_window_t>(Window->winId()),
+                                 XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(connection);
 }
 
 bool PointerFollowsWarp(TWindowSystem System)

@@ -260,6 +260,15 @@ bool TDesktop::StartWindowManager(const QString& Name)
     if (Name == QLatin1String("openbox"))
         args = {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
                 QStringLiteral("/etc/xdg/openbox/rc.xml")};
+    // i3 with a configuration of its own, not the user's: no bar, no bindings.
+    if (Name == QLatin1String("i3")) {
+        WindowManagerConfig = std::make_unique<QTemporaryFile>();
+        if (!WindowManagerConfig->open() ||
+            WindowManagerConfig->write("# i3 config file (v4)\nfont pango:monospace 8\n") < 0 ||
+            !WindowManagerConfig->flush())
+            return false;
+        args = {QStringLiteral("-c"), WindowManagerConfig->fileName()};
+    }
     // xfwm4 reads its settings over a session bus, and draws shadows without --compositor=off.
     if (Name == QLatin1String("xfwm4")) {
         program = QStringLiteral("dbus-run-session");

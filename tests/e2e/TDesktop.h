@@ -57,7 +57,8 @@ class TDesktop {
     QString Display() const { return DisplayName; }
 
     // Starts a window manager (openbox with its default configuration, not the
-    // user's own, unless told another) and waits until it manages the screen.
+    // user's own, unless told another; i3 tiling with a bare one) and waits
+    // until it manages the screen.
     bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
     // The program the compositor needs, empty when it is installed.
     static QString MissingProgram(TCompositor Compositor);
@@ -148,6 +149,7 @@ class TDesktop {
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
+    std::unique_ptr<QTemporaryFile> WindowManagerConfig;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
