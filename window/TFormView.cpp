@@ -68,7 +68,6 @@ bool TFormView::event(QEvent* Event)
             if (WatchedWindow) WatchedWindow->removeEventFilter(this);
             handle->installEventFilter(this);
             WatchedWindow = handle;
-            EraseExposedTo(window(), ToRgb(Canvas.Background()));
         }
         Invalidate();
     }
@@ -154,6 +153,7 @@ void TFormView::keyPressEvent(QKeyEvent* Event)
 void TFormView::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    ErasePastWidget(window(), ToRgb(Canvas.Background()));
     Invalidate();
 }
 

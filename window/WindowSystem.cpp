@@ -9,6 +9,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
 #include <xcb/xcb.h>
 
 namespace {
@@ -100,15 +102,26 @@ TWindowSystem CurrentWindowSystem()
     return XServerIsXWayland() ? TWindowSystem::XWayland : TWindowSystem::X11;
 }
 
-void EraseExposedTo(QWidget* Window, QRgb Color)
+void ErasePastWidget(QWidget* Window, QRgb Color)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !Window->windowHandle()) return;
-    // The game's window has the screen's 24-bit true-colour visual.
+    // The X server erases what it exposes (a closed dialog's place) with the
+    // window's background; the game's window has the screen's 24-bit
+    // true-colour visual.
     const uint32_t pixel = Color & 0xFFFFFFu;
     xcb_connection_t* connection = x11->connection();
-    xcb_change_window_attributes(connection, static_cast<xcb_window_t>(Window->winId()),
-                                 XCB_CW_BACK_PIXEL, &pixel);
+    const auto window = static_cast<xcb_window_t>(Window->winId());
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    // Nothing is exposed where the window kept its size and the widget shrank,
+    // nor ever under XWayland, whose windows keep their contents: what was
+    // drawn there at a larger size stays until erased. A width or height of 0
+    // reaches the window's edge.
+    const double ratio = Window->devicePixelRatioF();
+    const auto width = static_cast<int16_t>(std::ceil(Window->width() * ratio));
+    const auto height = static_cast<int16_t>(std::ceil(Window->height() * ratio));
+    xcb_clear_area(connection, 0, window, width, 0, 0, 0);
+    xcb_clear_area(connection, 0, window, 0, height, 0, 0);
     xcb_flush(connection);
 }
 

@@ -25,11 +25,11 @@ void ForgetWindowSystemChoice();
 
 TWindowSystem CurrentWindowSystem();
 
-// On X11 the X server erases every part of the window it exposes to Color
-// before the program repaints it, also past the widget's own size: a tiling
-// window manager keeps the window at its tile, larger than the limits, where
-// Qt keeps the widget at the size last asked for.
-void EraseExposedTo(QWidget* Window, QRgb Color);
+// On X11 all of the window past the widget's own size is Color, now and
+// whenever the X server exposes it: a tiling window manager keeps the window
+// at its tile, larger than the limits, where Qt keeps the widget at the size
+// the program last asked for and draws nothing past it.
+void ErasePastWidget(QWidget* Window, QRgb Color);
 
 // Whether a pointer put in place by the program shows where it is on the screen.
 bool PointerFollowsWarp(TWindowSystem System);

@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 // Whether the process has ended. QProcess learns of an end from its event
@@ -47,6 +49,13 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     if (Compositor == TCompositor::WestonHeadless) {
         ServerStarted = true;
         CompositorStarted = StartWeston();
+        return;
+    }
+    if (Compositor == TCompositor::SwayHeadless) {
+        ServerStarted = true;
+        CompositorStarted = StartSway();
+        // Its XWayland display stands in for the X server: input, queries, windows.
+        DisplayName = XWaylandName;
         return;
     }
     ServerStarted = StartServer();
@@ -98,6 +107,9 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::WestonHeadless)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
+    if (Compositor == TCompositor::SwayHeadless)
+        programs << QStringLiteral("sway") << QStringLiteral("Xwayland") << QStringLiteral("grim")
+                 << QStringLiteral("xhost") << QStringLiteral("setpriv");
     for (const QString& program : programs)
         if (QStandardPaths::findExecutable(program).isEmpty()) return program;
     return {};
@@ -109,6 +121,11 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    if (Compositor == TCompositor::SwayHeadless) {
+        env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    }
     if (Compositor == TCompositor::MutterNested)
         env.insert(QStringLiteral("DISPLAY"), DisplayName);
     else
@@ -120,7 +137,7 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
                                const std::function<bool()>& Ready)
 {
     // A Wayland runtime folder of its own, owner-only as compositors require.
-    RuntimeDir = std::make_unique<QTemporaryDir>();
+    if (!RuntimeDir) RuntimeDir = std::make_unique<QTemporaryDir>();
     WaylandName = QStringLiteral("wayland-pipstack");
     CompositorProcess = std::make_unique<QProcess>();
     CompositorProcess->setProcessEnvironment(CompositorEnvironment());
@@ -132,7 +149,9 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
     timer.start();
     while (timer.elapsed() < StartLimitMs && CompositorProcess->state() == QProcess::Running) {
         CompositorProcess->waitForReadyRead(100);
-        if (QFile::exists(socket) && Ready()) return true;
+        // sway names its socket itself, and tells it once ready.
+        if ((Compositor == TCompositor::SwayHeadless || QFile::exists(socket)) && Ready())
+            return true;
     }
     return false;
 }
@@ -170,6 +189,47 @@ bool TDesktop::StartWeston()
          QStringLiteral("--scale=%1").arg(OutputScale)},
         // The shell client draws the background and panel once it has started.
         [this] { return CompositorLog().contains(QLatin1String("desktop-shell")); });
+}
+
+bool TDesktop::StartSway()
+{
+    // Its runtime folder and configuration are made first, for nobody where
+    // the test runs as root.
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    RuntimeDir = std::make_unique<QTemporaryDir>();
+    const QString config = QDir(RuntimeDir->path()).filePath(QStringLiteral("sway.conf"));
+    QFile file(config);
+    // XWayland at once; root (the game and the tools) let in; then the
+    // display named, which tells that both are done.
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("output HEADLESS-1 resolution 1024x768\n"
+                   "xwayland force\n"
+                   "exec sh -c \"xhost +si:localuser:root >/dev/null && "
+                   "echo $DISPLAY > $XDG_RUNTIME_DIR/x-display\"\n") < 0)
+        return false;
+    file.close();
+    if (asRoot && (::chown(qPrintable(RuntimeDir->path()), nobody, nobody) != 0 ||
+                   ::chown(qPrintable(config), nobody, nobody) != 0))
+        return false;
+    QStringList command{QStringLiteral("sway"), QStringLiteral("-c"), config};
+    if (asRoot)
+        command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")} +
+                  command;
+    const QString program = asRoot ? QStringLiteral("setpriv") : command.takeFirst();
+    const QString path = RuntimeDir->path();
+    return StartCompositor(program, command, [this, path] {
+        QFile display(QDir(path).filePath(QStringLiteral("x-display")));
+        if (!display.open(QIODevice::ReadOnly)) return false;
+        const QString name = QString::fromLocal8Bit(display.readAll()).trimmed();
+        const QStringList sockets =
+            QDir(path).entryList({QStringLiteral("wayland-?")}, QDir::System);
+        if (!name.startsWith(':') || sockets.isEmpty()) return false;
+        XWaylandName = name;
+        WaylandName = sockets.first();
+        return true;
+    });
 }
 
 QString TDesktop::CompositorLog() const
@@ -234,7 +294,8 @@ QProcessEnvironment TDesktop::GameEnvironment() const
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
     if (!XWaylandName.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), XWaylandName);
-        env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
+        if (!XWaylandAuthority.isEmpty())
+            env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
     }
     return env;
 }
@@ -358,6 +419,7 @@ QString TDesktop::WorkDir() const
 QImage TDesktop::Screenshot() const
 {
     if (Compositor == TCompositor::WestonHeadless) return WestonScreenshot();
+    if (Compositor == TCompositor::SwayHeadless) return SwayScreenshot();
     QProcess grab;
     grab.setProcessEnvironment(Environment());
     grab.start(QStringLiteral("import"),
@@ -382,6 +444,17 @@ void TDesktop::KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const
     Screen.save(file);
     qWarning("no screenshot met the condition in %d s; the last one is %s", TimeoutMs / 1000,
              qPrintable(file));
+}
+
+QImage TDesktop::SwayScreenshot() const
+{
+    QProcess grab;
+    grab.setProcessEnvironment(GameEnvironment());
+    grab.start(QStringLiteral("grim"), {QStringLiteral("-")});
+    if (!grab.waitForFinished(10000) || grab.exitCode() != 0) return {};
+    QImage image;
+    image.loadFromData(grab.readAllStandardOutput(), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage TDesktop::WestonScreenshot() const

@@ -33,6 +33,10 @@ enum class TCompositor {
     MutterNested,
     // The reference compositor without any screen or input; no X server.
     WestonHeadless,
+    // The tiling compositor without any screen or input, with its XWayland
+    // display as the test's X display: xdotool's input reaches X11 programs.
+    // It refuses to run as root, so there it runs as nobody.
+    SwayHeadless,
 };
 
 // A real X server of our own (Xvfb on a free display number) with the real
@@ -128,7 +132,9 @@ class TDesktop {
                          const std::function<bool()>& Ready);
     bool StartMutter();
     bool StartWeston();
+    bool StartSway();
     QImage WestonScreenshot() const;
+    QImage SwayScreenshot() const;
     void StopCompositor();
     QProcessEnvironment CompositorEnvironment() const;
 

@@ -86,19 +86,33 @@ QString PastTheBoard(const QImage& Screen, const QRect& Client, QPoint Origin, i
 class E2eTiling : public QObject {
     Q_OBJECT
   private slots:
-    void underI3TheTilePastTheBoardStaysGreenAfterTheRecordsDialog();
+    void theTilePastTheBoardStaysGreenAfterTheRecordsDialog_data();
+    void theTilePastTheBoardStaysGreenAfterTheRecordsDialog();
 };
 
-void E2eTiling::underI3TheTilePastTheBoardStaysGreenAfterTheRecordsDialog()
+void E2eTiling::theTilePastTheBoardStaysGreenAfterTheRecordsDialog_data()
 {
-    TDesktop desk;
-    QVERIFY2(desk.Started(), "Xvfb did not start");
-    QVERIFY2(desk.StartWindowManager(QStringLiteral("i3")), "i3 did not start");
+    QTest::addColumn<TCompositor>("compositor");
+    // i3 on the test's own X server; sway with the game through its XWayland.
+    QTest::newRow("i3") << TCompositor::None;
+    QTest::newRow("sway, XWayland") << TCompositor::SwayHeadless;
+}
+
+void E2eTiling::theTilePastTheBoardStaysGreenAfterTheRecordsDialog()
+{
+    QFETCH(TCompositor, compositor);
+    if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    TDesktop desk(compositor);
+    QVERIFY2(desk.Started(),
+             qPrintable(QStringLiteral("the desktop did not start: ") + desk.CompositorLog()));
+    if (compositor == TCompositor::None)
+        QVERIFY2(desk.StartWindowManager(QStringLiteral("i3")), "i3 did not start");
     QVERIFY(desk.StartGame(PipstackProgram()));
     const TWindowId main = WaitForWindow(desk, QStringLiteral("^Pipstack$"));
-    QVERIFY2(main != 0, "the game's window never came up under i3");
+    QVERIFY2(main != 0, "the game's window never came up");
 
-    // i3 tiles the whole screen, past the window's limits.
+    // The window manager tiles the whole screen, past the window's limits.
     QRect client;
     QVERIFY2(
         WaitUntil([&] {
