@@ -104,13 +104,15 @@ TWindowSystem CurrentWindowSystem()
 
 void ErasePastWidget(QWidget* Window, QRgb Color)
 {
+    // Offscreen offers the X11 interface too, with no connection and no X windows.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !Window->windowHandle()) return;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !Window->windowHandle()) return;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
     // The X server erases what it exposes (a closed dialog's place) with the
     // window's background; the game's window has the screen's 24-bit
     // true-colour visual.
     const uint32_t pixel = Color & 0xFFFFFFu;
-    xcb_connection_t* connection = x11->connection();
     const auto window = static_cast<xcb_window_t>(Window->winId());
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
     // Nothing is exposed where the window kept its size and the widget shrank,
