@@ -446,14 +446,14 @@ void PrintDesktops()
 {
     if (DesktopFigures.empty()) return;
     std::printf("\nStart-up to the last change of place and size, from the spawn\n");
-    std::printf("%-20s %12s %12s %8s %8s\n", "Desktop", "pipstack", "bare window", "ratio",
+    std::printf("%-30s %12s %12s %8s %8s\n", "Desktop", "pipstack", "bare window", "ratio",
                 "<= 1.1");
     for (const TDesktopFigures& d : DesktopFigures) {
         if (!d.Error.empty()) {
-            std::printf("%-20s not measured: %s\n", d.Desktop.c_str(), d.Error.c_str());
+            std::printf("%-30s not measured: %s\n", d.Desktop.c_str(), d.Error.c_str());
             continue;
         }
-        std::printf("%-20s %9.1f ms %9.1f ms %8.2f %8s\n", d.Desktop.c_str(), d.GameMs, d.BareMs,
+        std::printf("%-30s %9.1f ms %9.1f ms %8.2f %8s\n", d.Desktop.c_str(), d.GameMs, d.BareMs,
                     d.Ratio, d.Ratio <= 1.1 ? "met" : "MISSED");
     }
 }

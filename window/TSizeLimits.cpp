@@ -88,7 +88,11 @@ void TSizeLimits::Apply()
     // A window that is not shown has no decoration yet; a window manager that
     // maximises it at once fits it to the limits without one, and the limits
     // shrink by the decoration once it is there.
-    const QMargins decoration = Window->isVisible() ? Decoration() : QMargins();
+    // A window manager may report decorations of its own while it takes the
+    // window on (openbox reports one with a bottom handle first): the one it
+    // gives is the one reported once it maps the window.
+    const QMargins decoration =
+        !Window->isVisible() ? QMargins() : (AwaitingMap ? ShownDecoration : Decoration());
     const QSize extra(decoration.left() + decoration.right(),
                       decoration.top() + decoration.bottom());
     const QSize min = MinOuter - extra;
@@ -372,6 +376,10 @@ void TSizeLimits::ApplySoon()
 bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == Window) {
+        if (Event->type() == QEvent::Show && X11Connection()) {
+            ShownDecoration = Decoration();
+            AwaitingMap = true;
+        }
         switch (Event->type()) {
         case QEvent::Show:
         case QEvent::WindowStateChange: {
@@ -412,6 +420,12 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
     // filter, so the limits are applied once it has.
     if (EventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(Message);
+    if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && AwaitingMap &&
+        static_cast<const xcb_map_notify_event_t*>(Message)->window == Window->internalWinId()) {
+        AwaitingMap = false;
+        ApplySoon();
+        return false;
+    }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
     if (StandIn && notify->window == StandIn && notify->atom == FrameExtentsAtom())

@@ -81,6 +81,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool Reported = false;
     std::function<void()> PendingShow;
     uint32_t StandIn = 0;
+    // Shown, and not yet mapped by the window manager: the decoration known
+    // when shown holds until then.
+    bool AwaitingMap = false;
+    QMargins ShownDecoration;
     // The normal bounds, to be given in screen pixels once the window is in the normal state.
     QRect NormalTarget;
     QMargins NormalDecoration;
