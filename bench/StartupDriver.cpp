@@ -19,6 +19,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +92,20 @@ std::vector<std::string> EnvironmentOn(const std::string& Display)
     environment.push_back("DISPLAY=" + Display);
     environment.push_back("QT_QPA_PLATFORM=xcb");
     return environment;
+}
+
+// The root's child that holds Window.
+xcb_window_t TopLevel(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window)
+{
+    for (int depth = 0; depth < 8; ++depth) {
+        xcb_query_tree_reply_t* tree =
+            xcb_query_tree_reply(Link, xcb_query_tree(Link, Window), nullptr);
+        const xcb_window_t parent = tree ? tree->parent : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        if (parent == XCB_WINDOW_NONE || parent == Root) break;
+        Window = parent;
+    }
+    return Window;
 }
 
 } // namespace
@@ -205,16 +220,65 @@ void TXServer::StartMutter()
     if (authority.empty()) Fail("wrote no authority file", "mutter");
     ::setenv("XAUTHORITY", authority.c_str(), 1);
     Extra = {"XAUTHORITY=" + authority, "XDG_RUNTIME_DIR=" + RuntimeFolder};
-    xcb_disconnect(Link);
-    Name = ":" + number;
-    Link = xcb_connect(Name.c_str(), nullptr);
+    UseXWayland(":" + number);
     ::unsetenv("XAUTHORITY");
+}
+
+void TXServer::StartKWin()
+{
+    // KDE's compositor nested in the server, as StartMutter. kwin_wayland
+    // carries file capabilities, which a container refuses to execute; a
+    // plain copy carries none.
+    char folder[] = "/tmp/pipstack-bench-XXXXXX";
+    if (!::mkdtemp(folder)) Fail("no runtime folder", "kwin_wayland");
+    RuntimeFolder = folder;
+    const std::string kwin = RuntimeFolder + "/kwin_wayland";
+    const std::string copy = "cp /usr/bin/kwin_wayland '" + kwin + "'";
+    if (std::system(copy.c_str()) != 0) Fail("cannot copy", "kwin_wayland");
+    // It starts its session's programs once XWayland runs, with DISPLAY naming it.
+    const std::string report = RuntimeFolder + "/report-display";
+    const std::string ready = RuntimeFolder + "/ready";
+    if (FILE* script = std::fopen(report.c_str(), "w")) {
+        std::fprintf(script, "#!/bin/sh\necho \"$DISPLAY\" > '%s.new' && mv '%s.new' '%s'\n",
+                     ready.c_str(), ready.c_str(), ready.c_str());
+        std::fclose(script);
+    }
+    ::chmod(report.c_str(), 0700);
+    std::vector<std::string> environment = EnvironmentOn(Name);
+    environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
+    environment.push_back("XDG_CONFIG_HOME=" + RuntimeFolder);
+    WindowManager =
+        Spawn("dbus-run-session",
+              {"--", kwin, "--x11-display", Name, "--socket", "wayland-bench", "--xwayland",
+               "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", report},
+              environment, -1, {}, true);
+    std::string display;
+    const long long start = MonotonicNanoseconds();
+    while (display.empty() && MonotonicNanoseconds() - start < 3 * TimeoutNs) {
+        ::usleep(50000);
+        if (FILE* file = std::fopen(ready.c_str(), "r")) {
+            char line[64] = {};
+            if (std::fgets(line, sizeof line, file) && line[0] == ':')
+                display.assign(line, std::strcspn(line, "\n"));
+            std::fclose(file);
+        }
+    }
+    if (display.empty()) Fail("named no XWayland display", "kwin_wayland");
+    Extra = {"XDG_RUNTIME_DIR=" + RuntimeFolder};
+    UseXWayland(display);
+}
+
+void TXServer::UseXWayland(const std::string& Display)
+{
+    xcb_disconnect(Link);
+    Name = Display;
+    Link = xcb_connect(Name.c_str(), nullptr);
     if (xcb_connection_has_error(Link)) Fail("cannot connect", "XWayland " + Name);
     RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_request_check(
         Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
-    // The X11 window manager inside mutter starts with the display.
+    // The compositor's X11 window manager starts with the display.
     ::usleep(1000000);
     while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
         std::free(old);
@@ -377,10 +441,11 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
                 if (create->parent == Server.Root()) own.push_back(create->window);
             } else if (type == XCB_REPARENT_NOTIFY) {
                 const auto* reparent = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
-                // Taken into the window manager's decoration window.
+                // Taken into the window manager's decoration window, which
+                // KWin puts a window of its own into first.
                 if (reparent->event == Server.Root() && ownWindow(reparent->window) &&
                     reparent->parent != Server.Root())
-                    shown = reparent->parent;
+                    shown = TopLevel(link, Server.Root(), reparent->parent);
             } else if (type == XCB_MAP_NOTIFY) {
                 const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
                 if (map->event == Server.Root() && !shown && !map->override_redirect &&

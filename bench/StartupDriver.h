@@ -28,9 +28,14 @@ class TXServer {
     // Starts mutter nested in the server; from then on the server is its
     // XWayland display, which the programs use, with their environment there.
     void StartMutter();
+    // The same with KWin.
+    void StartKWin();
     const std::vector<std::string>& Environment() const { return Extra; }
 
   private:
+    // From then on the server is the XWayland display named.
+    void UseXWayland(const std::string& Display);
+
     pid_t Server = 0;
     pid_t WindowManager = 0;
     std::string RuntimeFolder;

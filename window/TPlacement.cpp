@@ -10,8 +10,16 @@
 
 namespace {
 
-// Left, top, right, bottom: the decoration of fluxbox's default theme.
-const QMargins UnansweredDecorationGuess(1, 20, 1, 4);
+// Left, top, right, bottom: the decoration of a window manager that never
+// answers the request, until it reports it. fluxbox's default theme exactly;
+// KWin's Breeze has no side borders and a title bar as high as its font makes
+// it (41 pixels with no font set, 37 under XWayland), so the highest one
+// likely, for a first frame never past the limits.
+QMargins UnansweredDecorationGuess(const TWindowManager& Manager)
+{
+    if (Manager.Name == QLatin1String("KWin")) return QMargins(0, 48, 0, 0);
+    return QMargins(1, 20, 1, 4);
+}
 
 } // namespace
 
@@ -56,15 +64,15 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
         Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); }, true);
         return;
     }
-    // A window manager that never answers the request (fluxbox) reports the
-    // decoration once it manages the window. Until then the window stands by
-    // its decoration's corner (the window manager keeps that corner where
-    // asked, whatever its decoration) at the size the decoration of fluxbox's
-    // own theme gives; with another decoration it takes its exact size then,
-    // without moving.
+    // A window manager that never answers the request (fluxbox, KWin) reports
+    // the decoration once it manages the window. Until then the window stands
+    // by its decoration's corner (the window manager keeps that corner where
+    // asked, whatever its decoration) at the size a guess of the decoration
+    // gives; with another decoration it takes its exact size then, without
+    // moving.
     const QRect outer = FallbackOuter();
     Window->move(outer.topLeft());
-    Window->resize(outer.marginsRemoved(UnansweredDecorationGuess).size());
+    Window->resize(outer.marginsRemoved(UnansweredDecorationGuess(manager)).size());
     Window->show();
     Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
     done();
@@ -108,9 +116,11 @@ bool TPlacement::eventFilter(QObject* Watched, QEvent* Event)
 {
     // Maximised by the player or the window manager: a window manager that
     // makes a maximised window as large as the screen states so only once it
-    // has done it, and sizes it before or after.
+    // has done it, and sizes it before or after; KWin keeps the size and
+    // moves the window to the middle of the screen.
     if (Watched == Window && Started && !FallBackPending &&
-        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize) &&
+        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize ||
+         Event->type() == QEvent::Move) &&
         Window->isMaximized() && !MaximisedWithinLimits()) {
         FallBackPending = true;
         QTimer::singleShot(0, this, [this] { FallBack(); });

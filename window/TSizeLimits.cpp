@@ -376,7 +376,9 @@ void TSizeLimits::ApplySoon()
 bool TSizeLimits::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == Window) {
-        if (Event->type() == QEvent::Show && X11Connection()) {
+        // Only a decoration answered before the window is shown holds: one
+        // that is not (fluxbox, KWin) comes after, and the window takes it.
+        if (Event->type() == QEvent::Show && X11Connection() && Reported) {
             ShownDecoration = Decoration();
             AwaitingMap = true;
         }

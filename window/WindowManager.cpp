@@ -63,10 +63,11 @@ bool TWindowManager::HonoursLimitsWhenMaximised() const
 
 bool TWindowManager::AnswersDecorationRequest() const
 {
-    // fluxbox offers the request and never answers it.
+    // fluxbox offers the request and never answers it; KWin 5.27 neither
+    // offers nor answers it.
     static const QStringList answering{QStringLiteral("Openbox"), QStringLiteral("Metacity"),
-                                       QStringLiteral("Mutter"),  QStringLiteral("GNOME Shell"),
-                                       QStringLiteral("Xfwm4"),   QStringLiteral("KWin")};
+                                       QStringLiteral("Mutter"), QStringLiteral("GNOME Shell"),
+                                       QStringLiteral("Xfwm4")};
     return Running && Supported.contains(QLatin1String("_NET_REQUEST_FRAME_EXTENTS")) &&
            (answering.contains(Name) || Name.startsWith(QLatin1String("Mutter")));
 }

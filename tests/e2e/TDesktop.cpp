@@ -24,6 +24,26 @@ bool Ended(QProcess& Process)
     return Process.state() == QProcess::NotRunning || Process.waitForFinished(0);
 }
 
+// Ends what Process started; under dbus-run-session its program alone, and
+// the session then ends its bus itself: a bus ended at the same time crashes
+// KWin on its way out, and its crash handler starts it again.
+void EndChildren(QProcess& Process)
+{
+    const bool session = Process.program() == QLatin1String("dbus-run-session");
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(Process.processId()));
+    if (!children.open(QIODevice::ReadOnly)) return;
+    bool ended = false;
+    for (const QByteArray& id : children.readAll().split(' ')) {
+        const int pid = id.trimmed().toInt();
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (pid <= 0 || (session && name.open(QIODevice::ReadOnly) &&
+                         name.readAll().trimmed() == "dbus-daemon"))
+            continue;
+        ended = ::kill(pid, SIGTERM) == 0 || ended;
+    }
+    if (session && ended) Process.waitForFinished(5000);
+}
+
 } // namespace
 
 QString PipstackProgram()
@@ -60,6 +80,9 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     }
     ServerStarted = StartServer();
     if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
+    if (ServerStarted && (Compositor == TCompositor::KWinNested ||
+                          Compositor == TCompositor::KWinNestedClientDecoration))
+        CompositorStarted = StartKWin();
 }
 
 bool TDesktop::StartServer()
@@ -110,6 +133,10 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
     if (Compositor == TCompositor::SwayHeadless)
         programs << QStringLiteral("sway") << QStringLiteral("Xwayland") << QStringLiteral("grim")
                  << QStringLiteral("xhost") << QStringLiteral("setpriv");
+    if (Compositor == TCompositor::KWinNested ||
+        Compositor == TCompositor::KWinNestedClientDecoration)
+        programs << QStringLiteral("kwin_wayland") << QStringLiteral("dbus-run-session")
+                 << QStringLiteral("Xwayland");
     for (const QString& program : programs)
         if (QStandardPaths::findExecutable(program).isEmpty()) return program;
     return {};
@@ -126,21 +153,25 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
         env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
         env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
     }
-    if (Compositor == TCompositor::MutterNested)
-        env.insert(QStringLiteral("DISPLAY"), DisplayName);
-    else
+    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::SwayHeadless)
         env.remove(QStringLiteral("DISPLAY"));
+    else
+        env.insert(QStringLiteral("DISPLAY"), DisplayName);
     return env;
 }
 
 bool TDesktop::StartCompositor(const QString& Program, const QStringList& Arguments,
-                               const std::function<bool()>& Ready)
+                               const std::function<bool()>& Ready,
+                               const QStringList& ExtraEnvironment)
 {
     // A Wayland runtime folder of its own, owner-only as compositors require.
     if (!RuntimeDir) RuntimeDir = std::make_unique<QTemporaryDir>();
     WaylandName = QStringLiteral("wayland-pipstack");
     CompositorProcess = std::make_unique<QProcess>();
-    CompositorProcess->setProcessEnvironment(CompositorEnvironment());
+    QProcessEnvironment env = CompositorEnvironment();
+    for (const QString& entry : ExtraEnvironment)
+        env.insert(entry.section('=', 0, 0), entry.section('=', 1));
+    CompositorProcess->setProcessEnvironment(env);
     CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
     CompositorProcess->start(Program, Arguments);
     if (!CompositorProcess->waitForStarted(5000)) return false;
@@ -174,6 +205,48 @@ bool TDesktop::StartMutter()
             XWaylandAuthority = QDir(RuntimeDir->path()).filePath(auth.first());
             return true;
         });
+}
+
+bool TDesktop::StartKWin()
+{
+    // kwin_wayland carries file capabilities, which a container refuses to
+    // execute; a plain copy carries none.
+    DesktopConfig = std::make_unique<QTemporaryDir>();
+    const QDir files(DesktopConfig->path());
+    const QString kwin = files.filePath(QStringLiteral("kwin_wayland"));
+    if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), kwin))
+        return false;
+    QFile config(files.filePath(QStringLiteral("kwinrc")));
+    if (!config.open(QIODevice::WriteOnly)) return false;
+    if (Compositor == TCompositor::KWinNestedClientDecoration)
+        config.write("[org.kde.kdecoration2]\nNoPlugin=true\n");
+    config.close();
+    // KWin starts its session's programs once XWayland runs, with DISPLAY
+    // naming it: this one reports it.
+    const QString ready = files.filePath(QStringLiteral("ready"));
+    QFile script(files.filePath(QStringLiteral("report-display")));
+    if (!script.open(QIODevice::WriteOnly)) return false;
+    script.write(
+        QStringLiteral("#!/bin/sh\necho \"$DISPLAY\" > \"%1.new\" && mv \"%1.new\" \"%1\"\n")
+            .arg(ready)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return StartCompositor(
+        QStringLiteral("dbus-run-session"),
+        {QStringLiteral("--"), kwin, QStringLiteral("--x11-display"), DisplayName,
+         QStringLiteral("--socket"), QStringLiteral("wayland-pipstack"),
+         QStringLiteral("--xwayland"), QStringLiteral("--no-lockscreen"),
+         QStringLiteral("--no-global-shortcuts"), QStringLiteral("--no-kactivities"),
+         QStringLiteral("--width"), QString::number(ScreenSize.width()), QStringLiteral("--height"),
+         QString::number(ScreenSize.height()), script.fileName()},
+        [this, ready] {
+            QFile file(ready);
+            if (!file.open(QIODevice::ReadOnly)) return false;
+            XWaylandName = QString::fromLocal8Bit(file.readAll()).trimmed();
+            return XWaylandName.startsWith(':');
+        },
+        {QStringLiteral("XDG_CONFIG_HOME=") + DesktopConfig->path()});
 }
 
 bool TDesktop::StartWeston()
@@ -241,11 +314,7 @@ QString TDesktop::CompositorLog() const
 void TDesktop::StopCompositor()
 {
     if (!CompositorProcess || CompositorProcess->state() == QProcess::NotRunning) return;
-    // dbus-run-session ends with its child, and takes its bus along.
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(CompositorProcess->processId()));
-    if (Compositor == TCompositor::MutterNested && children.open(QIODevice::ReadOnly))
-        for (const QByteArray& pid : children.readAll().split(' '))
-            if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+    if (Compositor != TCompositor::WestonHeadless) EndChildren(*CompositorProcess);
     CompositorProcess->terminate();
     if (!CompositorProcess->waitForFinished(5000)) {
         CompositorProcess->kill();
@@ -257,11 +326,7 @@ TDesktop::~TDesktop()
 {
     StopGame();
     if (WindowManager.state() != QProcess::NotRunning) {
-        // Under dbus-run-session the window manager and the bus end first.
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(WindowManager.processId()));
-        if (children.open(QIODevice::ReadOnly))
-            for (const QByteArray& pid : children.readAll().split(' '))
-                if (pid.trimmed().toInt() > 0) ::kill(pid.trimmed().toInt(), SIGTERM);
+        EndChildren(WindowManager);
         WindowManager.terminate();
         if (!WindowManager.waitForFinished(3000)) {
             WindowManager.kill();
@@ -294,7 +359,10 @@ QProcessEnvironment TDesktop::GameEnvironment() const
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
     if (!XWaylandName.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), XWaylandName);
-        if (!XWaylandAuthority.isEmpty())
+        // KWin's XWayland takes local clients without an authority file.
+        if (XWaylandAuthority.isEmpty())
+            env.remove(QStringLiteral("XAUTHORITY"));
+        else
             env.insert(QStringLiteral("XAUTHORITY"), XWaylandAuthority);
     }
     return env;
@@ -323,19 +391,28 @@ bool TDesktop::StartWindowManager(const QString& Name)
                 QStringLiteral("/etc/xdg/openbox/rc.xml")};
     // i3 with a configuration of its own, not the user's: no bar, no bindings.
     if (Name == QLatin1String("i3")) {
-        WindowManagerConfig = std::make_unique<QTemporaryFile>();
-        if (!WindowManagerConfig->open() ||
-            WindowManagerConfig->write("# i3 config file (v4)\nfont pango:monospace 8\n") < 0 ||
-            !WindowManagerConfig->flush())
+        DesktopConfig = std::make_unique<QTemporaryDir>();
+        QFile config(QDir(DesktopConfig->path()).filePath(QStringLiteral("i3.conf")));
+        if (!config.open(QIODevice::WriteOnly) ||
+            config.write("# i3 config file (v4)\nfont pango:monospace 8\n") < 0)
             return false;
-        args = {QStringLiteral("-c"), WindowManagerConfig->fileName()};
+        args = {QStringLiteral("-c"), config.fileName()};
     }
     // xfwm4 reads its settings over a session bus, and draws shadows without --compositor=off.
     if (Name == QLatin1String("xfwm4")) {
         program = QStringLiteral("dbus-run-session");
         args = {QStringLiteral("--"), Name, QStringLiteral("--compositor=off")};
     }
-    WindowManager.setProcessEnvironment(Environment());
+    QProcessEnvironment env = Environment();
+    // KWin, as Plasma starts it, on a session bus, with settings of its own.
+    if (Name == QLatin1String("kwin_x11")) {
+        DesktopConfig = std::make_unique<QTemporaryDir>();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), DesktopConfig->path());
+        program = QStringLiteral("dbus-run-session");
+        args = {QStringLiteral("--"), Name};
+    }
+    WindowManager.setProcessEnvironment(env);
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     WindowManager.start(program, args);
     QElapsedTimer timer;

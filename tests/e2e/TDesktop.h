@@ -33,6 +33,11 @@ enum class TCompositor {
     MutterNested,
     // The reference compositor without any screen or input; no X server.
     WestonHeadless,
+    // KDE's compositor nested in the X server, with its XWayland display, as
+    // under MutterNested; it decorates windows with Breeze, as Plasma does.
+    KWinNested,
+    // The same without a decoration plugin: Wayland clients draw their own.
+    KWinNestedClientDecoration,
     // The tiling compositor without any screen or input, with its XWayland
     // display as the test's X display: xdotool's input reaches X11 programs.
     // It refuses to run as root, so there it runs as nobody.
@@ -129,8 +134,10 @@ class TDesktop {
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
     bool StartCompositor(const QString& Program, const QStringList& Arguments,
-                         const std::function<bool()>& Ready);
+                         const std::function<bool()>& Ready,
+                         const QStringList& ExtraEnvironment = {});
     bool StartMutter();
+    bool StartKWin();
     bool StartWeston();
     bool StartSway();
     QImage WestonScreenshot() const;
@@ -155,7 +162,8 @@ class TDesktop {
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
-    std::unique_ptr<QTemporaryFile> WindowManagerConfig;
+    // A window manager's or compositor's own settings, not the user's.
+    std::unique_ptr<QTemporaryDir> DesktopConfig;
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;

@@ -90,6 +90,23 @@ QRect OuterOf(const QProcessEnvironment& Env, TWindowId Window)
         value("Width:") + extents[0] + extents[1], value("Height:") + extents[2] + extents[3]);
 }
 
+// The root's child that holds Window; Window itself when it has none.
+quint64 TopLevelOf(const QProcessEnvironment& Env, quint64 Window)
+{
+    static const QRegularExpression root(QStringLiteral("Root window id: (0x[0-9a-f]+)"));
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    quint64 window = Window;
+    for (int depth = 0; depth < 8; ++depth) {
+        const QString tree = Run(Env, QStringLiteral("xwininfo"),
+                                 {QStringLiteral("-tree"), QStringLiteral("-id"),
+                                  QStringLiteral("0x%1").arg(window, 0, 16)});
+        const quint64 up = parent.match(tree).captured(1).toULongLong(nullptr, 16);
+        if (up == 0 || up == root.match(tree).captured(1).toULongLong(nullptr, 16)) break;
+        window = up;
+    }
+    return window;
+}
+
 QString Describe(const QRect& R)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
@@ -106,22 +123,29 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
     QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false;
     QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false;
     QTest::newRow("mutter through XWayland") << QStringLiteral("mutter") << false;
+    QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false;
+    QTest::newRow("KWin through XWayland") << QStringLiteral("kwin_wayland") << false;
 }
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
 {
     QFETCH(QString, windowManager);
     QFETCH(bool, maximised);
-    const bool underMutter = windowManager == QLatin1String("mutter");
-    if (underMutter && !TDesktop::MissingProgram(TCompositor::MutterNested).isEmpty())
-        QSKIP(qPrintable(TDesktop::MissingProgram(TCompositor::MutterNested) + " is missing"));
-    TDesktop desktop(underMutter ? TCompositor::MutterNested : TCompositor::None);
+    // A compositor's own window manager runs on its XWayland display.
+    const TCompositor compositor =
+        windowManager == QLatin1String("mutter")         ? TCompositor::MutterNested
+        : windowManager == QLatin1String("kwin_wayland") ? TCompositor::KWinNested
+                                                         : TCompositor::None;
+    const bool underCompositor = compositor != TCompositor::None;
+    if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
+        QSKIP(qPrintable(missing + " is missing"));
+    TDesktop desktop(compositor);
     QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
-    if (!underMutter)
+    if (!underCompositor)
         QVERIFY2(desktop.StartWindowManager(windowManager),
                  qPrintable(windowManager + " did not take the screen"));
     // The display the game's window stands on, and the tools' environment there.
-    QProcessEnvironment env = underMutter ? desktop.GameEnvironment() : desktop.Environment();
+    QProcessEnvironment env = underCompositor ? desktop.GameEnvironment() : desktop.Environment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
     // Every change of a child of the root, from before the spawn on.
@@ -156,8 +180,8 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
     TWindowId window = 0;
     QVERIFY2(WaitUntil([&] {
                  const QList<TWindowId> found =
-                     underMutter ? desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))
-                                 : desktop.FindWindows(QStringLiteral("^Pipstack$"));
+                     underCompositor ? desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))
+                                     : desktop.FindWindows(QStringLiteral("^Pipstack$"));
                  int largest = 1;
                  for (const TWindowId candidate : found) {
                      const QSize size = OuterOf(env, candidate).size();
@@ -184,14 +208,12 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
     QTest::qWait(1500);
     read();
 
-    // The decoration window is the parent the game's window was given last;
-    // what of it lies outside the decoration reported (invisible borders for
-    // resizing) stays as it is now.
+    // The decoration window is the game's window's ancestor among the root's
+    // children (KWin puts a window of its own between them); what of it lies
+    // outside the decoration reported (invisible borders for resizing) stays
+    // as it is now.
     const QList<TChange> changes = Changes(log);
-    quint64 frame = window;
-    for (const TChange& change : changes)
-        if (change.Kind == QLatin1String("ReparentNotify") && change.Window == window)
-            frame = change.Parent;
+    const quint64 frame = TopLevelOf(env, window);
     QRect frameNow;
     for (const TChange& change : changes)
         if (change.Kind == QLatin1String("ConfigureNotify") && change.Window == frame)
@@ -203,14 +225,17 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                              frameNow.right() - outer.right(), frameNow.bottom() - outer.bottom());
     bool mapped = false;
     bool configured = false;
+    bool resized = false;
     QRect current;
     QStringList seen;
     for (const TChange& change : changes) {
         if (change.Window != frame) continue;
         if (change.Rect.isValid()) current = change.Rect;
-        if (change.Kind == QLatin1String("ConfigureNotify")) configured = true;
-        // mutter maps its decoration window before it gives it a place and
-        // composites nothing of it until then.
+        // mutter and KWin map their decoration window before they give it a
+        // place and size (KWin: at 1 x 1) and composite nothing of it until then.
+        if (change.Kind == QLatin1String("ConfigureNotify") && change.Rect.width() > 1 &&
+            change.Rect.height() > 1)
+            configured = true;
         if (change.Kind == QLatin1String("MapNotify")) mapped = true;
         if (!mapped || !configured ||
             (change.Kind != QLatin1String("MapNotify") &&
@@ -222,10 +247,17 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                  qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
         QVERIFY2(shown.topLeft() == outer.topLeft(),
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
-        QVERIFY2(shown.size() == outer.size(),
-                 qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
+        resized = resized || shown.size() != outer.size();
     }
     QVERIFY2(mapped, "the decoration window was never mapped");
+    // KWin 5.27 neither answers a request for the decoration nor offers it,
+    // and reports it only once it has mapped the window.
+    if (windowManager.startsWith(QLatin1String("kwin")))
+        QEXPECT_FAIL("",
+                     "KWin tells its decoration only once it shows the window, which then "
+                     "grows to its exact size",
+                     Continue);
+    QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
     watch.kill();
     watch.waitForFinished(2000);
 }

@@ -135,7 +135,8 @@ class E2eWayland : public QObject {
   private slots:
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data();
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
-    void underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits();
+    void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
+    void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
     void underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels();
 };
@@ -211,9 +212,21 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
              qPrintable(desktop.CompositorLog()));
 }
 
-void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
+void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()
 {
-    START_DESKTOP(desktop, TCompositor::MutterNested);
+    QTest::addColumn<int>("compositor");
+    QTest::newRow("GNOME (mutter)") << int(TCompositor::MutterNested);
+    // KWin without its decoration plugin leaves the decoration to Qt; the
+    // limit stayed lifted after Qt's Maximise there, as no resize followed.
+    QTest::newRow("KDE (KWin), Qt's own decoration")
+        << int(TCompositor::KWinNestedClientDecoration);
+}
+
+void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits()
+{
+    QFETCH(int, compositor);
+    const auto under = static_cast<TCompositor>(compositor);
+    START_DESKTOP(desktop, under);
     TGameWindow window;
     desktop.CaptureGameOutput = true;
     QVERIFY(StartOnBoard(desktop, window,
@@ -242,7 +255,12 @@ void E2eWayland::underGnomeWithoutXTheWindowIsDraggedWithinItsOuterLimits()
         window.ClientOrigin + QPoint(small.width() + 3, small.height() + 3 - 240);
     desktop.Click(outerTopRight + QPoint(-40, 15));
     QTest::qWait(1000);
-    QVERIFY(desktop.WaitFor([&](const QImage& s) { return ClientSize(s, window) == small; }));
+    // KWin puts the window back at the screen's top-left.
+    QVERIFY(desktop.WaitFor([&](const QImage& s) {
+        const TGameWindow found = FindBoard(s);
+        if (found.Valid()) window = found;
+        return found.Valid() && ClientSize(s, window) == small;
+    }));
     QCOMPARE(MaximisedMismatch(desktop.GameOutput()), QString());
     // Back in the normal state the outer limit holds again: the compositor
     // was last told it, and a drag far past it stops at the starting size.

@@ -211,6 +211,9 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft_data()
     QTest::addColumn<bool>("shrunkFirst");
     QTest::newRow("metacity") << QStringLiteral("metacity") << false;
     QTest::newRow("metacity, made smaller first") << QStringLiteral("metacity") << true;
+    // KWin keeps the limits, but centres the maximised window.
+    QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false;
+    QTest::newRow("KWin, made smaller first") << QStringLiteral("kwin_x11") << true;
 }
 
 void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()

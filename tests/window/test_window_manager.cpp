@@ -27,7 +27,10 @@ void TestWindowManager::expectationsFollowTheAnnouncement_data()
     QTest::newRow("xfwm4") << true << "Xfwm4" << both << false << true << true;
     QTest::newRow("mutter") << true << "Mutter (Muffin)" << both << false << true << true;
     QTest::newRow("GNOME Shell") << true << "GNOME Shell" << both << false << true << true;
-    QTest::newRow("KWin") << true << "KWin" << both << false << true << true;
+    // KWin offers only the report, and answers no request either.
+    QTest::newRow("KWin") << true << "KWin" << reportOnly << false << false << true;
+    QTest::newRow("KWin, should it offer the request")
+        << true << "KWin" << both << false << false << true;
     // It offers the request and never answers it.
     QTest::newRow("fluxbox") << true << "Fluxbox" << both << false << false << true;
     QTest::newRow("unknown") << true << "Somewm" << both << false << false << true;
