@@ -51,6 +51,7 @@ class TCanvas {
     double ScaleY() const { return SY; }
     // In canvas pixels.
     QSize Size() const { return LogicalSize; }
+    TColor Background() const { return BackgroundColor; }
     // The device pixels that the canvas pixels L <= x < R, T <= y < B cover.
     QRect ToDevice(const QRect& Area) const;
     // The canvas pixels that cover the device area.

@@ -1,6 +1,7 @@
 #include "TFormView.h"
 
 #include "TDesktopServices.h"
+#include "WindowSystem.h"
 
 #include <QKeyEvent>
 #include <QPaintEvent>
@@ -152,6 +153,7 @@ void TFormView::keyPressEvent(QKeyEvent* Event)
 void TFormView::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
+    ErasePastWidget(window(), ToRgb(Canvas.Background()));
     Invalidate();
 }
 

@@ -9,6 +9,10 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <cmath>
+
+#include <xcb/xcb.h>
+
 namespace {
 
 bool PlatformChosenHere = false;
@@ -110,6 +114,31 @@ TWindowSystem CurrentWindowSystem()
     // The X server itself tells: WAYLAND_DISPLAY is also set for a nested X
     // server or a remote desktop started from a Wayland session.
     return XServerIsXWayland() ? TWindowSystem::XWayland : TWindowSystem::X11;
+}
+
+void ErasePastWidget(QWidget* Window, QRgb Color)
+{
+    // Offscreen offers the X11 interface too, with no connection and no X windows.
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || !Window->windowHandle()) return;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection) return;
+    // The X server erases what it exposes (a closed dialog's place) with the
+    // window's background; the game's window has the screen's 24-bit
+    // true-colour visual.
+    const uint32_t pixel = Color & 0xFFFFFFu;
+    const auto window = static_cast<xcb_window_t>(Window->winId());
+    xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
+    // Nothing is exposed where the window kept its size and the widget shrank,
+    // nor ever under XWayland, whose windows keep their contents: what was
+    // drawn there at a larger size stays until erased. A width or height of 0
+    // reaches the window's edge.
+    const double ratio = Window->devicePixelRatioF();
+    const auto width = static_cast<int16_t>(std::ceil(Window->width() * ratio));
+    const auto height = static_cast<int16_t>(std::ceil(Window->height() * ratio));
+    xcb_clear_area(connection, 0, window, width, 0, 0, 0);
+    xcb_clear_area(connection, 0, window, 0, height, 0, 0);
+    xcb_flush(connection);
 }
 
 bool PointerFollowsWarp(TWindowSystem System)

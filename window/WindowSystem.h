@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QSize>
 
 class QWidget;
@@ -23,6 +24,12 @@ void ChooseWindowSystem();
 void ForgetWindowSystemChoice();
 
 TWindowSystem CurrentWindowSystem();
+
+// On X11 all of the window past the widget's own size is Color, now and
+// whenever the X server exposes it: a tiling window manager keeps the window
+// at its tile, larger than the limits, where Qt keeps the widget at the size
+// the program last asked for and draws nothing past it.
+void ErasePastWidget(QWidget* Window, QRgb Color);
 
 // Whether a pointer put in place by the program shows where it is on the screen.
 bool PointerFollowsWarp(TWindowSystem System);

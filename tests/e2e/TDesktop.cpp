@@ -13,6 +13,8 @@
 
 #include <csignal>
 
+#include <unistd.h>
+
 namespace {
 
 // Under weston nested, the rows of the X screen below weston's window.
@@ -70,6 +72,13 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland) {
         ServerStarted = true;
         CompositorStarted = StartWeston();
+        return;
+    }
+    if (Compositor == TCompositor::SwayHeadless) {
+        ServerStarted = true;
+        CompositorStarted = StartSway();
+        // Its XWayland display stands in for the X server: input, queries, windows.
+        DisplayName = XWaylandName;
         return;
     }
     ServerStarted = StartServer();
@@ -137,6 +146,9 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
     if (Compositor == TCompositor::WestonXWayland)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter")
                  << QStringLiteral("Xwayland");
+    if (Compositor == TCompositor::SwayHeadless)
+        programs << QStringLiteral("sway") << QStringLiteral("Xwayland") << QStringLiteral("grim")
+                 << QStringLiteral("xhost") << QStringLiteral("setpriv");
     if (Compositor == TCompositor::KWinNested ||
         Compositor == TCompositor::KWinNestedClientDecoration)
         programs << QStringLiteral("kwin_wayland") << QStringLiteral("dbus-run-session")
@@ -152,7 +164,13 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland)
+    if (Compositor == TCompositor::SwayHeadless) {
+        env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
+        env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
+        env.insert(QStringLiteral("WLR_RENDERER"), QStringLiteral("pixman"));
+    }
+    if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland ||
+        Compositor == TCompositor::SwayHeadless)
         env.remove(QStringLiteral("DISPLAY"));
     else
         env.insert(QStringLiteral("DISPLAY"), DisplayName);
@@ -164,7 +182,7 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
                                const QStringList& ExtraEnvironment)
 {
     // A Wayland runtime folder of its own, owner-only as compositors require.
-    RuntimeDir = std::make_unique<QTemporaryDir>();
+    if (!RuntimeDir) RuntimeDir = std::make_unique<QTemporaryDir>();
     WaylandName = QStringLiteral("wayland-pipstack");
     CompositorProcess = std::make_unique<QProcess>();
     QProcessEnvironment env = CompositorEnvironment();
@@ -179,7 +197,9 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
     timer.start();
     while (timer.elapsed() < StartLimitMs && CompositorProcess->state() == QProcess::Running) {
         CompositorProcess->waitForReadyRead(100);
-        if (QFile::exists(socket) && Ready()) return true;
+        // sway names its socket itself, and tells it once ready.
+        if ((Compositor == TCompositor::SwayHeadless || QFile::exists(socket)) && Ready())
+            return true;
     }
     return false;
 }
@@ -274,6 +294,47 @@ bool TDesktop::StartWeston()
     });
 }
 
+bool TDesktop::StartSway()
+{
+    // Its runtime folder and configuration are made first, for nobody where
+    // the test runs as root.
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t nobody = 65534;
+    RuntimeDir = std::make_unique<QTemporaryDir>();
+    const QString config = QDir(RuntimeDir->path()).filePath(QStringLiteral("sway.conf"));
+    QFile file(config);
+    // XWayland at once; root (the game and the tools) let in; then the
+    // display named, which tells that both are done.
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write("output HEADLESS-1 resolution 1024x768\n"
+                   "xwayland force\n"
+                   "exec sh -c \"xhost +si:localuser:root >/dev/null && "
+                   "echo $DISPLAY > $XDG_RUNTIME_DIR/x-display\"\n") < 0)
+        return false;
+    file.close();
+    if (asRoot && (::chown(qPrintable(RuntimeDir->path()), nobody, nobody) != 0 ||
+                   ::chown(qPrintable(config), nobody, nobody) != 0))
+        return false;
+    QStringList command{QStringLiteral("sway"), QStringLiteral("-c"), config};
+    if (asRoot)
+        command = QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                              QStringLiteral("--clear-groups")} +
+                  command;
+    const QString program = asRoot ? QStringLiteral("setpriv") : command.takeFirst();
+    const QString path = RuntimeDir->path();
+    return StartCompositor(program, command, [this, path] {
+        QFile display(QDir(path).filePath(QStringLiteral("x-display")));
+        if (!display.open(QIODevice::ReadOnly)) return false;
+        const QString name = QString::fromLocal8Bit(display.readAll()).trimmed();
+        const QStringList sockets =
+            QDir(path).entryList({QStringLiteral("wayland-?")}, QDir::System);
+        if (!name.startsWith(':') || sockets.isEmpty()) return false;
+        XWaylandName = name;
+        WaylandName = sockets.first();
+        return true;
+    });
+}
+
 QString TDesktop::CompositorLog() const
 {
     if (CompositorProcess) CompositorOutput += QString::fromLocal8Bit(CompositorProcess->readAll());
@@ -358,6 +419,15 @@ bool TDesktop::StartWindowManager(const QString& Name)
     if (Name == QLatin1String("openbox"))
         args = {QStringLiteral("--sm-disable"), QStringLiteral("--config-file"),
                 QStringLiteral("/etc/xdg/openbox/rc.xml")};
+    // i3 with a configuration of its own, not the user's: no bar, no bindings.
+    if (Name == QLatin1String("i3")) {
+        DesktopConfig = std::make_unique<QTemporaryDir>();
+        QFile config(QDir(DesktopConfig->path()).filePath(QStringLiteral("i3.conf")));
+        if (!config.open(QIODevice::WriteOnly) ||
+            config.write("# i3 config file (v4)\nfont pango:monospace 8\n") < 0)
+            return false;
+        args = {QStringLiteral("-c"), config.fileName()};
+    }
     // xfwm4 reads its settings over a session bus, and draws shadows without --compositor=off.
     if (Name == QLatin1String("xfwm4")) {
         program = QStringLiteral("dbus-run-session");
@@ -457,6 +527,7 @@ QImage TDesktop::Screenshot() const
 {
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland)
         return WestonScreenshot();
+    if (Compositor == TCompositor::SwayHeadless) return SwayScreenshot();
     QProcess grab;
     grab.setProcessEnvironment(Environment());
     grab.start(QStringLiteral("import"),
@@ -481,6 +552,17 @@ void TDesktop::KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const
     Screen.save(file);
     qWarning("no screenshot met the condition in %d s; the last one is %s", TimeoutMs / 1000,
              qPrintable(file));
+}
+
+QImage TDesktop::SwayScreenshot() const
+{
+    QProcess grab;
+    grab.setProcessEnvironment(GameEnvironment());
+    grab.start(QStringLiteral("grim"), {QStringLiteral("-")});
+    if (!grab.waitForFinished(10000) || grab.exitCode() != 0) return {};
+    QImage image;
+    image.loadFromData(grab.readAllStandardOutput(), "PNG");
+    return image.convertToFormat(QImage::Format_RGB32);
 }
 
 QImage TDesktop::WestonScreenshot() const

@@ -45,6 +45,10 @@ enum class TCompositor {
     KWinNested,
     // The same without a decoration plugin: Wayland clients draw their own.
     KWinNestedClientDecoration,
+    // The tiling compositor without any screen or input, with its XWayland
+    // display as the test's X display: xdotool's input reaches X11 programs.
+    // It refuses to run as root, so there it runs as nobody.
+    SwayHeadless,
 };
 
 // A real X server of our own (Xvfb on a free display number) with the real
@@ -69,7 +73,8 @@ class TDesktop {
     QString Display() const { return DisplayName; }
 
     // Starts a window manager (openbox with its default configuration, not the
-    // user's own, unless told another) and waits until it manages the screen.
+    // user's own, unless told another; i3 tiling with a bare one) and waits
+    // until it manages the screen.
     bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
     // The program the compositor needs, empty when it is installed.
     static QString MissingProgram(TCompositor Compositor);
@@ -141,7 +146,9 @@ class TDesktop {
     bool StartMutter();
     bool StartKWin();
     bool StartWeston();
+    bool StartSway();
     QImage WestonScreenshot() const;
+    QImage SwayScreenshot() const;
     void StopCompositor();
     QProcessEnvironment CompositorEnvironment() const;
 
