@@ -287,8 +287,17 @@ void TXServer::UseXWayland(const std::string& Display)
 TXServer::~TXServer()
 {
     if (WindowManager > 0) {
+        // fluxbox now and then lets the signal pass: the bench must go on.
         ::kill(-WindowManager, SIGTERM);
-        ::waitpid(WindowManager, nullptr, 0);
+        const long long asked = MonotonicNanoseconds();
+        while (::waitpid(WindowManager, nullptr, WNOHANG) == 0) {
+            if (MonotonicNanoseconds() - asked > 2'000'000'000LL) {
+                ::kill(-WindowManager, SIGKILL);
+                ::waitpid(WindowManager, nullptr, 0);
+                break;
+            }
+            ::usleep(10000);
+        }
     }
     if (!RuntimeFolder.empty()) {
         const std::string remove = "rm -rf '" + RuntimeFolder + "'";
