@@ -1,33 +1,17 @@
 #include "CloseRequest.h"
 
+#include "Xcb.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
-namespace {
-
-xcb_atom_t AtomOf(xcb_connection_t* Connection, const char* Name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(Connection, 0, static_cast<uint16_t>(qstrlen(Name)), Name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(Connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-} // namespace
-
 TCloseRequestWatch::TCloseRequestWatch(QWidget* Owner) : Window(Owner ? Owner->window() : nullptr)
 {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!Window || !x11 || !x11->connection()) return;
-    Protocols = AtomOf(x11->connection(), "WM_PROTOCOLS");
-    DeleteWindow = AtomOf(x11->connection(), "WM_DELETE_WINDOW");
+    xcb_connection_t* connection = X11Connection();
+    if (!Window || !connection) return;
+    Protocols = Atom(connection, "WM_PROTOCOLS");
+    DeleteWindow = Atom(connection, "WM_DELETE_WINDOW");
     QCoreApplication::instance()->installNativeEventFilter(this);
     Installed = true;
 }

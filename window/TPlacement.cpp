@@ -1,6 +1,7 @@
 #include "TPlacement.h"
 
 #include "WindowSystem.h"
+#include "Xcb.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,27 +11,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <xcb/xcb.h>
-
 #include <cstdlib>
 
 namespace {
-
-xcb_connection_t* X11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        Connection, xcb_intern_atom(Connection, 0, static_cast<uint16_t>(qstrlen(Name)), Name),
-        nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
 
 // Left, top, right, bottom: the decoration of a window manager that never
 // answers the request, until it reports it. fluxbox's default theme exactly;

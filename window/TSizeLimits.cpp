@@ -1,6 +1,7 @@
 #include "TSizeLimits.h"
 
 #include "WindowSystem.h"
+#include "Xcb.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -9,8 +10,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
-
-#include <xcb/xcb.h>
 
 #include <cstring>
 
@@ -26,22 +25,6 @@ constexpr int MaxHeldPlacements = 4;
 constexpr int HeldSettleMs = 1000;
 // A restore's own changes of decoration and limits follow it within this time.
 constexpr int RestoreSettleMs = 2000;
-
-xcb_connection_t* X11Connection()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t Atom(xcb_connection_t* Connection, const char* Name)
-{
-    const xcb_intern_atom_cookie_t cookie =
-        xcb_intern_atom(Connection, 0, static_cast<uint16_t>(qstrlen(Name)), Name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(Connection, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    free(reply);
-    return atom;
-}
 
 xcb_atom_t FrameExtentsAtom()
 {

@@ -1,6 +1,7 @@
 #include "WindowSystem.h"
 
 #include "WindowManager.h"
+#include "Xcb.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,8 +11,6 @@
 #include <QWindow>
 
 #include <cmath>
-
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -120,8 +119,7 @@ void ErasePastWidget(QWidget* Window, QRgb Color)
 {
     // Offscreen offers the X11 interface too, with no connection and no X windows.
     if (QGuiApplication::platformName() != QLatin1String("xcb") || !Window->windowHandle()) return;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* connection = X11Connection();
     if (!connection) return;
     // The X server erases what it exposes (a closed dialog's place) with the
     // window's background; the game's window has the screen's 24-bit
