@@ -8,23 +8,6 @@
 
 namespace {
 
-QByteArray PropertyBytes(xcb_connection_t* Connection, xcb_window_t Window, xcb_atom_t Name,
-                         xcb_atom_t Type, uint8_t& Format)
-{
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        Connection, xcb_get_property(Connection, 0, Window, Name, Type, 0, 4096), nullptr);
-    QByteArray bytes;
-    Format = 0;
-    if (reply) {
-        Format = reply->format;
-        // The value's length is in bytes already, whatever the format.
-        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                           xcb_get_property_value_length(reply));
-    }
-    std::free(reply);
-    return bytes;
-}
-
 xcb_window_t CheckWindow(xcb_connection_t* Connection, xcb_window_t Of, xcb_atom_t Check)
 {
     uint8_t format = 0;
