@@ -1,5 +1,6 @@
 #include "TPlacement.h"
 
+#include "KWinDecoration.h"
 #include "WindowSystem.h"
 #include "Xcb.h"
 
@@ -17,12 +18,13 @@ namespace {
 
 // Left, top, right, bottom: the decoration of a window manager that never
 // answers the request, until it reports it. fluxbox's default theme exactly;
-// KWin's Breeze has no side borders and a title bar as high as its font makes
-// it (41 pixels with no font set, 37 under XWayland), so the highest one
-// likely, for a first frame never past the limits.
+// under KWin Breeze's where it can be known, else Breeze's without side
+// borders under the highest title bar likely, for a first frame never past
+// the limits.
 QMargins UnansweredDecorationGuess(const TWindowManager& Manager)
 {
-    if (Manager.Name == QLatin1String("KWin")) return QMargins(0, 48, 0, 0);
+    if (Manager.Name == QLatin1String("KWin"))
+        return KWinDecoration().value_or(QMargins(0, 48, 0, 0));
     return QMargins(1, 20, 1, 4);
 }
 

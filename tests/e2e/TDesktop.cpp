@@ -228,16 +228,15 @@ bool TDesktop::StartKWin()
 {
     // kwin_wayland carries file capabilities, which a container refuses to
     // execute; a plain copy carries none.
-    DesktopConfig = std::make_unique<QTemporaryDir>();
-    const QDir files(DesktopConfig->path());
+    const QDir files(MakeDesktopConfig());
     const QString kwin = files.filePath(QStringLiteral("kwin_wayland"));
     if (!QFile::copy(QStandardPaths::findExecutable(QStringLiteral("kwin_wayland")), kwin))
         return false;
-    QFile config(files.filePath(QStringLiteral("kwinrc")));
-    if (!config.open(QIODevice::WriteOnly)) return false;
-    if (Compositor == TCompositor::KWinNestedClientDecoration)
+    if (Compositor == TCompositor::KWinNestedClientDecoration) {
+        QFile config(files.filePath(QStringLiteral("kwinrc")));
+        if (!config.open(QIODevice::Append)) return false;
         config.write("[org.kde.kdecoration2]\nNoPlugin=true\n");
-    config.close();
+    }
     // KWin starts its session's programs once XWayland runs, with DISPLAY
     // naming it: this one reports it.
     const QString ready = files.filePath(QStringLiteral("ready"));
@@ -373,9 +372,29 @@ TDesktop::~TDesktop()
     }
 }
 
+void TDesktop::AddSettingsFile(const QString& Name, const QByteArray& Text)
+{
+    SettingsFiles.append({Name, Text});
+}
+
+QString TDesktop::MakeDesktopConfig()
+{
+    DesktopConfig = std::make_unique<QTemporaryDir>();
+    const QDir folder(DesktopConfig->path());
+    for (const auto& [name, text] : SettingsFiles) {
+        QFile file(folder.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qWarning("could not write the desktop's %s", qPrintable(name));
+    }
+    return DesktopConfig->path();
+}
+
 QProcessEnvironment TDesktop::Environment() const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The session's settings are the game's too.
+    if (!SettingsFiles.isEmpty() && DesktopConfig)
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
     env.insert(QStringLiteral("DISPLAY"), DisplayName);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -436,9 +455,9 @@ bool TDesktop::StartWindowManager(const QString& Name)
     QProcessEnvironment env = Environment();
     // KWin, as Plasma starts it, on a session bus, with settings of its own.
     if (Name == QLatin1String("kwin_x11")) {
-        DesktopConfig = std::make_unique<QTemporaryDir>();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), DesktopConfig->path());
+        const QString config = MakeDesktopConfig();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), config);
         program = QStringLiteral("dbus-run-session");
         args = {QStringLiteral("--"), Name};
     }

@@ -76,6 +76,9 @@ class TDesktop {
     // user's own, unless told another; i3 tiling with a bare one) and waits
     // until it manages the screen.
     bool StartWindowManager(const QString& Name = QStringLiteral("openbox"));
+    // A settings file of the desktop's own (in its XDG_CONFIG_HOME), which
+    // KWin and the game both read, as in a session; given before KWin starts.
+    void AddSettingsFile(const QString& Name, const QByteArray& Text);
     // The program the compositor needs, empty when it is installed.
     static QString MissingProgram(TCompositor Compositor);
     // The game under a compositor sees WAYLAND_DISPLAY and, under mutter,
@@ -171,6 +174,9 @@ class TDesktop {
     QProcess WindowManager;
     // A window manager's or compositor's own settings, not the user's.
     std::unique_ptr<QTemporaryDir> DesktopConfig;
+    QList<std::pair<QString, QByteArray>> SettingsFiles;
+    // The desktop's settings folder, made with its settings files in it.
+    QString MakeDesktopConfig();
     std::unique_ptr<QProcess> Game;
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;

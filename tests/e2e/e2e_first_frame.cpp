@@ -118,19 +118,31 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
 {
     QTest::addColumn<QString>("windowManager");
     QTest::addColumn<bool>("maximised");
-    QTest::newRow("openbox") << QStringLiteral("openbox") << true;
-    QTest::newRow("metacity") << QStringLiteral("metacity") << false;
-    QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false;
-    QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false;
-    QTest::newRow("mutter through XWayland") << QStringLiteral("mutter") << false;
-    QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false;
-    QTest::newRow("KWin through XWayland") << QStringLiteral("kwin_wayland") << false;
+    // The desktop's settings files, by name.
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::newRow("openbox") << QStringLiteral("openbox") << true << QVariantMap();
+    QTest::newRow("metacity") << QStringLiteral("metacity") << false << QVariantMap();
+    QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false << QVariantMap();
+    QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false << QVariantMap();
+    QTest::newRow("mutter through XWayland") << QStringLiteral("mutter") << false << QVariantMap();
+    QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false << QVariantMap();
+    QTest::newRow("KWin through XWayland")
+        << QStringLiteral("kwin_wayland") << false << QVariantMap();
+    // Breeze's decoration follows the player's settings: here larger buttons
+    // make a higher title bar, and borders of its own go all round.
+    QTest::newRow("KWin, large buttons and normal borders")
+        << QStringLiteral("kwin_x11") << false
+        << QVariantMap{
+               {QStringLiteral("kwinrc"),
+                QByteArray("[org.kde.kdecoration2]\nBorderSizeAuto=false\nBorderSize=Normal\n")},
+               {QStringLiteral("breezerc"), QByteArray("[Windeco]\nButtonSize=ButtonLarge\n")}};
 }
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
 {
     QFETCH(QString, windowManager);
     QFETCH(bool, maximised);
+    QFETCH(QVariantMap, settings);
     // A compositor's own window manager runs on its XWayland display.
     const TCompositor compositor =
         windowManager == QLatin1String("mutter")         ? TCompositor::MutterNested
@@ -141,6 +153,8 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
         QSKIP(qPrintable(missing + " is missing"));
     TDesktop desktop(compositor);
     QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
+    for (auto file = settings.cbegin(); file != settings.cend(); ++file)
+        desktop.AddSettingsFile(file.key(), file.value().toByteArray());
     if (!underCompositor)
         QVERIFY2(desktop.StartWindowManager(windowManager),
                  qPrintable(windowManager + " did not take the screen"));
@@ -250,13 +264,6 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
         resized = resized || shown.size() != outer.size();
     }
     QVERIFY2(mapped, "the decoration window was never mapped");
-    // KWin 5.27 neither answers a request for the decoration nor offers it,
-    // and reports it only once it has mapped the window.
-    if (windowManager.startsWith(QLatin1String("kwin")))
-        QEXPECT_FAIL("",
-                     "KWin tells its decoration only once it shows the window, which then "
-                     "grows to its exact size",
-                     Continue);
     QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
     watch.kill();
     watch.waitForFinished(2000);
