@@ -16,11 +16,11 @@
 
 namespace {
 
-// Left, top, right, bottom: the decoration of a window manager that never
-// answers the request, until it reports it. fluxbox's default theme exactly;
-// under KWin Breeze's where it can be known, else Breeze's without side
-// borders under the highest title bar likely, for a first frame never past
-// the limits.
+// Left, top, right, bottom, in the screen's pixels: the decoration of a
+// window manager that never answers the request, until it reports it.
+// fluxbox's default theme exactly; under KWin Breeze's where it can be known,
+// else Breeze's without side borders under the highest title bar likely, for
+// a first frame never past the limits.
 QMargins UnansweredDecorationGuess(const TWindowManager& Manager)
 {
     if (Manager.Name == QLatin1String("KWin"))
@@ -129,8 +129,7 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
     // gives; with another decoration it takes its exact size then, without
     // moving.
     const QRect outer = FallbackOuter();
-    Window->move(outer.topLeft());
-    Window->resize(outer.marginsRemoved(UnansweredDecorationGuess(manager)).size());
+    Limits->PlaceByAssumedDecoration(outer, UnansweredDecorationGuess(manager));
     Window->show();
     Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
     done();

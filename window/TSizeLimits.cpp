@@ -11,6 +11,8 @@
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -80,6 +82,7 @@ void TSizeLimits::Apply()
                       decoration.top() + decoration.bottom());
     const QSize min = MinOuter - extra;
     const QSize max = MaxOuter - extra;
+    const bool scaled = Scaled();
     if (Window->minimumSize() != min) Window->setMinimumSize(min);
     if (Window->maximumSize() != max) {
         QWindow* window = Window->windowHandle();
@@ -103,12 +106,16 @@ void TSizeLimits::Apply()
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
-    } else if (HeldPlacements < MaxHeldPlacements &&
-               (decoration != HeldDecoration ||
-                (HeldSince.elapsed() < HeldSettleMs && Outer() != HeldOuter))) {
+    } else if (const QMargins now = scaled ? DeviceDecoration() : decoration;
+               HeldPlacements < MaxHeldPlacements &&
+               (now != HeldDecoration ||
+                (HeldSince.elapsed() < HeldSettleMs &&
+                 (scaled ? DeviceOuter() != DeviceRect(HeldOuter) : Outer() != HeldOuter)))) {
         ++HeldPlacements;
-        HeldDecoration = decoration;
-        Window->setGeometry(HeldOuter.marginsRemoved(decoration));
+        HeldDecoration = now;
+        // At a scale Qt's logical numbers would move the window a pixel off,
+        // and the screen's pixels back: only the latter are given.
+        if (!scaled) Window->setGeometry(HeldOuter.marginsRemoved(decoration));
         SendDeviceGeometry(HeldOuter, DeviceDecoration());
         SendDeviceLimits();
     }
@@ -145,7 +152,30 @@ QSize TSizeLimits::DeviceSize(QSize Logical) const
     return QSize(qRound(Logical.width() * ratio), qRound(Logical.height() * ratio));
 }
 
-bool TSizeLimits::SendDeviceLimits()
+QRect TSizeLimits::DeviceRect(const QRect& Logical) const
+{
+    const qreal ratio = Window->devicePixelRatioF();
+    return QRect(QPoint(qRound(Logical.x() * ratio), qRound(Logical.y() * ratio)),
+                 DeviceSize(Logical.size()));
+}
+
+QRect TSizeLimits::DeviceOuter() const
+{
+    xcb_connection_t* connection = X11Connection();
+    const auto window = static_cast<xcb_window_t>(Window->internalWinId());
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_geometry_reply_t* size =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
+    QRect inside;
+    if (size && place) inside = QRect(place->dst_x, place->dst_y, size->width, size->height);
+    std::free(size);
+    std::free(place);
+    return inside.marginsAdded(DeviceDecoration());
+}
+
+bool TSizeLimits::SendDeviceLimits(bool ByInside)
 {
     // Qt 6.4 gives the window manager its limits as the logical inside
     // scaled, so that with the decoration, counted in the screen's pixels,
@@ -175,11 +205,20 @@ bool TSizeLimits::SendDeviceLimits()
     // a base of its own, so that only every other size can be had: one pixel
     // it is, which needs no base.
     const uint32_t resizeStep = 64 | 256; // PResizeInc, PBaseSize
+    // Qt asks a window moved by its decoration's corner to be placed so; the
+    // screen's pixels are given for the inside.
+    const uint32_t gravityFlag = 512; // PWinGravity
+    const bool gravityWanted =
+        !ByInside || ((hints[0] & gravityFlag) && hints[17] == XCB_GRAVITY_STATIC);
     if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
-        memcmp(hints + 5, wanted, sizeof wanted) == 0)
+        memcmp(hints + 5, wanted, sizeof wanted) == 0 && gravityWanted)
         return false;
     hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
     memcpy(hints + 5, wanted, sizeof wanted);
+    if (!gravityWanted) {
+        hints[0] |= gravityFlag;
+        hints[17] = XCB_GRAVITY_STATIC;
+    }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NORMAL_HINTS,
                         XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
     xcb_flush(connection);
@@ -196,14 +235,10 @@ void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decora
 {
     // As with the limits: the outer rectangle scaled, rounded once.
     if (!Scaled()) return;
-    const qreal ratio = Window->devicePixelRatioF();
-    const QMargins decoration = Decoration;
-    const QRect outer(qRound(AOuter.x() * ratio), qRound(AOuter.y() * ratio),
-                      DeviceSize(AOuter.size()).width(), DeviceSize(AOuter.size()).height());
-    const QRect inside = outer.marginsRemoved(decoration);
+    const QRect inside = DeviceRect(AOuter).marginsRemoved(Decoration);
     // Qt may have given its own hints again meanwhile; the window manager
     // fits the size to the hints it has when it takes the request.
-    SendDeviceLimits();
+    SendDeviceLimits(true);
     const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
                                uint32_t(inside.height())};
     xcb_connection_t* connection = X11Connection();
@@ -226,12 +261,32 @@ void TSizeLimits::PlaceOuter(const QRect& AOuter)
     Apply();
 }
 
+void TSizeLimits::PlaceByAssumedDecoration(const QRect& AOuter, const QMargins& Assumed)
+{
+    // Rounded up in logical pixels, so that the window is never past its limits.
+    const qreal ratio = Window->devicePixelRatioF();
+    const auto logical = [ratio](int Pixels) { return int(std::ceil(Pixels / ratio)); };
+    Window->move(AOuter.topLeft());
+    Window->resize(AOuter.size() - QSize(logical(Assumed.left() + Assumed.right()),
+                                         logical(Assumed.top() + Assumed.bottom())));
+}
+
 void TSizeLimits::HoldOuter(const QRect& AOuter)
 {
     HeldOuter = QRect();
-    PlaceOuter(AOuter);
+    const bool scaled = Scaled();
+    if (scaled && Window->isVisible()) {
+        // Shown at a scale, Qt's logical numbers would move the window a
+        // pixel off and the screen's pixels back: only the latter are given.
+        NormalTarget = AOuter;
+        NormalDecoration = DeviceDecoration();
+        SendDeviceGeometry(AOuter, NormalDecoration);
+        Apply();
+    } else {
+        PlaceOuter(AOuter);
+    }
     HeldOuter = AOuter;
-    HeldDecoration = Decoration();
+    HeldDecoration = scaled ? DeviceDecoration() : Decoration();
     HeldPlacements = 0;
     HeldSince.start();
 }

@@ -37,6 +37,11 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // one after a maximised one) or moves it while it settles, until the
     // window is maximised again.
     void HoldOuter(const QRect& Outer);
+    // Sizes the window, before it is shown, by the decoration (in the
+    // screen's pixels) a window manager that tells its own only once it shows
+    // the window is assumed to give, and puts the decoration's corner at
+    // Outer's: the window manager keeps that corner where asked.
+    void PlaceByAssumedDecoration(const QRect& Outer, const QMargins& Assumed);
     const TWindowManager& WindowManager() const { return Manager; }
     // Runs Show once the window manager has told the decoration it will give
     // the window in the normal state, so that the window can be placed by its
@@ -61,8 +66,13 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     bool Scaled() const;
     QMargins DeviceDecoration() const;
     QSize DeviceSize(QSize Logical) const;
-    // True where Qt's own hints had to be replaced.
-    bool SendDeviceLimits();
+    // A logical rectangle in the screen's pixels, rounded once.
+    QRect DeviceRect(const QRect& Logical) const;
+    // The outer rectangle in the screen's pixels, as the X server has it now.
+    QRect DeviceOuter() const;
+    // True where Qt's own hints had to be replaced. ByInside: the window is
+    // to be placed by its inside's corner next (static gravity).
+    bool SendDeviceLimits(bool ByInside = false);
     // The normal bounds in screen pixels are still being settled.
     bool Settling() const;
     void SendDeviceGeometry(const QRect& Outer, const QMargins& Decoration);

@@ -433,6 +433,17 @@ QList<TWindowId> TDesktop::FindXWaylandWindows(const QString& NamePattern) const
 
 bool TDesktop::StartWindowManager(const QString& Name)
 {
+    if (!XResources.isEmpty()) {
+        QProcess xrdb;
+        xrdb.setProcessEnvironment(Environment());
+        xrdb.start(QStringLiteral("xrdb"), {QStringLiteral("-merge")});
+        xrdb.write(XResources);
+        xrdb.closeWriteChannel();
+        if (!xrdb.waitForFinished(StartLimitMs) || xrdb.exitCode() != 0) {
+            qWarning("xrdb could not load the X resources");
+            return false;
+        }
+    }
     QString program = Name;
     QStringList args;
     if (Name == QLatin1String("openbox"))

@@ -79,6 +79,9 @@ class TDesktop {
     // A settings file of the desktop's own (in its XDG_CONFIG_HOME), which
     // KWin and the game both read, as in a session; given before KWin starts.
     void AddSettingsFile(const QString& Name, const QByteArray& Text);
+    // The X resources a session loads (xrdb), such as the Xft.dpi Plasma
+    // sets; loaded as the window manager starts.
+    void AddXResources(const QByteArray& Resources) { XResources += Resources; }
     // The program the compositor needs, empty when it is installed.
     static QString MissingProgram(TCompositor Compositor);
     // The game under a compositor sees WAYLAND_DISPLAY and, under mutter,
@@ -175,6 +178,7 @@ class TDesktop {
     // A window manager's or compositor's own settings, not the user's.
     std::unique_ptr<QTemporaryDir> DesktopConfig;
     QList<std::pair<QString, QByteArray>> SettingsFiles;
+    QByteArray XResources;
     // The desktop's settings folder, made with its settings files in it.
     QString MakeDesktopConfig();
     std::unique_ptr<QProcess> Game;

@@ -16,6 +16,7 @@ class E2eFirstFrame : public QObject {
 
 namespace {
 
+// The largest outer size, frame included, in the screen's pixels at scale 1.
 const QSize MaxOuter(650, 440);
 
 struct TChange {
@@ -118,24 +119,45 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
 {
     QTest::addColumn<QString>("windowManager");
     QTest::addColumn<bool>("maximised");
-    // The desktop's settings files, by name.
+    // The desktop's settings files by name, its X resources, and what the
+    // game's environment sets beside the desktop's.
     QTest::addColumn<QVariantMap>("settings");
-    QTest::newRow("openbox") << QStringLiteral("openbox") << true << QVariantMap();
-    QTest::newRow("metacity") << QStringLiteral("metacity") << false << QVariantMap();
-    QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false << QVariantMap();
-    QTest::newRow("xfwm4") << QStringLiteral("xfwm4") << false << QVariantMap();
-    QTest::newRow("mutter through XWayland") << QStringLiteral("mutter") << false << QVariantMap();
-    QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false << QVariantMap();
-    QTest::newRow("KWin through XWayland")
-        << QStringLiteral("kwin_wayland") << false << QVariantMap();
+    QTest::addColumn<QByteArray>("resources");
+    QTest::addColumn<QStringList>("gameEnvironment");
+    const auto row = [](const char* Name, const char* WindowManager, bool Maximised) -> auto&
+    {
+        return QTest::newRow(Name) << QString::fromLatin1(WindowManager) << Maximised;
+    };
+    row("openbox", "openbox", true) << QVariantMap() << QByteArray() << QStringList();
+    row("metacity", "metacity", false) << QVariantMap() << QByteArray() << QStringList();
+    row("fluxbox", "fluxbox", false) << QVariantMap() << QByteArray() << QStringList();
+    row("xfwm4", "xfwm4", false) << QVariantMap() << QByteArray() << QStringList();
+    row("mutter through XWayland", "mutter", false)
+        << QVariantMap() << QByteArray() << QStringList();
+    row("KWin", "kwin_x11", false) << QVariantMap() << QByteArray() << QStringList();
+    row("KWin through XWayland", "kwin_wayland", false)
+        << QVariantMap() << QByteArray() << QStringList();
     // Breeze's decoration follows the player's settings: here larger buttons
     // make a higher title bar, and borders of its own go all round.
-    QTest::newRow("KWin, large buttons and normal borders")
-        << QStringLiteral("kwin_x11") << false
-        << QVariantMap{
-               {QStringLiteral("kwinrc"),
-                QByteArray("[org.kde.kdecoration2]\nBorderSizeAuto=false\nBorderSize=Normal\n")},
-               {QStringLiteral("breezerc"), QByteArray("[Windeco]\nButtonSize=ButtonLarge\n")}};
+    row("KWin, large buttons and normal borders", "kwin_x11", false)
+        << QVariantMap{{QStringLiteral("kwinrc"),
+                        QByteArray(
+                            "[org.kde.kdecoration2]\nBorderSizeAuto=false\nBorderSize=Normal\n")},
+                       {QStringLiteral("breezerc"),
+                        QByteArray("[Windeco]\nButtonSize=ButtonLarge\n")}}
+        << QByteArray() << QStringList();
+    // KWin on X11 renders its title at the fonts' resolution, here twice the
+    // usual, while the game keeps its own size.
+    row("KWin at 192 dots per inch", "kwin_x11", false)
+        << QVariantMap() << QByteArray("Xft.dpi: 192\n")
+        << QStringList{QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")};
+    // The same where the game follows the fonts' resolution, and draws twice as large.
+    row("KWin at 192 dots per inch, the game at twice the size", "kwin_x11", false)
+        << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
+    row("openbox, the game at twice the size", "openbox", true)
+        << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
+    row("metacity, the game at twice the size", "metacity", false)
+        << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
 }
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
@@ -143,6 +165,8 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
     QFETCH(QString, windowManager);
     QFETCH(bool, maximised);
     QFETCH(QVariantMap, settings);
+    QFETCH(QByteArray, resources);
+    QFETCH(QStringList, gameEnvironment);
     // A compositor's own window manager runs on its XWayland display.
     const TCompositor compositor =
         windowManager == QLatin1String("mutter")         ? TCompositor::MutterNested
@@ -151,10 +175,15 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
     const bool underCompositor = compositor != TCompositor::None;
     if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
         QSKIP(qPrintable(missing + " is missing"));
-    TDesktop desktop(compositor);
+    // At a scale of 2 the largest size needs a larger screen.
+    const int scale = resources.contains("Xft.dpi: 192") && gameEnvironment.isEmpty() ? 2 : 1;
+    const QSize maxOuter = MaxOuter * scale;
+    TDesktop desktop(compositor, scale == 2 ? QSize(1600, 1200)
+                                            : QSize(TDesktop::ScreenWidth, TDesktop::ScreenHeight));
     QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
     for (auto file = settings.cbegin(); file != settings.cend(); ++file)
         desktop.AddSettingsFile(file.key(), file.value().toByteArray());
+    desktop.AddXResources(resources);
     if (!underCompositor)
         QVERIFY2(desktop.StartWindowManager(windowManager),
                  qPrintable(windowManager + " did not take the screen"));
@@ -188,7 +217,7 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
              }),
              qPrintable(QStringLiteral("xev reports nothing: ") + log));
 
-    QVERIFY(desktop.StartGame(PipstackProgram()));
+    QVERIFY(desktop.StartGame(PipstackProgram(), QString(), gameEnvironment));
     // Qt makes a second, never mapped window of the same name under XWayland:
     // the game's is the larger.
     TWindowId window = 0;
@@ -214,7 +243,7 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
         const QString states =
             Run(env, QStringLiteral("xprop"),
                 {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
-        return outer == QRect(QPoint(0, 0), MaxOuter) &&
+        return outer == QRect(QPoint(0, 0), maxOuter) &&
                states.contains(QLatin1String("MAXIMIZED_VERT")) == maximised;
     });
     QVERIFY2(settled, qPrintable(QStringLiteral("last seen: outer %1").arg(Describe(outer))));
@@ -257,13 +286,21 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
             continue;
         const QRect shown = current.marginsRemoved(invisible);
         seen << change.Kind.left(3) + QLatin1Char(' ') + Describe(shown);
-        QVERIFY2(shown.width() <= MaxOuter.width() && shown.height() <= MaxOuter.height(),
+        QVERIFY2(shown.width() <= maxOuter.width() && shown.height() <= maxOuter.height(),
                  qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
         QVERIFY2(shown.topLeft() == outer.topLeft(),
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
         resized = resized || shown.size() != outer.size();
     }
     QVERIFY2(mapped, "the decoration window was never mapped");
+    // Qt 6.4 tells the window manager a window scaled by 2 may only be
+    // sized by two pixels at a time, and KWin and openbox take the window on
+    // by those hints, before the game can give its own: under a title bar of
+    // an odd height the first frame is a pixel short, and grows to the exact
+    // size.
+    if (scale == 2 &&
+        (windowManager == QLatin1String("kwin_x11") || windowManager == QLatin1String("openbox")))
+        QEXPECT_FAIL("", "the window manager sizes the window by Qt's hints first", Continue);
     QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
     watch.kill();
     watch.waitForFinished(2000);
