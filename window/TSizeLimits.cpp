@@ -254,9 +254,6 @@ void TSizeLimits::PlaceOuter(const QRect& AOuter)
     // The inside of the decoration, placed by its own corner: the widget's own
     // idea of the decoration is not there before the window is shown.
     Window->setGeometry(AOuter.marginsRemoved(Decoration()));
-    // At a scale the window manager takes a window on by its place and size
-    // at the map: the screen's pixels, as Qt's logical ones cannot give them.
-    if (Scaled() && !Window->isVisible()) SendDeviceGeometry(AOuter, DeviceDecoration());
     NormalTarget = AOuter;
     // The decoration reported now is the normal state's; a maximised one
     // may still be reported once the window is back in the normal state.
