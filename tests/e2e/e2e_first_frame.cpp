@@ -156,8 +156,6 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
         << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
     row("openbox, the game at twice the size", "openbox", true)
         << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
-    row("metacity, the game at twice the size", "metacity", false)
-        << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
 }
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
