@@ -82,7 +82,6 @@ void TSizeLimits::Apply()
                       decoration.top() + decoration.bottom());
     const QSize min = MinOuter - extra;
     const QSize max = MaxOuter - extra;
-    const bool scaled = Scaled();
     if (Window->minimumSize() != min) Window->setMinimumSize(min);
     if (Window->maximumSize() != max) {
         QWindow* window = Window->windowHandle();
@@ -106,17 +105,21 @@ void TSizeLimits::Apply()
     if (HeldOuter.isNull()) return;
     if (Window->isMaximized()) {
         HeldOuter = QRect();
-    } else if (const QMargins now = scaled ? DeviceDecoration() : decoration;
-               HeldPlacements < MaxHeldPlacements &&
-               (now != HeldDecoration ||
-                (HeldSince.elapsed() < HeldSettleMs &&
-                 (scaled ? DeviceOuter() != DeviceRect(HeldOuter) : Outer() != HeldOuter)))) {
+        return;
+    }
+    if (HeldPlacements >= MaxHeldPlacements) return;
+    // At a scale held by the screen's pixels alone, as PlaceOuter places it.
+    const bool scaled = Scaled();
+    const QMargins now = scaled ? DeviceDecoration() : decoration;
+    if (now != HeldDecoration ||
+        (HeldSince.elapsed() < HeldSettleMs &&
+         (scaled ? DeviceOuter(now) != DeviceRect(HeldOuter) : Outer() != HeldOuter))) {
         ++HeldPlacements;
         HeldDecoration = now;
-        // At a scale Qt's logical numbers would move the window a pixel off,
-        // and the screen's pixels back: only the latter are given.
-        if (!scaled) Window->setGeometry(HeldOuter.marginsRemoved(decoration));
-        SendDeviceGeometry(HeldOuter, DeviceDecoration());
+        if (scaled)
+            SendDeviceGeometry(HeldOuter, now);
+        else
+            Window->setGeometry(HeldOuter.marginsRemoved(decoration));
         SendDeviceLimits();
     }
 }
@@ -159,7 +162,7 @@ QRect TSizeLimits::DeviceRect(const QRect& Logical) const
                  DeviceSize(Logical.size()));
 }
 
-QRect TSizeLimits::DeviceOuter() const
+QRect TSizeLimits::DeviceOuter(const QMargins& Decoration) const
 {
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
@@ -172,7 +175,7 @@ QRect TSizeLimits::DeviceOuter() const
     if (size && place) inside = QRect(place->dst_x, place->dst_y, size->width, size->height);
     std::free(size);
     std::free(place);
-    return inside.marginsAdded(DeviceDecoration());
+    return inside.marginsAdded(Decoration);
 }
 
 bool TSizeLimits::SendDeviceLimits(bool ByInside)
@@ -251,13 +254,18 @@ void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decora
 
 void TSizeLimits::PlaceOuter(const QRect& AOuter)
 {
+    // Shown at a scale, Qt's logical numbers would move the window a pixel
+    // off and the screen's pixels back: only the latter are given then.
+    const bool scaled = Scaled();
+    const bool exact = scaled && Window->isVisible();
     // The inside of the decoration, placed by its own corner: the widget's own
     // idea of the decoration is not there before the window is shown.
-    Window->setGeometry(AOuter.marginsRemoved(Decoration()));
+    if (!exact) Window->setGeometry(AOuter.marginsRemoved(Decoration()));
     NormalTarget = AOuter;
     // The decoration reported now is the normal state's; a maximised one
     // may still be reported once the window is back in the normal state.
-    if (Scaled()) NormalDecoration = DeviceDecoration();
+    if (scaled) NormalDecoration = DeviceDecoration();
+    if (exact) SendDeviceGeometry(AOuter, NormalDecoration);
     Apply();
 }
 
@@ -274,19 +282,9 @@ void TSizeLimits::PlaceByAssumedDecoration(const QRect& AOuter, const QMargins& 
 void TSizeLimits::HoldOuter(const QRect& AOuter)
 {
     HeldOuter = QRect();
-    const bool scaled = Scaled();
-    if (scaled && Window->isVisible()) {
-        // Shown at a scale, Qt's logical numbers would move the window a
-        // pixel off and the screen's pixels back: only the latter are given.
-        NormalTarget = AOuter;
-        NormalDecoration = DeviceDecoration();
-        SendDeviceGeometry(AOuter, NormalDecoration);
-        Apply();
-    } else {
-        PlaceOuter(AOuter);
-    }
+    PlaceOuter(AOuter);
     HeldOuter = AOuter;
-    HeldDecoration = scaled ? DeviceDecoration() : Decoration();
+    HeldDecoration = Scaled() ? NormalDecoration : Decoration();
     HeldPlacements = 0;
     HeldSince.start();
 }

@@ -68,8 +68,9 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     QSize DeviceSize(QSize Logical) const;
     // A logical rectangle in the screen's pixels, rounded once.
     QRect DeviceRect(const QRect& Logical) const;
-    // The outer rectangle in the screen's pixels, as the X server has it now.
-    QRect DeviceOuter() const;
+    // The outer rectangle in the screen's pixels, as the X server has it now,
+    // around the decoration given.
+    QRect DeviceOuter(const QMargins& Decoration) const;
     // True where Qt's own hints had to be replaced. ByInside: the window is
     // to be placed by its inside's corner next (static gravity).
     bool SendDeviceLimits(bool ByInside = false);
