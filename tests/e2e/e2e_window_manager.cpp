@@ -258,12 +258,17 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
         states += QString::fromLocal8Bit(spy.readAll());
         return states.contains(QLatin1String("_NET_WM_STATE"));
     }));
+    const qsizetype before = states.count(QLatin1String("_NET_WM_STATE"));
     QVERIFY(SetMaximised(desktop, window, true));
     // The window manager maximises, then the game stands at the top-left again.
+    // xprop reads the state only once told of a change: on a busy machine
+    // the game may have left the maximised state by then, and only the
+    // changes show, one to maximise and one to leave it.
     QVERIFY2(WaitUntil([&] {
                  spy.waitForReadyRead(50);
                  states += QString::fromLocal8Bit(spy.readAll());
-                 return states.contains(Maximised[0]);
+                 return states.contains(Maximised[0]) ||
+                        states.count(QLatin1String("_NET_WM_STATE")) >= before + 2;
              }),
              qPrintable(QStringLiteral("never maximised: ") + states));
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
