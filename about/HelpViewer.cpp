@@ -1,7 +1,7 @@
 #include "HelpViewer.h"
 
+#include "FileSystem.h"
 #include "HelpFileCheck.h"
-#include "TextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

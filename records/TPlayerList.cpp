@@ -1,6 +1,8 @@
 #include "TPlayerList.h"
 
 #include "EInOutError.h"
+#include "TFileLock.h"
+#include "TTextWriter.h"
 #include "TextFile.h"
 #include "Utf8.h"
 

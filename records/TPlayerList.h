@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "TFileLock.h"
 #include "TextFile.h"
 
 // One entry of the table; a Score below 1 is a blank entry.

@@ -15,8 +15,9 @@
 // flock or the fcntl lock of an open file description fails with it, as on
 // a network file system without them.
 #include "EInOutError.h"
+#include "TFileLock.h"
 #include "TPlayerList.h"
-#include "TextFile.h"
+#include "TTextWriter.h"
 
 #include <cerrno>
 #include <cstdarg>
