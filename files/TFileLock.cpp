@@ -2,6 +2,7 @@
 
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -31,42 +32,48 @@ TFileLock::TFileLock(const std::string& FileName, bool Exclusive, const TLockWai
 TFileLock::~TFileLock()
 {
     // Closing the file gives the lock up, of either kind.
-    if (Fd >= 0) ::close(Fd);
+    if (Fd >= 0) Sys::Close(Fd);
 }
 
 bool TFileLock::TryOnce(const std::string& FileName, bool Exclusive)
 {
-    const char* name = FileName.c_str();
+    // The links are followed here, each as the kernel's rule for sticky
+    // folders allows, and the file then opened by the name they lead to.
+    const TFilePlace place = PlaceOf(FileName);
+    if (place.Error != 0) return true;
+    const std::string path = place.Path();
+    const char* name = path.c_str();
     struct stat st {};
-    if (::stat(name, &st) != 0) {
+    if (Sys::LStat(name, &st) != 0) {
         NoFile = errno == ENOENT;
         return true;
     }
     // Only a regular file is opened: opening a device may do something.
     if (!S_ISREG(st.st_mode)) return true;
-    constexpr int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    constexpr int flags = O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW;
     // For writing where it may be, since some network file systems lock
     // exclusively only a file open for writing.
-    int fd = ::open(name, O_RDWR | flags);
-    if (fd < 0 && errno != ENOENT) fd = ::open(name, O_RDONLY | flags);
-    if (fd < 0 && errno != ENOENT) fd = ::open(name, O_WRONLY | flags);
+    int fd = Sys::Open(name, O_RDWR | flags);
+    if (fd < 0 && errno != ENOENT) fd = Sys::Open(name, O_RDONLY | flags);
+    if (fd < 0 && errno != ENOENT) fd = Sys::Open(name, O_WRONLY | flags);
     if (fd < 0) {
         // Gone meanwhile: looked at again. A file that no one may open
-        // cannot be read or replaced either, so it needs no lock.
+        // cannot be read or replaced either, so it needs no lock; nor can
+        // a name that became a link meanwhile be trusted.
         if (errno == ENOENT) return false;
-        if (errno == EACCES || errno == EPERM) return true;
+        if (errno == EACCES || errno == EPERM || errno == ELOOP) return true;
         throw EInOutError(EInOutError::FileCannotBeReplaced);
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || OnKernelFileSystem(fd)) {
-        ::close(fd);
+    if (Sys::FStat(fd, &opened) != 0 || !S_ISREG(opened.st_mode) || OnKernelFileSystem(fd)) {
+        Sys::Close(fd);
         return true;
     }
 
     bool held = false;
     int result;
     do {
-        result = ::flock(fd, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
+        result = Sys::Flock(fd, (Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result == 0) {
         held = true;
@@ -80,23 +87,28 @@ bool TFileLock::TryOnce(const std::string& FileName, bool Exclusive)
             mode == O_WRONLY || (Exclusive && mode == O_RDWR) ? F_WRLCK : F_RDLCK);
         range.l_whence = SEEK_SET;
         do {
-            result = ::fcntl(fd, F_OFD_SETLK, &range);
+            result = Sys::OfdLock(fd, &range);
         } while (result != 0 && errno == EINTR);
         if (result == 0) {
             held = true;
         } else if (errno != EAGAIN && errno != EACCES) {
-            ::close(fd);
+            Sys::Close(fd);
             throw EInOutError(EInOutError::FileInUse);
         }
     }
     if (!held) {
-        ::close(fd);
+        Sys::Close(fd);
         return false;
     }
     // The file may have been replaced while this program waited for it.
     struct stat now {};
-    if (::stat(name, &now) != 0 || !SameFile(now, opened)) {
-        ::close(fd);
+    const bool looked = Sys::LStat(name, &now) == 0;
+    if (!looked && errno != ENOENT) {
+        Sys::Close(fd);
+        throw EInOutError(EInOutError::FileCannotBeReplaced);
+    }
+    if (!looked || !SameFile(now, opened)) {
+        Sys::Close(fd);
         return false;
     }
     Fd = fd;

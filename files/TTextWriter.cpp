@@ -2,12 +2,16 @@
 
 #include "EInOutError.h"
 #include "FileSystem.h"
+#include "SystemCalls.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +32,36 @@ void IgnoreFileSizeSignal()
     (void)ignored;
 }
 
+using TAttributeNames = std::vector<std::string>;
+
+// The names a listing call gives, none where the file system keeps no
+// extended attributes; nothing when they cannot be listed.
+std::optional<TAttributeNames>
+AttributeNames(const std::function<ssize_t(char*, std::size_t)>& List)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = List(nullptr, 0);
+        if (size < 0) {
+            if (errno == ENOTSUP) return TAttributeNames{};
+            return std::nullopt;
+        }
+        std::string buffer(std::size_t(size), '\0');
+        const ssize_t n = size == 0 ? 0 : List(buffer.data(), buffer.size());
+        // Grown meanwhile: asked again.
+        if (n < 0 && errno == ERANGE) continue;
+        if (n < 0) return std::nullopt;
+        buffer.resize(std::size_t(n));
+        TAttributeNames names;
+        for (std::size_t at = 0; at < buffer.size();) {
+            const std::size_t end = std::min(buffer.find('\0', at), buffer.size());
+            if (end > at) names.push_back(buffer.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void TTextWriter::Rewrite(const std::string& FileName, bool Replace)
@@ -37,18 +71,24 @@ void TTextWriter::Rewrite(const std::string& FileName, bool Replace)
     MayReplace = Replace;
     const TFilePlace place = PlaceOf(FileName);
     Name = place.Name;
+    FolderPath = place.Folder;
 
     constexpr int cannot = EInOutError::FileCannotBeReplaced;
+    // A link not to be followed, or a name that could not be looked at, is
+    // a file that cannot be opened.
+    if (place.Error != 0) Fail(cannot);
     // A folder passed through needs no reading to save a file in it.
-    Folder = ::open(place.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    Folder = Sys::Open(place.Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (Folder < 0 || Name.empty()) Fail(cannot);
     // The superuser may write anywhere; the permission bits say what the
     // owner of the desktop means.
     struct stat folder {};
-    if (::fstat(Folder, &folder) != 0 || OnKernelFileSystem(Folder)) Fail(cannot);
+    if (Sys::FStat(Folder, &folder) != 0 || OnKernelFileSystem(Folder)) Fail(cannot);
     struct stat old {};
-    const bool exists = ::fstatat(Folder, Name.c_str(), &old, 0) == 0;
+    const bool exists = Sys::FStatAt(Folder, Name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
     if (!exists && errno != ENOENT) Fail(cannot);
+    // The links were followed to here: one now is a name changed meanwhile.
+    if (exists && S_ISLNK(old.st_mode)) Fail(cannot);
     if (exists && !MayReplace) {
         Found = true;
         return;
@@ -78,13 +118,14 @@ bool TTextWriter::OpenTemporary(const struct stat* Old)
 #ifdef O_TMPFILE
     // Linking the unnamed file to a name later goes through /proc.
     if (::access("/proc/self/fd", X_OK) == 0) {
-        Handle = ::openat(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        Handle = Sys::OpenAt(Folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         Unnamed = Handle >= 0;
     }
 #endif
     for (int attempt = 0; Handle < 0; ++attempt) {
         TempName = TemporaryName(attempt);
-        Handle = ::openat(Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        Handle =
+            Sys::OpenAt(Folder, TempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (Handle < 0) {
             const bool taken = errno == EEXIST;
             TempName.clear();
@@ -92,18 +133,20 @@ bool TTextWriter::OpenTemporary(const struct stat* Old)
         }
     }
     if (!Old) return true;
-    // The new file takes the mode, owner and group of the one it replaces
-    // where the system lets it; where it cannot, a shared file would change
-    // hands, so the old one is written in place instead.
-    // The owner first: changing it may clear the set-id bits of the mode.
+    // The new file takes the mode, owner, group and extended attributes of
+    // the one it replaces where the system lets it; where it cannot, a
+    // shared file would change hands, so the old one is written in place
+    // instead. The owner first: changing it may clear the set-id bits of
+    // the mode; the attributes last, since an access control list sets the
+    // group's bits of the mode.
     if (::geteuid() == 0)
-        std::ignore = ::fchown(Handle, Old->st_uid, Old->st_gid);
+        std::ignore = Sys::FChown(Handle, Old->st_uid, Old->st_gid);
     else
-        std::ignore = ::fchown(Handle, static_cast<uid_t>(-1), Old->st_gid);
-    std::ignore = ::fchmod(Handle, Old->st_mode & 07777);
+        std::ignore = Sys::FChown(Handle, static_cast<uid_t>(-1), Old->st_gid);
+    std::ignore = Sys::FChmod(Handle, Old->st_mode & 07777);
     struct stat made {};
-    if (::fstat(Handle, &made) == 0 && made.st_uid == Old->st_uid && made.st_gid == Old->st_gid &&
-        (made.st_mode & 07777) == (Old->st_mode & 07777))
+    if (CopyAttributes() && Sys::FStat(Handle, &made) == 0 && made.st_uid == Old->st_uid &&
+        made.st_gid == Old->st_gid && (made.st_mode & 07777) == (Old->st_mode & 07777))
         return true;
     ::close(std::exchange(Handle, -1));
     if (!TempName.empty()) ::unlinkat(Folder, TempName.c_str(), 0);
@@ -112,11 +155,39 @@ bool TTextWriter::OpenTemporary(const struct stat* Old)
     return false;
 }
 
+bool TTextWriter::CopyAttributes() const
+{
+    const std::string old = FolderPath + "/" + Name;
+    const auto names = AttributeNames(
+        [&](char* List, std::size_t Size) { return Sys::LListXattr(old.c_str(), List, Size); });
+    if (!names) return false;
+    for (const std::string& name : *names) {
+        const ssize_t size = Sys::LGetXattr(old.c_str(), name.c_str(), nullptr, 0);
+        if (size < 0) return false;
+        std::string value(std::size_t(size), '\0');
+        const ssize_t n = Sys::LGetXattr(old.c_str(), name.c_str(), value.data(), value.size());
+        if (n != size || Sys::FSetXattr(Handle, name.c_str(), value.data(), value.size()) != 0)
+            return false;
+    }
+    // The folder's default access control list gives a new file one of its own.
+    const auto made = AttributeNames(
+        [&](char* List, std::size_t Size) { return Sys::FListXattr(Handle, List, Size); });
+    if (!made) return false;
+    for (const std::string& name : *made)
+        if (std::find(names->begin(), names->end(), name) == names->end() &&
+            Sys::FRemoveXattr(Handle, name.c_str()) != 0)
+            return false;
+    return true;
+}
+
 void TTextWriter::OpenInPlace()
 {
-    Handle = ::openat(Folder, Name.c_str(), O_WRONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // For reading too where it may be, so that the old text can be put back.
+    constexpr int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    Handle = Sys::OpenAt(Folder, Name.c_str(), O_RDWR | flags);
+    if (Handle < 0 && errno == EACCES) Handle = Sys::OpenAt(Folder, Name.c_str(), O_WRONLY | flags);
     struct stat st {};
-    if (Handle < 0 || ::fstat(Handle, &st) != 0 || !S_ISREG(st.st_mode))
+    if (Handle < 0 || Sys::FStat(Handle, &st) != 0 || !S_ISREG(st.st_mode))
         Fail(EInOutError::FileCannotBeReplaced);
     InPlace = true;
 }
@@ -167,15 +238,19 @@ void TTextWriter::WriteLine(std::string_view Text)
     Write("\r\n");
 }
 
-void TTextWriter::WriteAll()
+int TTextWriter::WriteAt(off_t Offset, std::string_view Text) const
 {
     std::size_t done = 0;
-    while (done < Pending.size()) {
-        const ssize_t n = ::write(Handle, Pending.data() + done, Pending.size() - done);
+    while (done < Text.size()) {
+        const ssize_t n = Sys::PWrite(Handle, Text.data() + done, Text.size() - done,
+                                      Offset + static_cast<off_t>(done));
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) Fail(errno);
+        if (n < 0) return errno;
+        // A write of nothing would be asked again for ever.
+        if (n == 0) return ENOSPC;
         done += static_cast<std::size_t>(n);
     }
+    return 0;
 }
 
 void TTextWriter::CloseInPlace()
@@ -185,13 +260,47 @@ void TTextWriter::CloseInPlace()
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
         Pending.size() > limit.rlim_cur)
         Fail(EFBIG);
-    // The new text over the old from its start, and only then the old text's rest cut off.
-    if (::lseek(Handle, 0, SEEK_SET) != 0) Fail(errno);
-    WriteAll();
-    if (::ftruncate(Handle, static_cast<off_t>(Pending.size())) != 0) Fail(errno);
-    if (::fsync(Handle) != 0) Fail(errno);
-    const int handle = std::exchange(Handle, -1);
-    if (::close(handle) != 0) Fail(errno);
+    struct stat st {};
+    if (Sys::FStat(Handle, &st) != 0) Fail(errno);
+    const off_t oldSize = st.st_size;
+    const auto newSize = static_cast<off_t>(Pending.size());
+
+    // The old text, to be put back should the new one fail part-way; a file
+    // that may not be read, or is too large for it, is written without.
+    std::string old;
+    bool restorable = oldSize <= DataFileLimit;
+    if (restorable) {
+        old.resize(std::size_t(oldSize));
+        std::size_t done = 0;
+        while (restorable && done < old.size()) {
+            const ssize_t n = Sys::PRead(Handle, old.data() + done, old.size() - done, off_t(done));
+            if (n < 0 && errno == EINTR) continue;
+            restorable = n > 0;
+            if (n > 0) done += std::size_t(n);
+        }
+    }
+
+    // The room for the new text first, so that a full disk finds the old
+    // text untouched; where the file system cannot reserve it, the new text
+    // written past the old end takes it, and is cut off again when that fails.
+    if (Sys::FAllocate(Handle, FALLOC_FL_KEEP_SIZE, 0, std::max<off_t>(newSize, 1)) != 0) {
+        if (errno != EOPNOTSUPP && errno != ENOSYS) Fail(errno);
+        if (const int code = WriteAt(oldSize, Pending); code != 0) {
+            std::ignore = Sys::FTruncate(Handle, oldSize);
+            Fail(code);
+        }
+    }
+    // The new text over the old from its start, and only then the rest cut off.
+    int code = WriteAt(0, Pending);
+    if (code == 0 && Sys::FTruncate(Handle, newSize) != 0) code = errno;
+    if (code == 0 && Sys::FSync(Handle) != 0) code = errno;
+    if (code != 0) {
+        if (restorable && WriteAt(0, old) == 0 && Sys::FTruncate(Handle, oldSize) == 0)
+            std::ignore = Sys::FSync(Handle);
+        Fail(code);
+    }
+    // The text is on disk, as the sync said: a failing close loses none of it.
+    std::ignore = Sys::Close(std::exchange(Handle, -1));
     Abandon();
 }
 
@@ -206,8 +315,8 @@ bool TTextWriter::Close()
         CloseInPlace();
         return true;
     }
-    WriteAll();
-    if (::fsync(Handle) != 0) Fail(errno);
+    if (const int code = WriteAt(0, Pending); code != 0) Fail(code);
+    if (Sys::FSync(Handle) != 0) Fail(errno);
     if (!Publish()) {
         Abandon();
         return false;
@@ -230,8 +339,8 @@ bool TTextWriter::Publish()
     if (Unnamed) {
         const std::string self = "/proc/self/fd/" + std::to_string(Handle);
         if (!MayReplace) {
-            if (::linkat(AT_FDCWD, self.c_str(), Folder, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                if (::close(std::exchange(Handle, -1)) != 0) Fail(errno);
+            if (Sys::LinkAt(AT_FDCWD, self.c_str(), Folder, Name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                if (Sys::Close(std::exchange(Handle, -1)) != 0) Fail(errno);
                 return true;
             }
             if (errno == EEXIST) return false;
@@ -239,7 +348,8 @@ bool TTextWriter::Publish()
         }
         for (int attempt = 0; TempName.empty(); ++attempt) {
             TempName = TemporaryName(attempt);
-            if (::linkat(AT_FDCWD, self.c_str(), Folder, TempName.c_str(), AT_SYMLINK_FOLLOW) == 0)
+            if (Sys::LinkAt(AT_FDCWD, self.c_str(), Folder, TempName.c_str(), AT_SYMLINK_FOLLOW) ==
+                0)
                 break;
             const bool taken = errno == EEXIST;
             TempName.clear();
@@ -247,19 +357,19 @@ bool TTextWriter::Publish()
         }
     }
     const int handle = std::exchange(Handle, -1);
-    if (::close(handle) != 0) Fail(errno);
+    if (Sys::Close(handle) != 0) Fail(errno);
     if (!MayReplace) {
         // A file that appeared meanwhile must stay: never a plain rename.
-        if (::renameat2(Folder, TempName.c_str(), Folder, Name.c_str(), RENAME_NOREPLACE) == 0) {
+        if (Sys::RenameAt(Folder, TempName.c_str(), Folder, Name.c_str(), RENAME_NOREPLACE) == 0) {
             TempName.clear();
             return true;
         }
         if (errno == EEXIST) return false;
-        if (::linkat(Folder, TempName.c_str(), Folder, Name.c_str(), 0) == 0) return true;
+        if (Sys::LinkAt(Folder, TempName.c_str(), Folder, Name.c_str(), 0) == 0) return true;
         if (errno == EEXIST) return false;
         Fail(cannot);
     }
-    if (::renameat(Folder, TempName.c_str(), Folder, Name.c_str()) == 0) {
+    if (Sys::RenameAt(Folder, TempName.c_str(), Folder, Name.c_str()) == 0) {
         TempName.clear();
         return true;
     }
@@ -277,7 +387,7 @@ void TTextWriter::SyncFolder() const
     // cannot be opened for it; that costs nothing here.
     const int folder = ::openat(Folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) return;
-    ::fsync(folder);
+    std::ignore = Sys::FSync(folder);
     ::close(folder);
 }
 
@@ -287,6 +397,7 @@ void TTextWriter::Abandon()
     if (!TempName.empty()) ::unlinkat(Folder, TempName.c_str(), 0);
     if (Folder >= 0) ::close(Folder);
     Folder = Handle = -1;
+    FolderPath.clear();
     InPlace = Unnamed = Found = Replacing = false;
     MayReplace = true;
     TempName.clear();

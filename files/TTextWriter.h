@@ -3,17 +3,23 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 struct stat;
 
 // A text file written so that the previous one is never lost: the text goes
 // to a new file beside it, which takes the old one's place only once it is
 // on disk. Until Close succeeds, the old file stays as it was. A link is
 // written through: a symbolic link's target is the file replaced (or made,
-// when it does not exist yet). A file the new one could not stand in for
-// whole (one of several names, one whose owner, group or mode the new file
-// cannot take, one in a folder that cannot be written or whose file may not
-// be renamed over) is overwritten in place, all of it at Close, which a
-// failure part-way through that Close can leave damaged.
+// when it does not exist yet), unless the kernel's rule for sticky folders
+// open to all would not follow it. A file the new one could not stand in
+// for whole (one of several names, one whose owner, group, mode or extended
+// attributes, such as an access control list, the new file cannot take, one
+// in a folder that cannot be written or whose file may not be renamed over)
+// is overwritten in place, all of it at Close: the room for the new text is
+// taken before the first old byte is touched, so that a full disk leaves the
+// old text whole, and a failure part-way puts the old text back where the
+// file can be read.
 class TTextWriter {
   public:
     TTextWriter() = default;
@@ -36,10 +42,12 @@ class TTextWriter {
 
   private:
     bool OpenTemporary(const struct stat* Old);
+    bool CopyAttributes() const;
     void OpenInPlace();
     void RemoveStaleTemporaries();
     std::string TemporaryName(int Attempt) const;
-    void WriteAll();
+    // 0, or the code of the failure.
+    int WriteAt(off_t Offset, std::string_view Text) const;
     void CloseInPlace();
     bool Publish();
     void SyncFolder() const;
@@ -57,6 +65,7 @@ class TTextWriter {
     bool Found = false;
     // An old file of the name is there, which the new one is to take the place of.
     bool Replacing = false;
+    std::string FolderPath;
     std::string Name;
     std::string TempName;
     std::string Pending;

@@ -1,11 +1,13 @@
 #include "TPlayerList.h"
 
 #include "EInOutError.h"
+#include "FileSystem.h"
 #include "TFileLock.h"
 #include "TTextWriter.h"
 #include "TextFile.h"
 #include "Utf8.h"
 
+#include <cerrno>
 #include <optional>
 
 namespace {
@@ -123,8 +125,9 @@ int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, int Hel
         // A file that cannot be read holds no results to keep: this table is
         // saved instead, so that the result is not lost for good; but only
         // under the lock, and only a table read whole under it.
-        if (Held < 0 || !lock || lock->Handle() < 0) throw;
+        if (Held < 0 || !lock || lock->Handle() < 0 || UnreadableAs(lock->Handle()) == EFBIG) throw;
         TPlayerList own = *this;
+        own.Unconfirmed.reset();
         if (Held == 0) {
             Held = own.RankOf(Score);
             own.Insert(Name, Score);
@@ -133,9 +136,20 @@ int TPlayerList::SaveResult(const std::string& Name, std::int32_t Score, int Hel
         *this = own;
         return Held;
     }
+    // A save of this result that failed may have reached the file all the
+    // same: found there, the result is not entered again, and the table is
+    // written once more so that it is surely on disk.
+    if (Unconfirmed && fresh.Players == *Unconfirmed) {
+        const int rank = UnconfirmedRank;
+        WriteFile(fresh, true);
+        *this = fresh;
+        return rank;
+    }
     const int rank = fresh.RankOf(Score);
     if (rank != 0) {
         fresh.Insert(Name, Score);
+        Unconfirmed = fresh.Players;
+        UnconfirmedRank = rank;
         WriteFile(fresh, true);
     }
     *this = fresh;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "TFileLock.h"
@@ -30,6 +31,10 @@ struct TPlayerList {
     static constexpr std::size_t NameLimit = 64 * 1024;
 
     std::array<TPlayer, PlayerCount> Players;
+    // The table a SaveResult that failed was writing, which the file may
+    // hold all the same, and the rank the result took in it.
+    std::optional<std::array<TPlayer, PlayerCount>> Unconfirmed;
+    int UnconfirmedRank = 0;
 
     TPlayer& Player(int Rank) { return Players[static_cast<std::size_t>(Rank - 1)]; }
     const TPlayer& Player(int Rank) const { return Players[static_cast<std::size_t>(Rank - 1)]; }
@@ -62,7 +67,10 @@ struct TPlayerList {
     // table is saved with the result instead: Held is the rank at which this
     // table already holds it, 0 when it does not, and below 0 when this table
     // is no copy of the file read whole under its lock, which is then never
-    // saved. After an error the table is left as it was.
+    // saved. After an error the table is left as it was; a retry that finds
+    // the file holding the table the failed attempt wrote enters the result
+    // no second time, and only writes that table again. A file larger than
+    // the reader's bound is never written.
     int SaveResult(const std::string& Name, std::int32_t Score, int Held = 0,
                    const TLockWait& Wait = {});
     // The reading part of Load, from a file already open.

@@ -35,8 +35,12 @@ TTextReader::TTextReader(std::string_view Bytes)
 int TTextReader::Reset(const std::string& FileName)
 {
     Close();
+    // The links followed as the writer follows them, and no other.
+    const TFilePlace place = PlaceOf(FileName);
+    if (place.Error != 0) return place.Error;
     // Not blocking keeps a pipe of that name from hanging the open.
-    const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd =
+        ::open(place.Path().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) return errno;
     if (const int code = UnreadableAs(fd); code != 0) {
         ::close(fd);
@@ -46,6 +50,7 @@ int TTextReader::Reset(const std::string& FileName)
     Owned = true;
     Pos = End = Buffer.data();
     Exhausted = false;
+    Consumed = 0;
     return 0;
 }
 
@@ -58,6 +63,7 @@ int TTextReader::Open(int FileHandle)
     Owned = false;
     Pos = End = Buffer.data();
     Exhausted = false;
+    Consumed = 0;
     return 0;
 }
 
@@ -79,6 +85,9 @@ bool TTextReader::Fill()
         n = ::read(Handle, Buffer.data(), Buffer.size());
     } while (n < 0 && errno == EINTR);
     if (n < 0) throw EInOutError(errno);
+    // A file that grew past the bound since it was opened is refused as one that did before.
+    Consumed += n;
+    if (Consumed > DataFileLimit) throw EInOutError(EInOutError::FileCannotBeReplaced);
     Pos = Buffer.data();
     End = Pos + n;
     const char* z = EndOfText(Pos, End);

@@ -20,7 +20,9 @@ class TTextReader {
     TTextReader(const TTextReader&) = delete;
     TTextReader& operator=(const TTextReader&) = delete;
 
-    // Opens a regular file for reading: 0, or the system's code when it cannot be opened.
+    // Opens a regular file for reading: 0, or the system's code when it
+    // cannot be opened. A file larger than DataFileLimit is not opened, and
+    // one that grows past it while read raises code 103 when it does.
     int Reset(const std::string& FileName);
     // Reads from its start a file the caller has open and keeps open; 0 or the system's code.
     int Open(int Handle);
@@ -44,6 +46,8 @@ class TTextReader {
     const char* Pos = nullptr;
     const char* End = nullptr;
     bool Exhausted = true;
+    // Bytes read from the file so far.
+    long long Consumed = 0;
     std::array<char, 4096> Buffer{};
 };
 
