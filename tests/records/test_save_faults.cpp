@@ -127,12 +127,12 @@ class TestSaveFaults : public QObject {
 
   private:
     // The numbered table in the file; with a second name, so that it is written in place.
-    void Arrange(bool InPlace) const
+    void Arrange(bool SecondName) const
     {
         for (const QString& entry : Folder->Entries())
             QVERIFY(QFile::remove(entry));
         WriteRecords(FileOf(Numbered()));
-        if (InPlace) QCOMPARE(::link(RecordsFileName, "second.rdt"), 0);
+        if (SecondName) QCOMPARE(::link(RecordsFileName, "second.rdt"), 0);
     }
 
     std::unique_ptr<TCurrentFolder> Folder;
@@ -140,32 +140,40 @@ class TestSaveFaults : public QObject {
 
 void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich_data()
 {
-    QTest::addColumn<bool>("inPlace");
+    // Whether the file has a second name; a kind of call that always fails,
+    // with its error, as on a file system or in a folder that refuses it;
+    // whether the save then writes the file in place.
+    QTest::addColumn<bool>("secondName");
     QTest::addColumn<std::optional<TSystemCall>>("always");
     QTest::addColumn<int>("alwaysError");
-    QTest::newRow("a new file put in the old one's place")
-        << false << std::optional<TSystemCall>() << 0;
-    QTest::newRow("a file of two names, written in place")
-        << true << std::optional<TSystemCall>() << 0;
+    QTest::addColumn<bool>("inPlace");
+    const std::optional<TSystemCall> none;
+    QTest::newRow("a new file put in the old one's place") << false << none << 0 << false;
+    QTest::newRow("a file of two names, written in place") << true << none << 0 << true;
     QTest::newRow("in place where no space can be reserved")
-        << true << std::optional<TSystemCall>(TSystemCall::Allocate) << int(EOPNOTSUPP);
+        << true << std::optional(TSystemCall::Allocate) << int(EOPNOTSUPP) << true;
     QTest::newRow("a new file where no unnamed file can be made")
-        << false << std::optional<TSystemCall>(TSystemCall::OpenUnnamed) << int(EOPNOTSUPP);
+        << false << std::optional(TSystemCall::OpenUnnamed) << int(EOPNOTSUPP) << false;
+    QTest::newRow("a file whose attributes the new one cannot take, written in place")
+        << false << std::optional(TSystemCall::Attributes) << int(EIO) << true;
+    QTest::newRow("a file another player owns in a sticky folder, written in place")
+        << false << std::optional(TSystemCall::Rename) << int(EPERM) << true;
 }
 
 void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich()
 {
-    QFETCH(bool, inPlace);
+    QFETCH(bool, secondName);
     QFETCH(std::optional<TSystemCall>, always);
     QFETCH(int, alwaysError);
+    QFETCH(bool, inPlace);
     const QByteArray old = FileOf(Numbered());
     const QByteArray saved = FileOf(WithEve());
     QStringList names{QString::fromLatin1(RecordsFileName)};
-    if (inPlace) names << QStringLiteral("second.rdt");
+    if (secondName) names << QStringLiteral("second.rdt");
     names.sort();
 
     // The calls of a save that nothing fails, counted and named.
-    Arrange(inPlace);
+    Arrange(secondName);
     std::vector<TSystemCall> calls;
     {
         TPlayerList list = LoadedWithEve();
@@ -178,7 +186,8 @@ void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich()
     }
     QCOMPARE(ReadRecords(), saved);
     QVERIFY(calls.size() > 10);
-    if (inPlace && !always) QVERIFY(std::count(calls.begin(), calls.end(), TSystemCall::Allocate));
+    // Only a save in place reserves room.
+    QCOMPARE(std::count(calls.begin(), calls.end(), TSystemCall::Allocate) > 0, inPlace);
 
     int failed = 0;
     for (int index = 1; index <= int(calls.size()); ++index) {
@@ -202,7 +211,7 @@ void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich()
                     .arg(QLatin1String(NameOf(call)))
                     .arg(plan.Partial ? QStringLiteral("a short write, then ENOSPC")
                                       : QString::fromLatin1(strerror(plan.Error)));
-            Arrange(inPlace);
+            Arrange(secondName);
             TPlayerList list = LoadedWithEve();
             TAttempt attempt;
             {
@@ -223,7 +232,7 @@ void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich()
             entries.sort();
             QVERIFY2(entries == names,
                      qPrintable(what + QStringLiteral(": left ") + entries.join(QLatin1Char(' '))));
-            if (inPlace) {
+            if (secondName) {
                 struct stat st {};
                 QCOMPARE(::stat(RecordsFileName, &st), 0);
                 QVERIFY2(st.st_nlink == 2, qPrintable(what + QStringLiteral(": a name lost")));
