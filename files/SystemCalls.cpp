@@ -192,6 +192,12 @@ ssize_t FListXattr(int Fd, char* List, std::size_t Size)
     return ::flistxattr(Fd, List, Size);
 }
 
+ssize_t FGetXattr(int Fd, const char* Name, void* Value, std::size_t Size)
+{
+    if (Fails(TSystemCall::Attributes)) return -1;
+    return ::fgetxattr(Fd, Name, Value, Size);
+}
+
 int FSetXattr(int Fd, const char* Name, const void* Value, std::size_t Size)
 {
     if (Fails(TSystemCall::Attributes)) return -1;

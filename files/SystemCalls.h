@@ -70,6 +70,7 @@ int FChmod(int Fd, mode_t Mode);
 ssize_t LListXattr(const char* Path, char* List, std::size_t Size);
 ssize_t LGetXattr(const char* Path, const char* Name, void* Value, std::size_t Size);
 ssize_t FListXattr(int Fd, char* List, std::size_t Size);
+ssize_t FGetXattr(int Fd, const char* Name, void* Value, std::size_t Size);
 int FSetXattr(int Fd, const char* Name, const void* Value, std::size_t Size);
 int FRemoveXattr(int Fd, const char* Name);
 int Flock(int Fd, int Operation);

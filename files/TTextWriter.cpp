@@ -166,8 +166,13 @@ bool TTextWriter::CopyAttributes() const
         if (size < 0) return false;
         std::string value(std::size_t(size), '\0');
         const ssize_t n = Sys::LGetXattr(old.c_str(), name.c_str(), value.data(), value.size());
-        if (n != size || Sys::FSetXattr(Handle, name.c_str(), value.data(), value.size()) != 0)
-            return false;
+        if (n != size) return false;
+        // One the new file has already, such as its security label, needs
+        // no setting, which may be refused to a player.
+        std::string same(value.size(), '\0');
+        if (Sys::FGetXattr(Handle, name.c_str(), same.data(), same.size()) == size && same == value)
+            continue;
+        if (Sys::FSetXattr(Handle, name.c_str(), value.data(), value.size()) != 0) return false;
     }
     // The folder's default access control list gives a new file one of its own.
     const auto made = AttributeNames(
