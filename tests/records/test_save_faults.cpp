@@ -121,6 +121,7 @@ class TestSaveFaults : public QObject {
 
     void everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich_data();
     void everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich();
+    void everyCallOfWritingTheDefaultsFailedLeavesNoFileOrTheDefaults();
     void aRetryFindingItsTableOnDiskStoresTheResultOnce();
     void aFullDiskInPlaceLeavesTheOldTableWhole_data();
     void aFullDiskInPlaceLeavesTheOldTableWhole();
@@ -252,6 +253,60 @@ void TestSaveFaults::everyCallFailedLeavesTheOldOrTheNewTableAndSaysWhich()
     }
     // Faults that changed nothing would make the table above pass unseen.
     QVERIFY2(failed > int(calls.size()), qPrintable(QString::number(failed)));
+}
+
+void TestSaveFaults::everyCallOfWritingTheDefaultsFailedLeavesNoFileOrTheDefaults()
+{
+    // A start-up without a file, which makes the file of defaults only where
+    // none is: each call failed in turn leaves no file or the 160 bytes of
+    // defaults, and the next start-up makes or reads them.
+    std::vector<TSystemCall> calls;
+    {
+        TFaults counting{TFaultPlan{}};
+        TPlayerList list;
+        list.Load();
+        calls = counting.Calls;
+    }
+    QCOMPARE(ReadRecords(), FileOf(Defaults));
+    QVERIFY(calls.size() > 10);
+    for (int index = 1; index <= int(calls.size()); ++index) {
+        for (const int error : {EIO, ENOSPC}) {
+            const QString what = QStringLiteral("call %1 (%2) failing with %3")
+                                     .arg(index)
+                                     .arg(QLatin1String(NameOf(calls[std::size_t(index - 1)])))
+                                     .arg(QString::fromLatin1(strerror(error)));
+            for (const QString& entry : Folder->Entries())
+                QVERIFY(QFile::remove(entry));
+            TPlayerList list;
+            int code = 0;
+            {
+                TFaultPlan plan;
+                plan.Index = index;
+                plan.Error = error;
+                const TFaults faults(plan);
+                try {
+                    list.Load();
+                } catch (const EInOutError& e) {
+                    code = e.ErrorCode;
+                }
+                QVERIFY2(faults.Struck, qPrintable(what + QStringLiteral(": not reached")));
+            }
+            const QByteArray now = ReadRecords();
+            QVERIFY2(now == "<no file>" || now == FileOf(Defaults),
+                     qPrintable(what + QStringLiteral(": ") +
+                                QString::fromLatin1(now.toPercentEncoding())));
+            QVERIFY2(Describe(list) == Describe(Defaults), qPrintable(what));
+            // No file, and no error said: the table would be lost at the next save.
+            QVERIFY2(code != 0 || now == FileOf(Defaults),
+                     qPrintable(what + QStringLiteral(": no file and no error")));
+            QVERIFY2(Folder->Entries().size() <= 1,
+                     qPrintable(what + QStringLiteral(": left ") +
+                                Folder->Entries().join(QLatin1Char(' '))));
+            TPlayerList next;
+            next.Load();
+            QVERIFY2(ReadRecords() == FileOf(Defaults), qPrintable(what));
+        }
+    }
 }
 
 void TestSaveFaults::aRetryFindingItsTableOnDiskStoresTheResultOnce()
