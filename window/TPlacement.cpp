@@ -1,6 +1,5 @@
 #include "TPlacement.h"
 
-#include "KWinDecoration.h"
 #include "WindowSystem.h"
 #include "Xcb.h"
 
@@ -13,22 +12,6 @@
 #include <QWidget>
 
 #include <cstdlib>
-
-namespace {
-
-// Left, top, right, bottom, in the screen's pixels: the decoration of a
-// window manager that never answers the request, until it reports it.
-// fluxbox's default theme exactly; under KWin Breeze's where it can be known,
-// else Breeze's without side borders under the highest title bar likely, for
-// a first frame never past the limits.
-QMargins UnansweredDecorationGuess(const TWindowManager& Manager)
-{
-    if (Manager.Name == QLatin1String("KWin"))
-        return KWinDecoration().value_or(QMargins(0, 48, 0, 0));
-    return QMargins(1, 20, 1, 4);
-}
-
-} // namespace
 
 TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect ANormalOuter)
     : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter),
@@ -122,14 +105,14 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
         Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); }, true);
         return;
     }
-    // A window manager that never answers the request (fluxbox, KWin) reports
-    // the decoration once it manages the window. Until then the window stands
-    // by its decoration's corner (the window manager keeps that corner where
-    // asked, whatever its decoration) at the size a guess of the decoration
-    // gives; with another decoration it takes its exact size then, without
-    // moving.
+    // A window manager that never answers the request reports the
+    // decoration once it manages the window. Until then the window stands by
+    // its decoration's corner (the window manager keeps that corner where
+    // asked, whatever its decoration) at the size the decoration it is
+    // expected to give leaves; with another decoration it takes its exact
+    // size then, without moving.
     const QRect outer = FallbackOuter();
-    Limits->PlaceByAssumedDecoration(outer, UnansweredDecorationGuess(manager));
+    Limits->PlaceByAssumedDecoration(outer, manager.DecorationUntilReported());
     Window->show();
     Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
     done();

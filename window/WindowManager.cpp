@@ -1,4 +1,6 @@
 #include "WindowManager.h"
+
+#include "KWinDecoration.h"
 #include "Xcb.h"
 
 #include <QGuiApplication>
@@ -45,6 +47,16 @@ bool TWindowManager::RefusesMaximisePastLimits() const
 bool TWindowManager::ReportsDecoration() const
 {
     return Running && Supported.contains(QLatin1String("_NET_FRAME_EXTENTS"));
+}
+
+QMargins TWindowManager::DecorationUntilReported() const
+{
+    // Under KWin Breeze's where it can be known, else Breeze's without side
+    // borders under the highest title bar likely; elsewhere fluxbox's
+    // default theme exactly.
+    if (Running && Name == QLatin1String("KWin"))
+        return KWinDecoration().value_or(QMargins(0, 48, 0, 0));
+    return QMargins(1, 20, 1, 4);
 }
 
 TWindowManager CurrentWindowManager()
