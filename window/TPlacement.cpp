@@ -19,6 +19,20 @@ TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect
 {
     Window->installEventFilter(this);
     if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
+    connect(Limits, &TSizeLimits::WindowManagerChanged, this, &TPlacement::FollowWindowManager);
+}
+
+void TPlacement::FollowWindowManager()
+{
+    if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
+    // Maximised where the one before kept the limits: where the new one does
+    // not, the window stands where it would have at start under it. One that
+    // maximises it past the limits only later is caught as the player's
+    // Maximise is.
+    if (Started && !FallBackPending && Window->isMaximized() && !MaximisedWithinLimits()) {
+        FallBackPending = true;
+        QTimer::singleShot(0, this, [this] { FallBack(); });
+    }
 }
 
 TPlacement::~TPlacement()
@@ -29,20 +43,14 @@ TPlacement::~TPlacement()
 void TPlacement::WatchMaximiseRequests()
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection) return;
+    if (!connection || WatchingMaximiseRequests) return;
+    WatchingMaximiseRequests = true;
     StateAtom = Atom(connection, "_NET_WM_STATE");
     MaximisedAtoms[0] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
     MaximisedAtoms[1] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
     // A request goes to the root window for the window manager, and to every
-    // client that watches the root's children; Qt's own mask there is kept.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr);
-    const uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    std::free(attributes);
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    // client that watches the root's children.
+    WatchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

@@ -41,7 +41,11 @@ TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
       Manager(CurrentWindowManager())
 {
     Window->installEventFilter(this);
-    if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
+    if (X11Connection()) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        // A window manager that takes the screen names itself on the root.
+        WatchRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
     Apply();
 }
 
@@ -166,7 +170,7 @@ QRect TSizeLimits::DeviceOuter(const QMargins& Decoration) const
 {
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     xcb_get_geometry_reply_t* size =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
@@ -312,7 +316,7 @@ void TSizeLimits::WhenMaximisedDecorationKnown(std::function<void()> Show)
     // to be maximised as one (openbox does), which would take the game's
     // normal bounds. The stand-in is decorated as the window is.
     xcb_connection_t* connection = X11Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     const auto window = static_cast<xcb_window_t>(Window->winId());
     StandIn = xcb_generate_id(connection);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -377,7 +381,7 @@ bool TSizeLimits::DecorationKnown() const
 void TSizeLimits::RequestDecoration(uint32_t Of)
 {
     xcb_connection_t* connection = X11Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -393,6 +397,23 @@ void TSizeLimits::RunPendingShow()
 {
     if (!PendingShow) return;
     std::exchange(PendingShow, {})();
+}
+
+void TSizeLimits::ReadWindowManagerSoon()
+{
+    // One that takes the screen sets several properties of the root in turn.
+    if (ManagerReadQueued) return;
+    ManagerReadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        ManagerReadQueued = false;
+        TWindowManager now = CurrentWindowManager();
+        // One that has ended leaves the root naming it until the next takes
+        // the screen, and the window is kept as it stands meanwhile.
+        if (!now.Running || now == Manager) return;
+        Manager = std::move(now);
+        Apply();
+        emit WindowManagerChanged();
+    });
 }
 
 void TSizeLimits::ApplySoon()
@@ -466,6 +487,10 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
     }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
+    static const xcb_atom_t check = Atom(X11Connection(), "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t supported = Atom(X11Connection(), "_NET_SUPPORTED");
+    if (notify->window == X11Root() && (notify->atom == check || notify->atom == supported))
+        ReadWindowManagerSoon();
     if (StandIn && notify->window == StandIn && notify->atom == FrameExtentsAtom())
         TakeStandInDecoration();
     if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {

@@ -56,6 +56,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // The decoration has been reported for the window.
     bool DecorationKnown() const;
 
+  signals:
+    // Another window manager has taken the screen: WindowManager() names it.
+    void WindowManagerChanged();
+
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
     bool nativeEventFilter(const QByteArray& EventType, void* Message, qintptr* Result) override;
@@ -83,12 +87,14 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     void TakeStandInDecoration();
     void DropStandIn();
     void RunPendingShow();
+    void ReadWindowManagerSoon();
 
     QWidget* Window;
     QSize MinOuter;
     QSize MaxOuter;
     TWindowManager Manager;
     bool ApplyQueued = false;
+    bool ManagerReadQueued = false;
     bool Reported = false;
     std::function<void()> PendingShow;
     uint32_t StandIn = 0;

@@ -64,7 +64,7 @@ TWindowManager CurrentWindowManager()
     TWindowManager manager;
     xcb_connection_t* connection = X11Connection();
     if (!connection) return manager;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t wm = CheckWindow(connection, root, check);
     // A window manager that has ended leaves the root's property behind: its

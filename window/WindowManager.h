@@ -30,6 +30,8 @@ struct TWindowManager {
     // request gives a window in the normal state, until it reports it: the
     // first frame is sized by it, never past the limits.
     QMargins DecorationUntilReported() const;
+
+    bool operator==(const TWindowManager&) const = default;
 };
 
 // The window manager of the X display the application runs on; not running
