@@ -66,8 +66,9 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
-    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenSize(Screen)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale, int AScreenNumber)
+    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenNumber(AScreenNumber),
+      ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland) {
         ServerStarted = true;
@@ -112,10 +113,12 @@ bool TDesktop::StartServer()
     const int below = Compositor == TCompositor::WestonNested ? BelowWeston : 0;
     const QString screen =
         QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height() + below);
+    QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1")};
+    for (int number = 0; number <= ScreenNumber; ++number)
+        args << QStringLiteral("-screen") << QString::number(number) << screen;
     Server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-br"), QStringLiteral("-noreset")});
+                 args + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                    QStringLiteral("-br"), QStringLiteral("-noreset")});
     if (!Server.waitForStarted(StartLimitMs)) return false;
     QByteArray number;
     QElapsedTimer timer;
@@ -131,7 +134,8 @@ bool TDesktop::StartServer()
                  StartLimitMs / 1000, number.constData(), ServerLog->readAll().constData());
         return false;
     }
-    DisplayName = QStringLiteral(":%1").arg(n);
+    DisplayName = ScreenNumber == 0 ? QStringLiteral(":%1").arg(n)
+                                    : QStringLiteral(":%1.%2").arg(n).arg(ScreenNumber);
     return true;
 }
 
@@ -354,14 +358,7 @@ void TDesktop::StopCompositor()
 TDesktop::~TDesktop()
 {
     StopGame();
-    if (WindowManager.state() != QProcess::NotRunning) {
-        EndChildren(WindowManager);
-        WindowManager.terminate();
-        if (!WindowManager.waitForFinished(3000)) {
-            WindowManager.kill();
-            WindowManager.waitForFinished(2000);
-        }
-    }
+    StopWindowManager();
     StopCompositor();
     if (Server.state() != QProcess::NotRunning) {
         Server.terminate();
@@ -370,6 +367,30 @@ TDesktop::~TDesktop()
             Server.waitForFinished(2000);
         }
     }
+}
+
+void TDesktop::StopWindowManager()
+{
+    if (WindowManager.state() == QProcess::NotRunning) return;
+    EndChildren(WindowManager);
+    WindowManager.terminate();
+    if (!WindowManager.waitForFinished(3000)) {
+        WindowManager.kill();
+        WindowManager.waitForFinished(2000);
+    }
+}
+
+bool TDesktop::ReplaceWindowManager(const QString& Name)
+{
+    // The root keeps naming the check window of the one that ended.
+    const auto check = [this] {
+        return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).trimmed();
+    };
+    const QString ended = check();
+    StopWindowManager();
+    return StartWindowManager(Name) &&
+           WaitUntil([&] { return check() != ended || Ended(WindowManager); }, StartLimitMs) &&
+           !Ended(WindowManager);
 }
 
 void TDesktop::AddSettingsFile(const QString& Name, const QByteArray& Text)

@@ -63,8 +63,11 @@ class TDesktop {
 
     // Screen: the X server's screen size, for a screen smaller than the usual one.
     // OutputScale: weston's output scale, device pixels to each of the screen's.
+    // ScreenNumber: the X screen everything stands on, the last of as many
+    // alike (a display of two screens where 1).
     explicit TDesktop(TCompositor ACompositor = TCompositor::None,
-                      QSize Screen = QSize(ScreenWidth, ScreenHeight), int AOutputScale = 1);
+                      QSize Screen = QSize(ScreenWidth, ScreenHeight), int AOutputScale = 1,
+                      int AScreenNumber = 0);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -72,6 +75,9 @@ class TDesktop {
     bool Started() const { return ServerStarted && CompositorStarted; }
     QString Display() const { return DisplayName; }
 
+    // Ends the window manager started, as a player ending it would, and
+    // starts Name in its place.
+    bool ReplaceWindowManager(const QString& Name);
     // Starts a window manager (openbox with its default configuration, not the
     // user's own, unless told another; i3 tiling with a bare one) and waits
     // until it manages the screen.
@@ -156,10 +162,12 @@ class TDesktop {
     QImage WestonScreenshot() const;
     QImage SwayScreenshot() const;
     void StopCompositor();
+    void StopWindowManager();
     QProcessEnvironment CompositorEnvironment() const;
 
     TCompositor Compositor;
     int OutputScale = 1;
+    int ScreenNumber = 0;
     QSize ScreenSize;
     std::unique_ptr<QTemporaryDir> RuntimeDir;
     std::unique_ptr<QProcess> CompositorProcess;
