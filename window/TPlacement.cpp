@@ -94,23 +94,21 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
     // within its limits, as the window manager does that is asked first.
     const bool platformPlaces = CurrentWindowSystem() == TWindowSystem::Other;
     if (manager.HonoursLimitsWhenMaximised() || platformPlaces) {
-        Limits->WhenDecorationKnown(
-            [this, done] {
-                // Placed by the decoration of the normal state, for when the
-                // player restores the window.
-                Limits->PlaceOuter(NormalOuter);
-                Limits->WhenMaximisedDecorationKnown([this, done] {
-                    Window->showMaximized();
-                    done();
-                });
-            },
-            manager.AnswersDecorationRequest());
+        Limits->WhenDecorationKnown([this, done] {
+            // Placed by the decoration of the normal state, for when the
+            // player restores the window.
+            Limits->PlaceOuter(NormalOuter);
+            Limits->WhenMaximisedDecorationKnown([this, done] {
+                Window->showMaximized();
+                done();
+            });
+        });
         return;
     }
     // Decided before the window is ever shown, so that its first frame is its
     // last: a maximised window there would stand past the limits until moved.
     if (!manager.ReportsDecoration() || manager.AnswersDecorationRequest()) {
-        Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); }, true);
+        Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); });
         return;
     }
     // A window manager that never answers the request reports the
@@ -122,12 +120,15 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
     const QRect outer = FallbackOuter();
     Limits->PlaceByAssumedDecoration(outer, manager.DecorationUntilReported());
     Window->show();
-    Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
+    Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); });
     done();
 }
 
 void TPlacement::ShowInFallbackPlace(const std::function<void()>& Shown)
 {
+    // Qt asks for the place given only of a window that exists already;
+    // elsewhere weston's window manager puts it where it likes.
+    Window->winId();
     // These become the normal bounds too, so that a later restore keeps them;
     // only a window manager may still move the window while it settles.
     if (Limits->WindowManager().Running)

@@ -293,14 +293,19 @@ void TSizeLimits::HoldOuter(const QRect& AOuter)
     HeldSince.start();
 }
 
-void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
+void TSizeLimits::WhenDecorationKnown(std::function<void()> Show)
 {
     PendingShow = std::move(Show);
-    if (Reported || !X11Connection() || !Manager.Running) {
+    // One that reports no decoration (weston's, sway's) is never waited for,
+    // nor one that answers no request before the window is shown: it
+    // reports only once it manages the window.
+    const bool ask = X11Connection() && Manager.AnswersDecorationRequest();
+    if (Reported || !X11Connection() || !Manager.ReportsDecoration() ||
+        (!ask && !Window->isVisible())) {
         RunPendingShow();
         return;
     }
-    if (Ask) RequestDecoration();
+    if (ask) RequestDecoration();
     QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 

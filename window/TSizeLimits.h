@@ -46,9 +46,9 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // Runs Show once the window manager has told the decoration it will give
     // the window in the normal state, so that the window can be placed by its
     // outer rectangle before it is ever shown. Asks only a window manager
-    // known to answer; otherwise Show runs once the decoration is reported,
-    // or at once where none is asked for.
-    void WhenDecorationKnown(std::function<void()> Show, bool Ask);
+    // known to answer; otherwise Show runs once a shown window's decoration
+    // is reported, and at once where none can come.
+    void WhenDecorationKnown(std::function<void()> Show);
     // Runs Show once the window manager has told the decoration it will give
     // the window maximised, so that the limits of a window shown maximised
     // hold it from its first frame; at once where none is asked for.

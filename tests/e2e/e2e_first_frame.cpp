@@ -1,5 +1,7 @@
 #include "TDesktop.h"
 
+Q_DECLARE_METATYPE(TCompositor)
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,6 +16,8 @@ class E2eFirstFrame : public QObject {
     void theWindowNeverStandsPastItsLimitsNorMovesOnceShown();
     void onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits_data();
     void onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits();
+    void aWindowManagerThatReportsNoDecorationIsNeverAskedForIt_data();
+    void aWindowManagerThatReportsNoDecorationIsNeverAskedForIt();
 };
 
 namespace {
@@ -22,7 +26,7 @@ namespace {
 const QSize MaxOuter(650, 440);
 
 struct TChange {
-    QString Kind; // ConfigureNotify, MapNotify, ReparentNotify
+    QString Kind; // CreateNotify, ConfigureNotify, MapNotify, ReparentNotify
     quint64 Window = 0;
     quint64 Parent = 0;
     QRect Rect; // with the border
@@ -201,10 +205,14 @@ bool SettlesAt(const QProcessEnvironment& Env, TWindowId Window, const QRect& Wa
 QList<QRect> ShownFrames(const QList<TChange>& Changes, quint64 Frame, const QRect& Outer,
                          QString& Seen)
 {
+    // weston creates its frame window at its place and size, and keeps it.
+    const auto placed = [](const TChange& Change) {
+        return Change.Kind == QLatin1String("ConfigureNotify") ||
+               Change.Kind == QLatin1String("CreateNotify");
+    };
     QRect frameNow;
     for (const TChange& change : Changes)
-        if (change.Kind == QLatin1String("ConfigureNotify") && change.Window == Frame)
-            frameNow = change.Rect;
+        if (placed(change) && change.Window == Frame) frameNow = change.Rect;
     if (!frameNow.isValid()) {
         Seen = QStringLiteral("no change of the decoration window 0x%1 seen").arg(Frame, 0, 16);
         return {};
@@ -220,8 +228,7 @@ QList<QRect> ShownFrames(const QList<TChange>& Changes, quint64 Frame, const QRe
         if (change.Rect.isValid()) current = change.Rect;
         // mutter and KWin map their decoration window before they give it a
         // place and size (KWin: at 1 x 1) and composite nothing of it until then.
-        if (change.Kind == QLatin1String("ConfigureNotify") && change.Rect.width() > 1 &&
-            change.Rect.height() > 1)
+        if (placed(change) && change.Rect.width() > 1 && change.Rect.height() > 1)
             configured = true;
         if (change.Kind == QLatin1String("MapNotify")) mapped = true;
         if (!mapped || !configured ||
@@ -416,6 +423,82 @@ void E2eFirstFrame::onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinIts
     QVERIFY2(SettlesAt(env, window, largest, false, outer),
              qPrintable(QStringLiteral("later under %1: outer %2, the frame %3")
                             .arg(replacement, Describe(outer), seen.join(", "))));
+}
+
+void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt_data()
+{
+    // Neither lists _NET_REQUEST_FRAME_EXTENTS nor _NET_FRAME_EXTENTS in
+    // _NET_SUPPORTED: an answer that cannot come is not waited for either.
+    QTest::addColumn<TCompositor>("compositor");
+    // weston puts its frame where the window asks; sway tiles.
+    QTest::addColumn<bool>("atTheTopLeft");
+    QTest::newRow("weston through XWayland") << TCompositor::WestonXWayland << true;
+    QTest::newRow("sway through XWayland") << TCompositor::SwayHeadless << false;
+}
+
+void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
+{
+    QFETCH(TCompositor, compositor);
+    QFETCH(bool, atTheTopLeft);
+    if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
+        QSKIP(qPrintable(missing + " is missing"));
+    TDesktop desktop(compositor);
+    QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
+    QProcessEnvironment env = desktop.GameEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The request goes to the root, where every client listening for its
+    // children's changes is told of it too.
+    TRootWatch watch(env);
+    QVERIFY2(watch.Listening(), qPrintable(QStringLiteral("xev reports nothing: ") + watch.Read()));
+    // weston puts the first window of its session at the top-left whatever
+    // it asks: the game's second start tells.
+    if (atTheTopLeft) {
+        QVERIFY(desktop.StartGame(PipstackProgram()));
+        QVERIFY2(GameWindow(desktop, env, true), "no game window at the first start");
+        desktop.StopGame();
+        QVERIFY(WaitUntil(
+            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+    }
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    const TWindowId window = GameWindow(desktop, env, true);
+    QVERIFY2(window, "no game window");
+    QRect outer;
+    if (atTheTopLeft) {
+        // weston reports no decoration: the game's whole client area is the
+        // outer size, and weston's frame, its shadow included, stands where asked.
+        QVERIFY2(WaitUntil([&] {
+                     outer = OuterOf(env, window);
+                     return outer.size() == MaxOuter;
+                 }),
+                 qPrintable(QStringLiteral("outer %1").arg(Describe(outer))));
+        const quint64 frame = TopLevelOf(env, window);
+        QVERIFY2(
+            WaitUntil([&] {
+                const QRect at = OuterOf(env, frame);
+                return at.topLeft() == QPoint(0, 0);
+            }),
+            qPrintable(QStringLiteral("weston's frame at %1").arg(Describe(OuterOf(env, frame)))));
+        QTest::qWait(1500);
+        QString why;
+        const QList<QRect> shown =
+            ShownFrames(Changes(watch.Read()), frame, OuterOf(env, frame), why);
+        QVERIFY2(!shown.isEmpty(), qPrintable(why));
+        QStringList seen;
+        for (const QRect& at : shown) {
+            seen << Describe(at);
+            QVERIFY2(at.topLeft() == QPoint(0, 0),
+                     qPrintable(QStringLiteral("weston's frame: %1").arg(seen.join(", "))));
+        }
+    } else {
+        QVERIFY2(WaitUntil([&] {
+                     outer = OuterOf(env, window);
+                     return outer.width() > 1 && outer.height() > 1;
+                 }),
+                 "the window was never shown");
+        QTest::qWait(1500);
+    }
+    QVERIFY2(!watch.Read().contains(QLatin1String("_NET_REQUEST_FRAME_EXTENTS")),
+             "the decoration was asked for");
 }
 
 QTEST_GUILESS_MAIN(E2eFirstFrame)
