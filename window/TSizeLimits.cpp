@@ -404,6 +404,30 @@ void TSizeLimits::RunPendingShow()
     std::exchange(PendingShow, {})();
 }
 
+void TSizeLimits::HoldWithinLimits(QSize Size)
+{
+    // Qt keeps the widget at its limits and draws nothing past them, and no
+    // state tells the game to fall back: the window is asked back to the
+    // limits where it stands, as a drag past them stops there. Not fought
+    // for against a window manager that keeps it so.
+    if (!Manager.MaximisesWithoutState() || !Window->isVisible() ||
+        (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
+    const QSize max = DeviceSize(MaxOuter) - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
+    if (Size.width() <= max.width() && Size.height() <= max.height()) {
+        PastLimitRequests = 0;
+        return;
+    }
+    if (++PastLimitRequests > MaxHeldPlacements) return;
+    const QSize within = Size.boundedTo(max);
+    const uint32_t values[] = {uint32_t(within.width()), uint32_t(within.height())};
+    xcb_configure_window(X11Connection(), static_cast<xcb_window_t>(Window->internalWinId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(X11Connection());
+}
+
 void TSizeLimits::ReadWindowManagerSoon()
 {
     // One that takes the screen sets several properties of the root in turn.
@@ -488,6 +512,12 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
         static_cast<const xcb_map_notify_event_t*>(Message)->window == Window->internalWinId()) {
         AwaitingMap = false;
         ApplySoon();
+        return false;
+    }
+    if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(Message);
+        if (configure->window == Window->internalWinId())
+            HoldWithinLimits(QSize(configure->width, configure->height));
         return false;
     }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;

@@ -88,6 +88,9 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     void DropStandIn();
     void RunPendingShow();
     void ReadWindowManagerSoon();
+    // The window manager made the window Size (the screen's pixels) in the
+    // normal state; past the limits it is asked back within them.
+    void HoldWithinLimits(QSize Size);
 
     QWidget* Window;
     QSize MinOuter;
@@ -95,6 +98,7 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     TWindowManager Manager;
     bool ApplyQueued = false;
     bool ManagerReadQueued = false;
+    int PastLimitRequests = 0;
     bool Reported = false;
     std::function<void()> PendingShow;
     uint32_t StandIn = 0;

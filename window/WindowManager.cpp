@@ -44,6 +44,11 @@ bool TWindowManager::RefusesMaximisePastLimits() const
     return Running && Name == QLatin1String("Xfwm4");
 }
 
+bool TWindowManager::MaximisesWithoutState() const
+{
+    return Running && Name == QLatin1String("Weston WM");
+}
+
 bool TWindowManager::ReportsDecoration() const
 {
     return Running && Supported.contains(QLatin1String("_NET_FRAME_EXTENTS"));

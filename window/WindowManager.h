@@ -26,6 +26,9 @@ struct TWindowManager {
     // Refuses to maximise a window whose size limits are smaller than the
     // screen, from its own Maximise button and from a request alike (xfwm4).
     bool RefusesMaximisePastLimits() const;
+    // Maximises a window from its own button past its limits without saying
+    // so in _NET_WM_STATE (weston's X11 window manager).
+    bool MaximisesWithoutState() const;
     // The decoration, in the screen's pixels, that one which answers no
     // request gives a window in the normal state, until it reports it: the
     // first frame is sized by it, never past the limits.

@@ -84,7 +84,8 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale, int 
     }
     ServerStarted = StartServer();
     if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
-    if (ServerStarted && Compositor == TCompositor::WestonNested) {
+    if (ServerStarted && (Compositor == TCompositor::WestonNested ||
+                          Compositor == TCompositor::WestonNestedXWayland)) {
         // weston's X11 back end takes the pointer's place only when it enters
         // its window, and after that moves its own pointer by how far the X
         // pointer moves: the pointer waits below weston's window, so that
@@ -110,7 +111,10 @@ bool TDesktop::StartServer()
     // server never does that while its session runs.
     ServerLog = std::make_unique<QTemporaryFile>();
     if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
-    const int below = Compositor == TCompositor::WestonNested ? BelowWeston : 0;
+    const int below =
+        Compositor == TCompositor::WestonNested || Compositor == TCompositor::WestonNestedXWayland
+            ? BelowWeston
+            : 0;
     const QString screen =
         QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height() + below);
     QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1")};
@@ -147,7 +151,8 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonNested)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
-    if (Compositor == TCompositor::WestonXWayland)
+    if (Compositor == TCompositor::WestonXWayland ||
+        Compositor == TCompositor::WestonNestedXWayland)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter")
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::SwayHeadless)
@@ -272,7 +277,8 @@ bool TDesktop::StartKWin()
 bool TDesktop::StartWeston()
 {
     // Pixman draws the output, and --debug offers the screenshooter.
-    const bool nested = Compositor == TCompositor::WestonNested;
+    const bool nested =
+        Compositor == TCompositor::WestonNested || Compositor == TCompositor::WestonNestedXWayland;
     QStringList args{nested ? QStringLiteral("--backend=x11-backend.so")
                             : QStringLiteral("--backend=headless-backend.so"),
                      QStringLiteral("--socket=wayland-pipstack"),
@@ -282,7 +288,8 @@ bool TDesktop::StartWeston()
                      QStringLiteral("--width=%1").arg(ScreenWidth),
                      QStringLiteral("--height=%1").arg(ScreenHeight),
                      QStringLiteral("--scale=%1").arg(OutputScale)};
-    const bool withX = Compositor == TCompositor::WestonXWayland;
+    const bool withX = Compositor == TCompositor::WestonXWayland ||
+                       Compositor == TCompositor::WestonNestedXWayland;
     if (withX) args << QStringLiteral("--xwayland");
     return StartCompositor(QStringLiteral("weston"), args, [this, withX] {
         // The shell client draws the background and panel once it has started.

@@ -36,6 +36,9 @@ enum class TCompositor {
     // weston's X11 back end in the X server: its output in an X window
     // there, which takes the X server's input, so Qt's drawn frame can be clicked.
     WestonNested,
+    // weston's X11 back end with its XWayland display: the game as under
+    // WestonXWayland, weston's frame clicked through the X server's input.
+    WestonNestedXWayland,
     // weston headless with its XWayland display, where the game runs as an
     // X11 client under weston's own X11 window manager, as a weston session with
     // --xwayland offers it.

@@ -43,6 +43,8 @@ void TestWindowManager::expectationsFollowTheAnnouncement_data()
     QTest::addColumn<bool>("reports");
     // Refuses to maximise a window whose limits are smaller than the screen.
     QTest::addColumn<bool>("refuses");
+    // Maximises a window past its limits without stating it.
+    QTest::addColumn<bool>("stateless");
     // The decoration the first frame is sized by where none is answered.
     QTest::addColumn<QMargins>("untilReported");
     const QStringList both{QStringLiteral("_NET_REQUEST_FRAME_EXTENTS"),
@@ -50,39 +52,39 @@ void TestWindowManager::expectationsFollowTheAnnouncement_data()
     const QStringList reportOnly{QStringLiteral("_NET_FRAME_EXTENTS")};
     const QMargins fluxboxTheme(1, 20, 1, 4);
     const QMargins highestTitleBar(0, 48, 0, 0);
-    QTest::newRow("openbox") << true << "Openbox" << both << true << true << true << false
+    QTest::newRow("openbox") << true << "Openbox" << both << true << true << true << false << false
                              << fluxboxTheme;
     QTest::newRow("metacity") << true << "Metacity" << both << false << true << true << false
-                              << fluxboxTheme;
-    QTest::newRow("xfwm4") << true << "Xfwm4" << both << false << true << true << true
+                              << false << fluxboxTheme;
+    QTest::newRow("xfwm4") << true << "Xfwm4" << both << false << true << true << true << false
                            << fluxboxTheme;
     QTest::newRow("mutter") << true << "Mutter (Muffin)" << both << false << true << true << false
-                            << fluxboxTheme;
+                            << false << fluxboxTheme;
     QTest::newRow("GNOME Shell") << true << "GNOME Shell" << both << false << true << true << false
-                                 << fluxboxTheme;
+                                 << false << fluxboxTheme;
     // KWin offers only the report, and answers no request either.
     QTest::newRow("KWin") << true << "KWin" << reportOnly << false << false << true << false
-                          << highestTitleBar;
+                          << false << highestTitleBar;
     QTest::newRow("KWin, should it offer the request")
-        << true << "KWin" << both << false << false << true << false << highestTitleBar;
+        << true << "KWin" << both << false << false << true << false << false << highestTitleBar;
     // It offers the request and never answers it.
     QTest::newRow("fluxbox") << true << "Fluxbox" << both << false << false << true << false
+                             << false << fluxboxTheme;
+    QTest::newRow("unknown") << true << "Somewm" << both << false << false << true << false << false
                              << fluxboxTheme;
-    QTest::newRow("unknown") << true << "Somewm" << both << false << false << true << false
-                             << fluxboxTheme;
-    QTest::newRow("openbox without the request")
-        << true << "Openbox" << reportOnly << true << false << true << false << fluxboxTheme;
+    QTest::newRow("openbox without the request") << true << "Openbox" << reportOnly << true << false
+                                                 << true << false << false << fluxboxTheme;
     // weston's X11 window manager reports no decoration: its frame window's
     // shadow is none.
     QTest::newRow("weston") << true << "Weston WM" << QStringList() << false << false << false
-                            << false << fluxboxTheme;
+                            << false << true << fluxboxTheme;
     // A window manager gone leaves its name nowhere: nothing is expected.
     QTest::newRow("none") << false << QString() << QStringList() << false << false << false << false
-                          << fluxboxTheme;
+                          << false << fluxboxTheme;
     QTest::newRow("openbox, ended")
-        << false << "Openbox" << both << false << false << false << false << fluxboxTheme;
+        << false << "Openbox" << both << false << false << false << false << false << fluxboxTheme;
     QTest::newRow("KWin, ended") << false << "KWin" << both << false << false << false << false
-                                 << fluxboxTheme;
+                                 << false << fluxboxTheme;
 }
 
 void TestWindowManager::expectationsFollowTheAnnouncement()
@@ -98,6 +100,7 @@ void TestWindowManager::expectationsFollowTheAnnouncement()
     QTEST(manager.AnswersDecorationRequest(), "answers");
     QTEST(manager.ReportsDecoration(), "reports");
     QTEST(manager.RefusesMaximisePastLimits(), "refuses");
+    QTEST(manager.MaximisesWithoutState(), "stateless");
     QTEST(manager.DecorationUntilReported(), "untilReported");
 }
 
