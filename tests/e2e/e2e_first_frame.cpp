@@ -203,12 +203,13 @@ bool SettlesAt(const QProcessEnvironment& Env, TWindowId Window, const QRect& Wa
 // it is now around Outer. Empty, with the reason in Seen, where it never
 // changed.
 QList<QRect> ShownFrames(const QList<TChange>& Changes, quint64 Frame, const QRect& Outer,
-                         QString& Seen)
+                         QString& Seen, bool CreatedInPlace = false)
 {
-    // weston creates its frame window at its place and size, and keeps it.
-    const auto placed = [](const TChange& Change) {
+    // weston creates its frame window at its place and size, and keeps it;
+    // mutter creates its own anywhere and places it once mapped.
+    const auto placed = [CreatedInPlace](const TChange& Change) {
         return Change.Kind == QLatin1String("ConfigureNotify") ||
-               Change.Kind == QLatin1String("CreateNotify");
+               (CreatedInPlace && Change.Kind == QLatin1String("CreateNotify"));
     };
     QRect frameNow;
     for (const TChange& change : Changes)
@@ -481,7 +482,7 @@ void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
         QTest::qWait(1500);
         QString why;
         const QList<QRect> shown =
-            ShownFrames(Changes(watch.Read()), frame, OuterOf(env, frame), why);
+            ShownFrames(Changes(watch.Read()), frame, OuterOf(env, frame), why, true);
         QVERIFY2(!shown.isEmpty(), qPrintable(why));
         QStringList seen;
         for (const QRect& at : shown) {
