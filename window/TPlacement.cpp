@@ -148,9 +148,7 @@ bool TPlacement::MaximisedWithinLimits() const
 {
     if (Limits->WindowManager().HonoursLimitsWhenMaximised()) return true;
     // Elsewhere the window stands where a maximised one should, or falls back there.
-    const QRect outer = Outer();
-    return outer.topLeft() == FallbackOuter().topLeft() && outer.width() <= MaxOuter.width() &&
-           outer.height() <= MaxOuter.height();
+    return Limits->StandsWithin(FallbackOuter());
 }
 
 void TPlacement::FallBack()

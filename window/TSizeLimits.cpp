@@ -72,6 +72,18 @@ QRect TSizeLimits::Outer() const
     return Window->geometry().marginsAdded(Decoration());
 }
 
+bool TSizeLimits::StandsWithin(const QRect& Place) const
+{
+    QRect outer = Outer();
+    QRect place = Place;
+    if (X11Connection() && Window->windowHandle()) {
+        outer = DeviceOuter(DeviceDecoration());
+        place = DeviceRect(Place);
+    }
+    return outer.topLeft() == place.topLeft() && outer.width() <= place.width() &&
+           outer.height() <= place.height();
+}
+
 void TSizeLimits::Apply()
 {
     // A window that is not shown has no decoration yet; a window manager that

@@ -28,6 +28,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
 
     // The outer rectangle as the window system has it now.
     QRect Outer() const;
+    // The window stands by its decoration's corner at Place's and is no
+    // larger than Place, as the X server has it: Qt keeps the widget within
+    // its limits where a window manager makes the window larger.
+    bool StandsWithin(const QRect& Place) const;
     void Apply();
     // Places the decoration's corner at Outer's and sizes the window so that
     // its decoration, as the window manager gives or will give it, fits Outer.
