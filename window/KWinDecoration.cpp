@@ -62,7 +62,7 @@ int KWinDpi()
     if (XServerIsXWayland()) return 96;
     xcb_connection_t* connection = X11Connection();
     if (!connection) return 96;
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_screen_t* screen = X11Screen();
     uint8_t format = 0;
     const QByteArray resources = PropertyBytes(
         connection, screen->root, Atom(connection, "RESOURCE_MANAGER"), XCB_ATOM_STRING, format);

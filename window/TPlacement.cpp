@@ -1,6 +1,5 @@
 #include "TPlacement.h"
 
-#include "KWinDecoration.h"
 #include "WindowSystem.h"
 #include "Xcb.h"
 
@@ -14,28 +13,26 @@
 
 #include <cstdlib>
 
-namespace {
-
-// Left, top, right, bottom, in the screen's pixels: the decoration of a
-// window manager that never answers the request, until it reports it.
-// fluxbox's default theme exactly; under KWin Breeze's where it can be known,
-// else Breeze's without side borders under the highest title bar likely, for
-// a first frame never past the limits.
-QMargins UnansweredDecorationGuess(const TWindowManager& Manager)
-{
-    if (Manager.Name == QLatin1String("KWin"))
-        return KWinDecoration().value_or(QMargins(0, 48, 0, 0));
-    return QMargins(1, 20, 1, 4);
-}
-
-} // namespace
-
 TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect ANormalOuter)
     : QObject(AWindow), Window(AWindow), MinOuter(AMinOuter), MaxOuter(AMaxOuter),
       NormalOuter(ANormalOuter), Limits(new TSizeLimits(AWindow, AMinOuter, AMaxOuter))
 {
     Window->installEventFilter(this);
     if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
+    connect(Limits, &TSizeLimits::WindowManagerChanged, this, &TPlacement::FollowWindowManager);
+}
+
+void TPlacement::FollowWindowManager()
+{
+    if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
+    // Maximised where the one before kept the limits: where the new one does
+    // not, the window stands where it would have at start under it. One that
+    // maximises it past the limits only later is caught as the player's
+    // Maximise is.
+    if (Started && !FallBackPending && Window->isMaximized() && !MaximisedWithinLimits()) {
+        FallBackPending = true;
+        QTimer::singleShot(0, this, [this] { FallBack(); });
+    }
 }
 
 TPlacement::~TPlacement()
@@ -46,20 +43,14 @@ TPlacement::~TPlacement()
 void TPlacement::WatchMaximiseRequests()
 {
     xcb_connection_t* connection = X11Connection();
-    if (!connection) return;
+    if (!connection || WatchingMaximiseRequests) return;
+    WatchingMaximiseRequests = true;
     StateAtom = Atom(connection, "_NET_WM_STATE");
     MaximisedAtoms[0] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT");
     MaximisedAtoms[1] = Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ");
     // A request goes to the root window for the window manager, and to every
-    // client that watches the root's children; Qt's own mask there is kept.
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-        connection, xcb_get_window_attributes(connection, root), nullptr);
-    const uint32_t mask =
-        (attributes ? attributes->your_event_mask : 0) | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    std::free(attributes);
-    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(connection);
+    // client that watches the root's children.
+    WatchRoot(XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
@@ -103,40 +94,41 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
     // within its limits, as the window manager does that is asked first.
     const bool platformPlaces = CurrentWindowSystem() == TWindowSystem::Other;
     if (manager.HonoursLimitsWhenMaximised() || platformPlaces) {
-        Limits->WhenDecorationKnown(
-            [this, done] {
-                // Placed by the decoration of the normal state, for when the
-                // player restores the window.
-                Limits->PlaceOuter(NormalOuter);
-                Limits->WhenMaximisedDecorationKnown([this, done] {
-                    Window->showMaximized();
-                    done();
-                });
-            },
-            manager.AnswersDecorationRequest());
+        Limits->WhenDecorationKnown([this, done] {
+            // Placed by the decoration of the normal state, for when the
+            // player restores the window.
+            Limits->PlaceOuter(NormalOuter);
+            Limits->WhenMaximisedDecorationKnown([this, done] {
+                Window->showMaximized();
+                done();
+            });
+        });
         return;
     }
     // Decided before the window is ever shown, so that its first frame is its
     // last: a maximised window there would stand past the limits until moved.
     if (!manager.ReportsDecoration() || manager.AnswersDecorationRequest()) {
-        Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); }, true);
+        Limits->WhenDecorationKnown([this, done] { ShowInFallbackPlace(done); });
         return;
     }
-    // A window manager that never answers the request (fluxbox, KWin) reports
-    // the decoration once it manages the window. Until then the window stands
-    // by its decoration's corner (the window manager keeps that corner where
-    // asked, whatever its decoration) at the size a guess of the decoration
-    // gives; with another decoration it takes its exact size then, without
-    // moving.
+    // A window manager that never answers the request reports the
+    // decoration once it manages the window. Until then the window stands by
+    // its decoration's corner (the window manager keeps that corner where
+    // asked, whatever its decoration) at the size the decoration it is
+    // expected to give leaves; with another decoration it takes its exact
+    // size then, without moving.
     const QRect outer = FallbackOuter();
-    Limits->PlaceByAssumedDecoration(outer, UnansweredDecorationGuess(manager));
+    Limits->PlaceByAssumedDecoration(outer, manager.DecorationUntilReported());
     Window->show();
-    Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); }, false);
+    Limits->WhenDecorationKnown([this, outer] { Limits->HoldOuter(outer); });
     done();
 }
 
 void TPlacement::ShowInFallbackPlace(const std::function<void()>& Shown)
 {
+    // Qt asks for the place given only of a window that exists already;
+    // elsewhere weston's window manager puts it where it likes.
+    Window->winId();
     // These become the normal bounds too, so that a later restore keeps them;
     // only a window manager may still move the window while it settles.
     if (Limits->WindowManager().Running)
@@ -156,9 +148,7 @@ bool TPlacement::MaximisedWithinLimits() const
 {
     if (Limits->WindowManager().HonoursLimitsWhenMaximised()) return true;
     // Elsewhere the window stands where a maximised one should, or falls back there.
-    const QRect outer = Outer();
-    return outer.topLeft() == FallbackOuter().topLeft() && outer.width() <= MaxOuter.width() &&
-           outer.height() <= MaxOuter.height();
+    return Limits->StandsWithin(FallbackOuter());
 }
 
 void TPlacement::FallBack()

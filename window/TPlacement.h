@@ -45,6 +45,8 @@ class TPlacement : public QObject, public QAbstractNativeEventFilter {
     // Where the window manager refuses to maximise the window, a request to
     // maximise it (a pager's, a task bar's) takes it to the fallback place.
     void WatchMaximiseRequests();
+    // Another window manager takes the window on as it stands, state and all.
+    void FollowWindowManager();
 
     QWidget* Window;
     QSize MinOuter;
@@ -53,6 +55,7 @@ class TPlacement : public QObject, public QAbstractNativeEventFilter {
     TSizeLimits* Limits;
     bool Started = false;
     bool FallBackPending = false;
+    bool WatchingMaximiseRequests = false;
     uint32_t StateAtom = 0;
     uint32_t MaximisedAtoms[2] = {0, 0};
 };

@@ -41,7 +41,11 @@ TSizeLimits::TSizeLimits(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter)
       Manager(CurrentWindowManager())
 {
     Window->installEventFilter(this);
-    if (X11Connection()) QCoreApplication::instance()->installNativeEventFilter(this);
+    if (X11Connection()) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        // A window manager that takes the screen names itself on the root.
+        WatchRoot(XCB_EVENT_MASK_PROPERTY_CHANGE);
+    }
     Apply();
 }
 
@@ -66,6 +70,18 @@ QMargins TSizeLimits::Decoration() const
 QRect TSizeLimits::Outer() const
 {
     return Window->geometry().marginsAdded(Decoration());
+}
+
+bool TSizeLimits::StandsWithin(const QRect& Place) const
+{
+    QRect outer = Outer();
+    QRect place = Place;
+    if (X11Connection() && Window->windowHandle()) {
+        outer = DeviceOuter(DeviceDecoration());
+        place = DeviceRect(Place);
+    }
+    return outer.topLeft() == place.topLeft() && outer.width() <= place.width() &&
+           outer.height() <= place.height();
 }
 
 void TSizeLimits::Apply()
@@ -166,7 +182,7 @@ QRect TSizeLimits::DeviceOuter(const QMargins& Decoration) const
 {
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     xcb_get_geometry_reply_t* size =
         xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
     xcb_translate_coordinates_reply_t* place = xcb_translate_coordinates_reply(
@@ -289,14 +305,19 @@ void TSizeLimits::HoldOuter(const QRect& AOuter)
     HeldSince.start();
 }
 
-void TSizeLimits::WhenDecorationKnown(std::function<void()> Show, bool Ask)
+void TSizeLimits::WhenDecorationKnown(std::function<void()> Show)
 {
     PendingShow = std::move(Show);
-    if (Reported || !X11Connection() || !Manager.Running) {
+    // One that reports no decoration (weston's, sway's) is never waited for,
+    // nor one that answers no request before the window is shown: it
+    // reports only once it manages the window.
+    const bool ask = X11Connection() && Manager.AnswersDecorationRequest();
+    if (Reported || !X11Connection() || !Manager.ReportsDecoration() ||
+        (!ask && !Window->isVisible())) {
         RunPendingShow();
         return;
     }
-    if (Ask) RequestDecoration();
+    if (ask) RequestDecoration();
     QTimer::singleShot(DecorationRequestTimeoutMs, this, [this] { RunPendingShow(); });
 }
 
@@ -312,7 +333,7 @@ void TSizeLimits::WhenMaximisedDecorationKnown(std::function<void()> Show)
     // to be maximised as one (openbox does), which would take the game's
     // normal bounds. The stand-in is decorated as the window is.
     xcb_connection_t* connection = X11Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     const auto window = static_cast<xcb_window_t>(Window->winId());
     StandIn = xcb_generate_id(connection);
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -377,7 +398,7 @@ bool TSizeLimits::DecorationKnown() const
 void TSizeLimits::RequestDecoration(uint32_t Of)
 {
     xcb_connection_t* connection = X11Connection();
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
@@ -393,6 +414,47 @@ void TSizeLimits::RunPendingShow()
 {
     if (!PendingShow) return;
     std::exchange(PendingShow, {})();
+}
+
+void TSizeLimits::HoldWithinLimits(QSize Size)
+{
+    // Qt keeps the widget at its limits and draws nothing past them, and no
+    // state tells the game to fall back: the window is asked back to the
+    // limits where it stands, as a drag past them stops there. Not fought
+    // for against a window manager that keeps it so.
+    if (!Manager.MaximisesWithoutState() || !Window->isVisible() ||
+        (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
+    const QSize max = DeviceSize(MaxOuter) - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
+    if (Size.width() <= max.width() && Size.height() <= max.height()) {
+        PastLimitRequests = 0;
+        return;
+    }
+    if (++PastLimitRequests > MaxHeldPlacements) return;
+    const QSize within = Size.boundedTo(max);
+    const uint32_t values[] = {uint32_t(within.width()), uint32_t(within.height())};
+    xcb_configure_window(X11Connection(), static_cast<xcb_window_t>(Window->internalWinId()),
+                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(X11Connection());
+}
+
+void TSizeLimits::ReadWindowManagerSoon()
+{
+    // One that takes the screen sets several properties of the root in turn.
+    if (ManagerReadQueued) return;
+    ManagerReadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        ManagerReadQueued = false;
+        TWindowManager now = CurrentWindowManager();
+        // One that has ended leaves the root naming it until the next takes
+        // the screen, and the window is kept as it stands meanwhile.
+        if (!now.Running || now == Manager) return;
+        Manager = std::move(now);
+        Apply();
+        emit WindowManagerChanged();
+    });
 }
 
 void TSizeLimits::ApplySoon()
@@ -464,8 +526,18 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
         ApplySoon();
         return false;
     }
+    if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(Message);
+        if (configure->window == Window->internalWinId())
+            HoldWithinLimits(QSize(configure->width, configure->height));
+        return false;
+    }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* notify = static_cast<const xcb_property_notify_event_t*>(Message);
+    static const xcb_atom_t check = Atom(X11Connection(), "_NET_SUPPORTING_WM_CHECK");
+    static const xcb_atom_t supported = Atom(X11Connection(), "_NET_SUPPORTED");
+    if (notify->window == X11Root() && (notify->atom == check || notify->atom == supported))
+        ReadWindowManagerSoon();
     if (StandIn && notify->window == StandIn && notify->atom == FrameExtentsAtom())
         TakeStandInDecoration();
     if (notify->window == Window->internalWinId() && notify->atom == FrameExtentsAtom()) {

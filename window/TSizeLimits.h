@@ -28,6 +28,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
 
     // The outer rectangle as the window system has it now.
     QRect Outer() const;
+    // The window stands by its decoration's corner at Place's and is no
+    // larger than Place, as the X server has it: Qt keeps the widget within
+    // its limits where a window manager makes the window larger.
+    bool StandsWithin(const QRect& Place) const;
     void Apply();
     // Places the decoration's corner at Outer's and sizes the window so that
     // its decoration, as the window manager gives or will give it, fits Outer.
@@ -46,15 +50,19 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // Runs Show once the window manager has told the decoration it will give
     // the window in the normal state, so that the window can be placed by its
     // outer rectangle before it is ever shown. Asks only a window manager
-    // known to answer; otherwise Show runs once the decoration is reported,
-    // or at once where none is asked for.
-    void WhenDecorationKnown(std::function<void()> Show, bool Ask);
+    // known to answer; otherwise Show runs once a shown window's decoration
+    // is reported, and at once where none can come.
+    void WhenDecorationKnown(std::function<void()> Show);
     // Runs Show once the window manager has told the decoration it will give
     // the window maximised, so that the limits of a window shown maximised
     // hold it from its first frame; at once where none is asked for.
     void WhenMaximisedDecorationKnown(std::function<void()> Show);
     // The decoration has been reported for the window.
     bool DecorationKnown() const;
+
+  signals:
+    // Another window manager has taken the screen: WindowManager() names it.
+    void WindowManagerChanged();
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -83,12 +91,18 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     void TakeStandInDecoration();
     void DropStandIn();
     void RunPendingShow();
+    void ReadWindowManagerSoon();
+    // The window manager made the window Size (the screen's pixels) in the
+    // normal state; past the limits it is asked back within them.
+    void HoldWithinLimits(QSize Size);
 
     QWidget* Window;
     QSize MinOuter;
     QSize MaxOuter;
     TWindowManager Manager;
     bool ApplyQueued = false;
+    bool ManagerReadQueued = false;
+    int PastLimitRequests = 0;
     bool Reported = false;
     std::function<void()> PendingShow;
     uint32_t StandIn = 0;

@@ -1,4 +1,6 @@
 #include "WindowManager.h"
+
+#include "KWinDecoration.h"
 #include "Xcb.h"
 
 #include <QGuiApplication>
@@ -42,9 +44,24 @@ bool TWindowManager::RefusesMaximisePastLimits() const
     return Running && Name == QLatin1String("Xfwm4");
 }
 
+bool TWindowManager::MaximisesWithoutState() const
+{
+    return Running && Name == QLatin1String("Weston WM");
+}
+
 bool TWindowManager::ReportsDecoration() const
 {
     return Running && Supported.contains(QLatin1String("_NET_FRAME_EXTENTS"));
+}
+
+QMargins TWindowManager::DecorationUntilReported() const
+{
+    // Under KWin Breeze's where it can be known, else Breeze's without side
+    // borders under the highest title bar likely; elsewhere fluxbox's
+    // default theme exactly.
+    if (Running && Name == QLatin1String("KWin"))
+        return KWinDecoration().value_or(QMargins(0, 48, 0, 0));
+    return QMargins(1, 20, 1, 4);
 }
 
 TWindowManager CurrentWindowManager()
@@ -52,7 +69,7 @@ TWindowManager CurrentWindowManager()
     TWindowManager manager;
     xcb_connection_t* connection = X11Connection();
     if (!connection) return manager;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_window_t root = X11Root();
     const xcb_atom_t check = Atom(connection, "_NET_SUPPORTING_WM_CHECK");
     const xcb_window_t wm = CheckWindow(connection, root, check);
     // A window manager that has ended leaves the root's property behind: its

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QMargins>
 #include <QString>
 #include <QStringList>
 
 // What an X11 window manager announces of itself (the window named by the
 // root's _NET_SUPPORTING_WM_CHECK, its _NET_WM_NAME, the root's _NET_SUPPORTED),
 // and what the game may expect of it, read before the window is first mapped.
+// What each window manager does is known here alone: placement asks only
+// about what it can expect.
 struct TWindowManager {
     bool Running = false;
     QString Name;
@@ -23,6 +26,15 @@ struct TWindowManager {
     // Refuses to maximise a window whose size limits are smaller than the
     // screen, from its own Maximise button and from a request alike (xfwm4).
     bool RefusesMaximisePastLimits() const;
+    // Maximises a window from its own button past its limits without saying
+    // so in _NET_WM_STATE (weston's X11 window manager).
+    bool MaximisesWithoutState() const;
+    // The decoration, in the screen's pixels, that one which answers no
+    // request gives a window in the normal state, until it reports it: the
+    // first frame is sized by it, never past the limits.
+    QMargins DecorationUntilReported() const;
+
+    bool operator==(const TWindowManager&) const = default;
 };
 
 // The window manager of the X display the application runs on; not running

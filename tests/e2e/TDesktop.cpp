@@ -66,8 +66,9 @@ bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Envi
         TimeoutMs);
 }
 
-TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
-    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenSize(Screen)
+TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale, int AScreenNumber)
+    : Compositor(ACompositor), OutputScale(AOutputScale), ScreenNumber(AScreenNumber),
+      ScreenSize(Screen)
 {
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland) {
         ServerStarted = true;
@@ -83,7 +84,8 @@ TDesktop::TDesktop(TCompositor ACompositor, QSize Screen, int AOutputScale)
     }
     ServerStarted = StartServer();
     if (ServerStarted && Compositor == TCompositor::MutterNested) CompositorStarted = StartMutter();
-    if (ServerStarted && Compositor == TCompositor::WestonNested) {
+    if (ServerStarted && (Compositor == TCompositor::WestonNested ||
+                          Compositor == TCompositor::WestonNestedXWayland)) {
         // weston's X11 back end takes the pointer's place only when it enters
         // its window, and after that moves its own pointer by how far the X
         // pointer moves: the pointer waits below weston's window, so that
@@ -109,13 +111,18 @@ bool TDesktop::StartServer()
     // server never does that while its session runs.
     ServerLog = std::make_unique<QTemporaryFile>();
     if (ServerLog->open()) Server.setStandardErrorFile(ServerLog->fileName());
-    const int below = Compositor == TCompositor::WestonNested ? BelowWeston : 0;
+    const int below =
+        Compositor == TCompositor::WestonNested || Compositor == TCompositor::WestonNestedXWayland
+            ? BelowWeston
+            : 0;
     const QString screen =
         QStringLiteral("%1x%2x24").arg(ScreenSize.width()).arg(ScreenSize.height() + below);
+    QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1")};
+    for (int number = 0; number <= ScreenNumber; ++number)
+        args << QStringLiteral("-screen") << QString::number(number) << screen;
     Server.start(QStringLiteral("Xvfb"),
-                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                  QStringLiteral("-br"), QStringLiteral("-noreset")});
+                 args + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                    QStringLiteral("-br"), QStringLiteral("-noreset")});
     if (!Server.waitForStarted(StartLimitMs)) return false;
     QByteArray number;
     QElapsedTimer timer;
@@ -131,7 +138,8 @@ bool TDesktop::StartServer()
                  StartLimitMs / 1000, number.constData(), ServerLog->readAll().constData());
         return false;
     }
-    DisplayName = QStringLiteral(":%1").arg(n);
+    DisplayName = ScreenNumber == 0 ? QStringLiteral(":%1").arg(n)
+                                    : QStringLiteral(":%1.%2").arg(n).arg(ScreenNumber);
     return true;
 }
 
@@ -143,7 +151,8 @@ QString TDesktop::MissingProgram(TCompositor Compositor)
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonNested)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter");
-    if (Compositor == TCompositor::WestonXWayland)
+    if (Compositor == TCompositor::WestonXWayland ||
+        Compositor == TCompositor::WestonNestedXWayland)
         programs << QStringLiteral("weston") << QStringLiteral("weston-screenshooter")
                  << QStringLiteral("Xwayland");
     if (Compositor == TCompositor::SwayHeadless)
@@ -268,7 +277,8 @@ bool TDesktop::StartKWin()
 bool TDesktop::StartWeston()
 {
     // Pixman draws the output, and --debug offers the screenshooter.
-    const bool nested = Compositor == TCompositor::WestonNested;
+    const bool nested =
+        Compositor == TCompositor::WestonNested || Compositor == TCompositor::WestonNestedXWayland;
     QStringList args{nested ? QStringLiteral("--backend=x11-backend.so")
                             : QStringLiteral("--backend=headless-backend.so"),
                      QStringLiteral("--socket=wayland-pipstack"),
@@ -278,7 +288,8 @@ bool TDesktop::StartWeston()
                      QStringLiteral("--width=%1").arg(ScreenWidth),
                      QStringLiteral("--height=%1").arg(ScreenHeight),
                      QStringLiteral("--scale=%1").arg(OutputScale)};
-    const bool withX = Compositor == TCompositor::WestonXWayland;
+    const bool withX = Compositor == TCompositor::WestonXWayland ||
+                       Compositor == TCompositor::WestonNestedXWayland;
     if (withX) args << QStringLiteral("--xwayland");
     return StartCompositor(QStringLiteral("weston"), args, [this, withX] {
         // The shell client draws the background and panel once it has started.
@@ -354,14 +365,7 @@ void TDesktop::StopCompositor()
 TDesktop::~TDesktop()
 {
     StopGame();
-    if (WindowManager.state() != QProcess::NotRunning) {
-        EndChildren(WindowManager);
-        WindowManager.terminate();
-        if (!WindowManager.waitForFinished(3000)) {
-            WindowManager.kill();
-            WindowManager.waitForFinished(2000);
-        }
-    }
+    StopWindowManager();
     StopCompositor();
     if (Server.state() != QProcess::NotRunning) {
         Server.terminate();
@@ -370,6 +374,30 @@ TDesktop::~TDesktop()
             Server.waitForFinished(2000);
         }
     }
+}
+
+void TDesktop::StopWindowManager()
+{
+    if (WindowManager.state() == QProcess::NotRunning) return;
+    EndChildren(WindowManager);
+    WindowManager.terminate();
+    if (!WindowManager.waitForFinished(3000)) {
+        WindowManager.kill();
+        WindowManager.waitForFinished(2000);
+    }
+}
+
+bool TDesktop::ReplaceWindowManager(const QString& Name)
+{
+    // The root keeps naming the check window of the one that ended.
+    const auto check = [this] {
+        return Properties(0, {QStringLiteral("_NET_SUPPORTING_WM_CHECK")}).trimmed();
+    };
+    const QString ended = check();
+    StopWindowManager();
+    return StartWindowManager(Name) &&
+           WaitUntil([&] { return check() != ended || Ended(WindowManager); }, StartLimitMs) &&
+           !Ended(WindowManager);
 }
 
 void TDesktop::AddSettingsFile(const QString& Name, const QByteArray& Text)

@@ -36,6 +36,9 @@ enum class TCompositor {
     // weston's X11 back end in the X server: its output in an X window
     // there, which takes the X server's input, so Qt's drawn frame can be clicked.
     WestonNested,
+    // weston's X11 back end with its XWayland display: the game as under
+    // WestonXWayland, weston's frame clicked through the X server's input.
+    WestonNestedXWayland,
     // weston headless with its XWayland display, where the game runs as an
     // X11 client under weston's own X11 window manager, as a weston session with
     // --xwayland offers it.
@@ -63,8 +66,11 @@ class TDesktop {
 
     // Screen: the X server's screen size, for a screen smaller than the usual one.
     // OutputScale: weston's output scale, device pixels to each of the screen's.
+    // ScreenNumber: the X screen everything stands on, the last of as many
+    // alike (a display of two screens where 1).
     explicit TDesktop(TCompositor ACompositor = TCompositor::None,
-                      QSize Screen = QSize(ScreenWidth, ScreenHeight), int AOutputScale = 1);
+                      QSize Screen = QSize(ScreenWidth, ScreenHeight), int AOutputScale = 1,
+                      int AScreenNumber = 0);
     ~TDesktop();
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
@@ -72,6 +78,9 @@ class TDesktop {
     bool Started() const { return ServerStarted && CompositorStarted; }
     QString Display() const { return DisplayName; }
 
+    // Ends the window manager started, as a player ending it would, and
+    // starts Name in its place.
+    bool ReplaceWindowManager(const QString& Name);
     // Starts a window manager (openbox with its default configuration, not the
     // user's own, unless told another; i3 tiling with a bare one) and waits
     // until it manages the screen.
@@ -156,10 +165,12 @@ class TDesktop {
     QImage WestonScreenshot() const;
     QImage SwayScreenshot() const;
     void StopCompositor();
+    void StopWindowManager();
     QProcessEnvironment CompositorEnvironment() const;
 
     TCompositor Compositor;
     int OutputScale = 1;
+    int ScreenNumber = 0;
     QSize ScreenSize;
     std::unique_ptr<QTemporaryDir> RuntimeDir;
     std::unique_ptr<QProcess> CompositorProcess;

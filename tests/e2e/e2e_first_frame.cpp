@@ -1,5 +1,7 @@
 #include "TDesktop.h"
 
+Q_DECLARE_METATYPE(TCompositor)
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -12,6 +14,10 @@ class E2eFirstFrame : public QObject {
   private slots:
     void theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data();
     void theWindowNeverStandsPastItsLimitsNorMovesOnceShown();
+    void onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits_data();
+    void onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits();
+    void aWindowManagerThatReportsNoDecorationIsNeverAskedForIt_data();
+    void aWindowManagerThatReportsNoDecorationIsNeverAskedForIt();
 };
 
 namespace {
@@ -20,7 +26,7 @@ namespace {
 const QSize MaxOuter(650, 440);
 
 struct TChange {
-    QString Kind; // ConfigureNotify, MapNotify, ReparentNotify
+    QString Kind; // CreateNotify, ConfigureNotify, MapNotify, ReparentNotify
     quint64 Window = 0;
     quint64 Parent = 0;
     QRect Rect; // with the border
@@ -113,6 +119,129 @@ QString Describe(const QRect& R)
     return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
 }
 
+// Every change of a child of the root, from before the game's spawn on.
+class TRootWatch {
+  public:
+    explicit TRootWatch(const QProcessEnvironment& AEnv) : Env(AEnv)
+    {
+        Watch.setProcessEnvironment(Env);
+        Watch.setProcessChannelMode(QProcess::MergedChannels);
+        Watch.start(QStringLiteral("stdbuf"),
+                    {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-root"),
+                     QStringLiteral("-event"), QStringLiteral("substructure"),
+                     QStringLiteral("-event"), QStringLiteral("property")});
+    }
+    ~TRootWatch()
+    {
+        Watch.kill();
+        Watch.waitForFinished(2000);
+    }
+    // Listening once it reports a change of the root's own.
+    bool Listening()
+    {
+        return Watch.waitForStarted(5000) && WaitUntil([&] {
+                   Run(Env, QStringLiteral("xprop"),
+                       {QStringLiteral("-root"), QStringLiteral("-f"),
+                        QStringLiteral("PIPSTACK_WATCH"), QStringLiteral("8s"),
+                        QStringLiteral("-set"), QStringLiteral("PIPSTACK_WATCH"),
+                        QStringLiteral("1")});
+                   return Read().contains(QLatin1String("PIPSTACK_WATCH"));
+               });
+    }
+    const QString& Read()
+    {
+        Watch.waitForReadyRead(50);
+        Log += QString::fromLocal8Bit(Watch.readAll());
+        return Log;
+    }
+
+  private:
+    QProcessEnvironment Env;
+    QProcess Watch;
+    QString Log;
+};
+
+// The game's window on the display; under XWayland Qt makes a second, never
+// mapped window of the same name: the game's is the larger.
+TWindowId GameWindow(const TDesktop& Desktop, const QProcessEnvironment& Env, bool XWayland)
+{
+    TWindowId window = 0;
+    WaitUntil([&] {
+        const QList<TWindowId> found =
+            XWayland ? Desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))
+                     : Desktop.FindWindows(QStringLiteral("^Pipstack$"));
+        int largest = 1;
+        for (const TWindowId candidate : found) {
+            const QSize size = OuterOf(Env, candidate).size();
+            if (size.width() * size.height() > largest) {
+                largest = size.width() * size.height();
+                window = candidate;
+            }
+        }
+        return window != 0;
+    });
+    return window;
+}
+
+// Waits until the window stands at Want in the state asked for; Outer is
+// what was seen last.
+bool SettlesAt(const QProcessEnvironment& Env, TWindowId Window, const QRect& Want, bool Maximised,
+               QRect& Outer)
+{
+    return WaitUntil([&] {
+        Outer = OuterOf(Env, Window);
+        const QString states =
+            Run(Env, QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(Window), QStringLiteral("_NET_WM_STATE")});
+        return Outer == Want && states.contains(QLatin1String("MAXIMIZED_VERT")) == Maximised;
+    });
+}
+
+// The places and sizes the decoration window Frame gave the window on screen
+// from its map on, as the player sees them: what of it lies outside the
+// decoration reported (invisible borders for resizing) is taken to stay as
+// it is now around Outer. Empty, with the reason in Seen, where it never
+// changed.
+QList<QRect> ShownFrames(const QList<TChange>& Changes, quint64 Frame, const QRect& Outer,
+                         QString& Seen, bool CreatedInPlace = false)
+{
+    // weston creates its frame window at its place and size, and keeps it;
+    // mutter creates its own anywhere and places it once mapped.
+    const auto placed = [CreatedInPlace](const TChange& Change) {
+        return Change.Kind == QLatin1String("ConfigureNotify") ||
+               (CreatedInPlace && Change.Kind == QLatin1String("CreateNotify"));
+    };
+    QRect frameNow;
+    for (const TChange& change : Changes)
+        if (placed(change) && change.Window == Frame) frameNow = change.Rect;
+    if (!frameNow.isValid()) {
+        Seen = QStringLiteral("no change of the decoration window 0x%1 seen").arg(Frame, 0, 16);
+        return {};
+    }
+    const QMargins invisible(Outer.left() - frameNow.left(), Outer.top() - frameNow.top(),
+                             frameNow.right() - Outer.right(), frameNow.bottom() - Outer.bottom());
+    bool mapped = false;
+    bool configured = false;
+    QRect current;
+    QList<QRect> shown;
+    for (const TChange& change : Changes) {
+        if (change.Window != Frame) continue;
+        if (change.Rect.isValid()) current = change.Rect;
+        // mutter and KWin map their decoration window before they give it a
+        // place and size (KWin: at 1 x 1) and composite nothing of it until then.
+        if (placed(change) && change.Rect.width() > 1 && change.Rect.height() > 1)
+            configured = true;
+        if (change.Kind == QLatin1String("MapNotify")) mapped = true;
+        if (!mapped || !configured ||
+            (change.Kind != QLatin1String("MapNotify") &&
+             change.Kind != QLatin1String("ConfigureNotify")))
+            continue;
+        shown << current.marginsRemoved(invisible);
+    }
+    if (!mapped) Seen = QStringLiteral("the decoration window was never mapped");
+    return mapped ? shown : QList<QRect>();
+}
+
 } // namespace
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
@@ -189,108 +318,35 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
     QProcessEnvironment env = underCompositor ? desktop.GameEnvironment() : desktop.Environment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
-    // Every change of a child of the root, from before the spawn on.
-    QProcess watch;
-    watch.setProcessEnvironment(env);
-    watch.setProcessChannelMode(QProcess::MergedChannels);
-    watch.start(QStringLiteral("stdbuf"),
-                {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-root"),
-                 QStringLiteral("-event"), QStringLiteral("substructure"), QStringLiteral("-event"),
-                 QStringLiteral("property")});
-    QVERIFY(watch.waitForStarted(5000));
-    QString log;
-    auto read = [&] {
-        watch.waitForReadyRead(50);
-        log += QString::fromLocal8Bit(watch.readAll());
-        return log;
-    };
-    // Listening once it reports a change of the root's own.
-    QVERIFY2(WaitUntil([&] {
-                 Run(env, QStringLiteral("xprop"),
-                     {QStringLiteral("-root"), QStringLiteral("-f"),
-                      QStringLiteral("PIPSTACK_WATCH"), QStringLiteral("8s"),
-                      QStringLiteral("-set"), QStringLiteral("PIPSTACK_WATCH"),
-                      QStringLiteral("1")});
-                 return read().contains(QLatin1String("PIPSTACK_WATCH"));
-             }),
-             qPrintable(QStringLiteral("xev reports nothing: ") + log));
+    TRootWatch watch(env);
+    QVERIFY2(watch.Listening(), qPrintable(QStringLiteral("xev reports nothing: ") + watch.Read()));
 
     QVERIFY(desktop.StartGame(PipstackProgram(), QString(), gameEnvironment));
-    // Qt makes a second, never mapped window of the same name under XWayland:
-    // the game's is the larger.
-    TWindowId window = 0;
-    QVERIFY2(WaitUntil([&] {
-                 const QList<TWindowId> found =
-                     underCompositor ? desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$"))
-                                     : desktop.FindWindows(QStringLiteral("^Pipstack$"));
-                 int largest = 1;
-                 for (const TWindowId candidate : found) {
-                     const QSize size = OuterOf(env, candidate).size();
-                     if (size.width() * size.height() > largest) {
-                         largest = size.width() * size.height();
-                         window = candidate;
-                     }
-                 }
-                 return window != 0;
-             }),
-             "no game window");
+    const TWindowId window = GameWindow(desktop, env, underCompositor);
+    QVERIFY2(window, "no game window");
     // Settled at its last place and size: at the top-left at the largest size.
     QRect outer;
-    const bool settled = WaitUntil([&] {
-        outer = OuterOf(env, window);
-        const QString states =
-            Run(env, QStringLiteral("xprop"),
-                {QStringLiteral("-id"), QString::number(window), QStringLiteral("_NET_WM_STATE")});
-        return outer == QRect(QPoint(0, 0), maxOuter) &&
-               states.contains(QLatin1String("MAXIMIZED_VERT")) == maximised;
-    });
-    QVERIFY2(settled, qPrintable(QStringLiteral("last seen: outer %1").arg(Describe(outer))));
+    QVERIFY2(SettlesAt(env, window, QRect(QPoint(0, 0), maxOuter), maximised, outer),
+             qPrintable(QStringLiteral("last seen: outer %1").arg(Describe(outer))));
     // Anything the window manager or the game still does comes now.
     QTest::qWait(1500);
-    read();
 
     // The decoration window is the game's window's ancestor among the root's
-    // children (KWin puts a window of its own between them); what of it lies
-    // outside the decoration reported (invisible borders for resizing) stays
-    // as it is now.
-    const QList<TChange> changes = Changes(log);
-    const quint64 frame = TopLevelOf(env, window);
-    QRect frameNow;
-    for (const TChange& change : changes)
-        if (change.Kind == QLatin1String("ConfigureNotify") && change.Window == frame)
-            frameNow = change.Rect;
-    QVERIFY2(frameNow.isValid(), qPrintable(QStringLiteral("no change of the decoration window "
-                                                           "0x%1 seen")
-                                                .arg(frame, 0, 16)));
-    const QMargins invisible(outer.left() - frameNow.left(), outer.top() - frameNow.top(),
-                             frameNow.right() - outer.right(), frameNow.bottom() - outer.bottom());
-    bool mapped = false;
-    bool configured = false;
+    // children (KWin puts a window of its own between them).
+    QString why;
+    const QList<QRect> shown =
+        ShownFrames(Changes(watch.Read()), TopLevelOf(env, window), outer, why);
+    QVERIFY2(!shown.isEmpty(), qPrintable(why));
     bool resized = false;
-    QRect current;
     QStringList seen;
-    for (const TChange& change : changes) {
-        if (change.Window != frame) continue;
-        if (change.Rect.isValid()) current = change.Rect;
-        // mutter and KWin map their decoration window before they give it a
-        // place and size (KWin: at 1 x 1) and composite nothing of it until then.
-        if (change.Kind == QLatin1String("ConfigureNotify") && change.Rect.width() > 1 &&
-            change.Rect.height() > 1)
-            configured = true;
-        if (change.Kind == QLatin1String("MapNotify")) mapped = true;
-        if (!mapped || !configured ||
-            (change.Kind != QLatin1String("MapNotify") &&
-             change.Kind != QLatin1String("ConfigureNotify")))
-            continue;
-        const QRect shown = current.marginsRemoved(invisible);
-        seen << change.Kind.left(3) + QLatin1Char(' ') + Describe(shown);
-        QVERIFY2(shown.width() <= maxOuter.width() && shown.height() <= maxOuter.height(),
+    for (const QRect& frame : shown) {
+        seen << Describe(frame);
+        QVERIFY2(frame.width() <= maxOuter.width() && frame.height() <= maxOuter.height(),
                  qPrintable(QStringLiteral("past the limits once shown: %1").arg(seen.join(", "))));
-        QVERIFY2(shown.topLeft() == outer.topLeft(),
+        QVERIFY2(frame.topLeft() == outer.topLeft(),
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
-        resized = resized || shown.size() != outer.size();
+        resized = resized || frame.size() != outer.size();
     }
-    QVERIFY2(mapped, "the decoration window was never mapped");
     // Qt 6.4 tells the window manager a window scaled by 2 may only be
     // sized by two pixels at a time, and KWin and openbox take the window on
     // by those hints, before the game can give its own: under a title bar of
@@ -300,8 +356,150 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
         (windowManager == QLatin1String("kwin_x11") || windowManager == QLatin1String("openbox")))
         QEXPECT_FAIL("", "the window manager sizes the window by Qt's hints first", Continue);
     QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
-    watch.kill();
-    watch.waitForFinished(2000);
+}
+
+void E2eFirstFrame::onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits_data()
+{
+    // The X screen the game stands on, and the window manager that takes
+    // openbox's place while the game runs.
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("replacement");
+    QTest::newRow("screen 1 of a display of two") << 1 << QString();
+    // Both make a maximised window as large as the screen.
+    QTest::newRow("openbox replaced by metacity") << 0 << QStringLiteral("metacity");
+    QTest::newRow("openbox replaced by fluxbox") << 0 << QStringLiteral("fluxbox");
+}
+
+void E2eFirstFrame::onAnyScreenAndUnderANewWindowManagerTheWindowStandsWithinItsLimits()
+{
+    QFETCH(int, screen);
+    QFETCH(QString, replacement);
+    TDesktop desktop(TCompositor::None, QSize(TDesktop::ScreenWidth, TDesktop::ScreenHeight), 1,
+                     screen);
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QVERIFY2(desktop.StartWindowManager(), "openbox did not take the screen");
+    const QProcessEnvironment env = desktop.Environment();
+    TRootWatch watch(env);
+    QVERIFY2(watch.Listening(), qPrintable(QStringLiteral("xev reports nothing: ") + watch.Read()));
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    const TWindowId window = GameWindow(desktop, env, false);
+    QVERIFY2(window, "no game window");
+    // Under openbox maximised at the largest size, from the first frame on.
+    const QRect largest(QPoint(0, 0), MaxOuter);
+    QRect outer;
+    QVERIFY2(SettlesAt(env, window, largest, true, outer),
+             qPrintable(QStringLiteral("under openbox: outer %1").arg(Describe(outer))));
+    QTest::qWait(1500);
+    QString why;
+    QList<QRect> shown = ShownFrames(Changes(watch.Read()), TopLevelOf(env, window), outer, why);
+    QVERIFY2(!shown.isEmpty(), qPrintable(why));
+    QStringList seen;
+    for (const QRect& frame : std::as_const(shown)) {
+        seen << Describe(frame);
+        QVERIFY2(frame == largest,
+                 qPrintable(QStringLiteral("under openbox: %1").arg(seen.join(", "))));
+    }
+    if (replacement.isEmpty()) return;
+
+    // Taken on by the new one as it stands, maximised: the window stands as
+    // it would have at start under it, in the normal state at the top-left,
+    // and stays there.
+    const qsizetype before = watch.Read().size();
+    QVERIFY2(desktop.ReplaceWindowManager(replacement),
+             qPrintable(replacement + " did not take the screen"));
+    QVERIFY2(SettlesAt(env, window, largest, false, outer),
+             qPrintable(QStringLiteral("under %1: outer %2").arg(replacement, Describe(outer))));
+    const qsizetype settled = watch.Read().size();
+    QTest::qWait(1500);
+    const quint64 frame = TopLevelOf(env, window);
+    shown = ShownFrames(Changes(watch.Read().mid(before)), frame, outer, why);
+    QVERIFY2(!shown.isEmpty(), qPrintable(why));
+    QVERIFY2(shown.last() == largest,
+             qPrintable(QStringLiteral("under %1: %2").arg(replacement, Describe(shown.last()))));
+    // What changed once it had settled.
+    seen.clear();
+    for (const TChange& change : Changes(watch.Read().mid(settled)))
+        if (change.Window == frame && change.Kind == QLatin1String("ConfigureNotify"))
+            seen << Describe(change.Rect);
+    QVERIFY2(SettlesAt(env, window, largest, false, outer),
+             qPrintable(QStringLiteral("later under %1: outer %2, the frame %3")
+                            .arg(replacement, Describe(outer), seen.join(", "))));
+}
+
+void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt_data()
+{
+    // Neither lists _NET_REQUEST_FRAME_EXTENTS nor _NET_FRAME_EXTENTS in
+    // _NET_SUPPORTED: an answer that cannot come is not waited for either.
+    QTest::addColumn<TCompositor>("compositor");
+    // weston puts its frame where the window asks; sway tiles.
+    QTest::addColumn<bool>("atTheTopLeft");
+    QTest::newRow("weston through XWayland") << TCompositor::WestonXWayland << true;
+    QTest::newRow("sway through XWayland") << TCompositor::SwayHeadless << false;
+}
+
+void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
+{
+    QFETCH(TCompositor, compositor);
+    QFETCH(bool, atTheTopLeft);
+    if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
+        QSKIP(qPrintable(missing + " is missing"));
+    TDesktop desktop(compositor);
+    QVERIFY2(desktop.Started(), qPrintable(desktop.CompositorLog()));
+    QProcessEnvironment env = desktop.GameEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The request goes to the root, where every client listening for its
+    // children's changes is told of it too.
+    TRootWatch watch(env);
+    QVERIFY2(watch.Listening(), qPrintable(QStringLiteral("xev reports nothing: ") + watch.Read()));
+    // weston puts the first window of its session at the top-left whatever
+    // it asks: the game's second start tells.
+    if (atTheTopLeft) {
+        QVERIFY(desktop.StartGame(PipstackProgram()));
+        QVERIFY2(GameWindow(desktop, env, true), "no game window at the first start");
+        desktop.StopGame();
+        QVERIFY(WaitUntil(
+            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+    }
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    const TWindowId window = GameWindow(desktop, env, true);
+    QVERIFY2(window, "no game window");
+    QRect outer;
+    if (atTheTopLeft) {
+        // weston reports no decoration: the game's whole client area is the
+        // outer size, and weston's frame, its shadow included, stands where asked.
+        QVERIFY2(WaitUntil([&] {
+                     outer = OuterOf(env, window);
+                     return outer.size() == MaxOuter;
+                 }),
+                 qPrintable(QStringLiteral("outer %1").arg(Describe(outer))));
+        const quint64 frame = TopLevelOf(env, window);
+        QVERIFY2(
+            WaitUntil([&] {
+                const QRect at = OuterOf(env, frame);
+                return at.topLeft() == QPoint(0, 0);
+            }),
+            qPrintable(QStringLiteral("weston's frame at %1").arg(Describe(OuterOf(env, frame)))));
+        QTest::qWait(1500);
+        QString why;
+        const QList<QRect> shown =
+            ShownFrames(Changes(watch.Read()), frame, OuterOf(env, frame), why, true);
+        QVERIFY2(!shown.isEmpty(), qPrintable(why));
+        QStringList seen;
+        for (const QRect& at : shown) {
+            seen << Describe(at);
+            QVERIFY2(at.topLeft() == QPoint(0, 0),
+                     qPrintable(QStringLiteral("weston's frame: %1").arg(seen.join(", "))));
+        }
+    } else {
+        QVERIFY2(WaitUntil([&] {
+                     outer = OuterOf(env, window);
+                     return outer.width() > 1 && outer.height() > 1;
+                 }),
+                 "the window was never shown");
+        QTest::qWait(1500);
+    }
+    QVERIFY2(!watch.Read().contains(QLatin1String("_NET_REQUEST_FRAME_EXTENTS")),
+             "the decoration was asked for");
 }
 
 QTEST_GUILESS_MAIN(E2eFirstFrame)

@@ -88,6 +88,8 @@ class E2eTiling : public QObject {
   private slots:
     void theTilePastTheBoardStaysGreenAfterTheRecordsDialog_data();
     void theTilePastTheBoardStaysGreenAfterTheRecordsDialog();
+    void theGameMenuOpensBelowTheMenuBar_data();
+    void theGameMenuOpensBelowTheMenuBar();
 };
 
 void E2eTiling::theTilePastTheBoardStaysGreenAfterTheRecordsDialog_data()
@@ -181,6 +183,66 @@ void E2eTiling::theTilePastTheBoardStaysGreenAfterTheRecordsDialog()
     const QImage after = desk.Screenshot();
     QCOMPARE(ReadCells(after, board), HomeCells());
     QCOMPARE(ClientRect(desk, main), client);
+}
+
+void E2eTiling::theGameMenuOpensBelowTheMenuBar_data()
+{
+    QTest::addColumn<TCompositor>("compositor");
+    QTest::newRow("i3") << TCompositor::None;
+    QTest::newRow("sway, XWayland") << TCompositor::SwayHeadless;
+}
+
+void E2eTiling::theGameMenuOpensBelowTheMenuBar()
+{
+    // Where the game believes its window stands, there its menus open.
+    QFETCH(TCompositor, compositor);
+    if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
+        QSKIP(qPrintable(missing + QStringLiteral(" is not installed")));
+    TDesktop desk(compositor);
+    QVERIFY2(desk.Started(),
+             qPrintable(QStringLiteral("the desktop did not start: ") + desk.CompositorLog()));
+    if (compositor == TCompositor::None)
+        QVERIFY2(desk.StartWindowManager(QStringLiteral("i3")), "i3 did not start");
+    QVERIFY(desk.StartGame(PipstackProgram()));
+    const TWindowId main = WaitForWindow(desk, QStringLiteral("^Pipstack$"));
+    QVERIFY2(main != 0, "the game's window never came up");
+    QRect client;
+    QVERIFY(WaitUntil([&] {
+        client = ClientRect(desk, main);
+        return client.width() > 650 && client.height() > 440;
+    }));
+    // The menu bar ends where the board's background begins.
+    TGameWindow board;
+    QVERIFY2(desk.WaitFor([&](const QImage& s) {
+        board = FindBoard(s);
+        return board.Valid() && ReadCells(s, board) == HomeCells();
+    }),
+             "the whole solved board never showed");
+    QVERIFY(WaitUntil([&] { return desk.FocusedWindow() == main; }));
+    const QList<TWindowId> before = desk.FindWindows(QStringLiteral(".*"));
+    desk.Click(QPoint(client.x() + 15, (client.y() + board.ClientOrigin.y()) / 2));
+    QRect menu;
+    QVERIFY2(WaitUntil([&] {
+                 for (const TWindowId id : desk.FindWindows(QStringLiteral(".*")))
+                     if (!before.contains(id) && (menu = ClientRect(desk, id)).height() > 40)
+                         return true;
+                 return false;
+             }),
+             "a click on Game opened no menu");
+    // A bare Qt window with the same limits, placed at the top-left before
+    // and after it is shown, opens its menu below its bar there.
+    if (compositor == TCompositor::SwayHeadless)
+        QEXPECT_FAIL("",
+                     "Qt in the game takes the window for the place it had before sway tiled it",
+                     Continue);
+    QVERIFY2(menu.top() >= board.ClientOrigin.y() - 1 && menu.top() <= board.ClientOrigin.y() + 2 &&
+                 menu.left() >= client.left() && menu.left() < client.left() + 20,
+             qPrintable(QStringLiteral("the menu stands at %1 under the menu bar %2,%3 to %4")
+                            .arg(Describe(menu))
+                            .arg(client.x())
+                            .arg(client.y())
+                            .arg(board.ClientOrigin.y())));
+    desk.Key(QStringLiteral("Escape"));
 }
 
 QTEST_GUILESS_MAIN(E2eTiling)

@@ -6,6 +6,8 @@
 #include "Colors.h"
 #include "Layout.h"
 
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 
@@ -188,6 +190,7 @@ class E2eWayland : public QObject {
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
     void underWestonQtsMaximiseButtonLeavesTheWindowAtItsLimit();
     void underWestonWithXWaylandTheWholeBoardShows();
+    void underWestonWithXWaylandItsMaximiseButtonLeavesTheWindowWithinItsLimits();
     void underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels();
 };
 
@@ -466,6 +469,95 @@ void E2eWayland::underWestonWithXWaylandTheWholeBoardShows()
         QVERIFY(WaitUntil(
             [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
     }
+}
+
+void E2eWayland::underWestonWithXWaylandItsMaximiseButtonLeavesTheWindowWithinItsLimits()
+{
+    // weston's own Maximise makes an X11 window as large as the screen and
+    // says so in no _NET_WM_STATE: the game holds its limits all the same.
+    START_DESKTOP(desktop, TCompositor::WestonNestedXWayland);
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    QProcessEnvironment env = desktop.GameEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // The client area on the XWayland display, which weston's output shows
+    // at the X server's top-left.
+    const auto client = [&](TWindowId Window) {
+        QProcess info;
+        info.setProcessEnvironment(env);
+        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
+        info.waitForFinished(10000);
+        const QString text = QString::fromUtf8(info.readAllStandardOutput());
+        const auto value = [&](const char* Key) {
+            const QRegularExpression re(QStringLiteral("%1\\s+(-?\\d+)").arg(QLatin1String(Key)));
+            return re.match(text).captured(1).toInt();
+        };
+        return QRect(value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
+                     value("Width:"), value("Height:"));
+    };
+    TWindowId window = 0;
+    QRect at;
+    QVERIFY2(WaitUntil([&] {
+                 for (const TWindowId id :
+                      desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")))
+                     if ((at = client(id)).size() == QSize(650, 440)) window = id;
+                 return window != 0;
+             }),
+             "no game window of 650 x 440");
+    QTest::qWait(500);
+    at = client(window);
+    // weston's Maximise button: 50 pixels left of its frame's right edge,
+    // which is 6 right of the client area, 14 above the client area.
+    const QPoint maximise(at.right() + 1 + 6 - 50, at.top() - 14);
+    QProcess watch;
+    watch.setProcessEnvironment(env);
+    watch.setProcessChannelMode(QProcess::MergedChannels);
+    watch.start(QStringLiteral("stdbuf"),
+                {QStringLiteral("-oL"), QStringLiteral("xev"), QStringLiteral("-id"),
+                 QString::number(window), QStringLiteral("-event"), QStringLiteral("structure")});
+    QVERIFY(watch.waitForStarted(5000));
+    QTest::qWait(300);
+    // weston takes the pointer's place as it enters its window.
+    desktop.Run({QStringLiteral("mousemove"), QStringLiteral("300"), QStringLiteral("300")});
+    QThread::msleep(200);
+    desktop.Click(maximise);
+    // weston makes it as large as the screen first, too briefly to be seen
+    // by polling: every change of the client area is watched.
+    QString changes;
+    QVERIFY2(WaitUntil([&] {
+                 watch.waitForReadyRead(50);
+                 changes += QString::fromLocal8Bit(watch.readAll());
+                 static const QRegularExpression larger(QStringLiteral(
+                     "ConfigureNotify.*\\n.*width (6[5-9][1-9]|[7-9]\\d\\d|\\d{4,})"));
+                 return larger.match(changes).hasMatch();
+             }),
+             qPrintable(QStringLiteral("Maximise at %1,%2 did nothing: %3")
+                            .arg(maximise.x())
+                            .arg(maximise.y())
+                            .arg(changes)));
+    QRect seen;
+    QVERIFY2(WaitUntil([&] {
+                 seen = client(window);
+                 return seen.size() == QSize(650, 440);
+             }),
+             qPrintable(QStringLiteral("after Maximise: %1,%2 %3 x %4")
+                            .arg(seen.x())
+                            .arg(seen.y())
+                            .arg(seen.width())
+                            .arg(seen.height())));
+    // And stays so, its title bar on the screen, the whole board drawn.
+    QTest::qWait(1500);
+    seen = client(window);
+    QCOMPARE(seen.size(), QSize(650, 440));
+    QVERIFY2(seen.top() - 14 >= 0 && seen.left() >= 0,
+             qPrintable(QStringLiteral("at %1,%2").arg(seen.x()).arg(seen.y())));
+    TGameWindow board;
+    QVERIFY(desktop.WaitFor([&](const QImage& s) {
+        board = FindBoard(s);
+        return board.Valid() && ReadCells(s, board) == HomeCells() &&
+               ClientSize(s, board).width() == 650;
+    }));
+    watch.kill();
+    watch.waitForFinished(2000);
 }
 
 void E2eWayland::underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels()

@@ -213,6 +213,8 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft_data()
     QTest::addColumn<bool>("shrunkFirst");
     QTest::newRow("metacity") << QStringLiteral("metacity") << false;
     QTest::newRow("metacity, made smaller first") << QStringLiteral("metacity") << true;
+    // fluxbox too; its decoration loses the border while maximised.
+    QTest::newRow("fluxbox") << QStringLiteral("fluxbox") << false;
     // KWin keeps the limits, but centres the maximised window.
     QTest::newRow("KWin") << QStringLiteral("kwin_x11") << false;
     QTest::newRow("KWin, made smaller first") << QStringLiteral("kwin_x11") << true;
