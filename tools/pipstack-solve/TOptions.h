@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ struct TOptions {
 };
 
 extern const char* const Usage;
+
+// The longest input line read: a position is 31 short numbers, and a longer
+// line is refused at once rather than held.
+constexpr std::size_t LineLimit = 1000;
 
 // The options of Arguments (program name excluded), or what is wrong with them.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& Arguments,
