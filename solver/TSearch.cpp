@@ -5,6 +5,7 @@
 #include "Position.h"
 #include "TDetourGraph.h"
 #include "TQuickBound.h"
+#include "TReach.h"
 
 #include <algorithm>
 #include <array>
@@ -181,6 +182,8 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             }
         }
         Nodes[current].Closed = true;
+        // A dead end leads nowhere: closed, it is never searched beyond.
+        if (ReachShowsLost(cells)) continue;
         const int g = Nodes[current].G + 1;
         const std::size_t count = Expand(current, cells, children.data());
 

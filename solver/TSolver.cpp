@@ -1,6 +1,7 @@
 #include "TSolver.h"
 
 #include "TDetourGraph.h"
+#include "TReach.h"
 #include "TSearch.h"
 
 #include <algorithm>
@@ -65,6 +66,12 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
         return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
     };
     TSolution solution;
+    if (ReachShowsLost(Cells)) {
+        solution.Verdict = TVerdict::Unsolvable;
+        solution.States = 1;
+        solution.Elapsed = elapsed();
+        return solution;
+    }
     {
         TSearch quick(QuickGWeight, QuickHWeight, 0);
         const TFirst first = FirstSolution(quick, Cells, Budget, start);
@@ -90,13 +97,15 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
 
     const int length = static_cast<int>(solution.Moves.size());
     solution.ProvenShortest = LowerBound(Cells) == length;
-    if (!solution.ProvenShortest && Budget.SeekShortest && solution.States < Budget.States) {
+    if (!solution.ProvenShortest && Budget.SeekShortest) {
         // A* below the length in hand: it either finds a shorter solution, which
         // is then a shortest one, or runs dry, which proves the one in hand.
+        // The first search has let go of its positions, so this one may hold
+        // as many.
         TSearch exact(1, 1, length);
         exact.StopWhen(Budget.Stop);
         exact.Start(Cells);
-        const TOutcome outcome = exact.Run(Budget.States - solution.States, start + Budget.Time);
+        const TOutcome outcome = exact.Run(Budget.States, start + Budget.Time);
         solution.States += exact.States();
         if (outcome == TOutcome::Found) solution.Moves = exact.Path();
         solution.ProvenShortest = outcome == TOutcome::Found || outcome == TOutcome::Exhausted;

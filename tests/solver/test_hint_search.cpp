@@ -153,10 +153,10 @@ void TestHintSearch::aStopEndsTheSearchWithoutAnAnswer()
 void TestHintSearch::aSearchHoldsAtMostItsMemory_data()
 {
     QTest::addColumn<TCells>("cells");
-    // The whole budget over kinds, then a search over positions.
-    QTest::newRow("the lost deal 774") << SeededDeal(774);
-    // Undecided: every stage runs to its limit, the deal's question too.
-    QTest::newRow("the undecided deal 140") << SeededDeal(140);
+    // Lost, shown so by a search of a quarter of a million positions.
+    QTest::newRow("the lost deal 404") << SeededDeal(404);
+    // Undecided: the search runs to the end of its budget.
+    QTest::newRow("the undecided deal 125") << SeededDeal(125);
 }
 
 void TestHintSearch::aSearchHoldsAtMostItsMemory()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TSolver.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,8 +12,8 @@
 struct TOptions {
     std::optional<std::uint32_t> Seed;
     std::optional<std::uint32_t> Deals;
-    std::chrono::milliseconds Time{1000};
-    std::uint64_t States = 4'000'000;
+    std::chrono::milliseconds Time = DecideTime;
+    std::uint64_t States = DecideStates;
     bool First = false;
     bool PrintDeal = false;
     bool Verbose = false;
