@@ -19,6 +19,8 @@ constexpr TMask Bit(int Cell)
 // 0 for none) and, for each tile or emptiness there, the tiles it takes.
 struct TRuleTable {
     std::array<int, CellCount + 1> Look{};
+    // The cells that look at each cell.
+    std::array<TMask, CellCount + 1> Watchers{};
     // [target][home cell of the tile looked at, 0 for empty] -> mask of home cells taken
     std::array<std::array<TMask, TileCount + 1>, CellCount + 1> Takes{};
 
@@ -34,6 +36,7 @@ struct TRuleTable {
                     empty[d] = EmptyCell;
                 const int waits = ::Takes(empty, c).WaitsFor;
                 if (waits != 0) t.Look[c] = waits;
+                if (t.Look[c] != 0) t.Watchers[t.Look[c]] |= Bit(c);
                 for (int u = 0; u <= TileCount; ++u) {
                     TCells cells = empty;
                     if (t.Look[c] != 0) cells[t.Look[c]] = u == 0 ? EmptyCell : homes.Value[u];
@@ -71,28 +74,34 @@ TReach::TReach(const TCells& Cells)
     TMask home = 0;
     for (int t = 1; t <= TileCount; ++t)
         home |= Reach[t] & Bit(t) ? Bit(t) : 0;
-    for (bool changed = true; changed && home != AllTiles;) {
-        changed = false;
-        for (TMask m = empty; m != 0; m &= m - 1) {
-            const int c = std::countr_zero(m) + 1;
-            const int look = rule.Look[c];
-            // The tiles this empty cell may take, from what may stand where it looks.
-            TMask takes = look == 0 || (empty & Bit(look)) ? rule.Takes[c][0] : 0;
-            if (look != 0) {
-                for (TMask u = standers[look]; u != 0; u &= u - 1)
-                    takes |= rule.Takes[c][std::countr_zero(u) + 1];
-            }
-            takes &= ~standers[c];
-            if (takes == 0) continue;
-            changed = true;
-            standers[c] |= takes;
-            if (c <= TileCount && (takes & Bit(c))) home |= Bit(c);
-            for (TMask k = takes; k != 0; k &= k - 1) {
-                const int t = std::countr_zero(k) + 1;
-                // The tile may move, so it may leave every cell it may stand in.
-                Reach[t] |= Bit(c);
-                empty |= Reach[t];
-            }
+    // Each empty cell is looked at again only when what it may take can have
+    // grown: it has just become one that may be empty, or what may stand where
+    // it looks has grown.
+    TMask dirty = empty;
+    while (dirty != 0 && home != AllTiles) {
+        const int c = std::countr_zero(dirty) + 1;
+        dirty &= dirty - 1;
+        const int look = rule.Look[c];
+        TMask takes = look == 0 || (empty & Bit(look)) ? rule.Takes[c][0] : 0;
+        if (look != 0) {
+            for (TMask u = standers[look]; u != 0; u &= u - 1)
+                takes |= rule.Takes[c][std::countr_zero(u) + 1];
+        }
+        takes &= ~standers[c];
+        if (takes == 0) continue;
+        standers[c] |= takes;
+        dirty |= rule.Watchers[c] & empty;
+        if (c <= TileCount && (takes & Bit(c))) home |= Bit(c);
+        for (TMask k = takes; k != 0; k &= k - 1) {
+            const int t = std::countr_zero(k) + 1;
+            // The tile may move, so it may leave every cell it may stand in.
+            Reach[t] |= Bit(c);
+            const TMask freed = Reach[t] & ~empty;
+            if (freed == 0) continue;
+            empty |= freed;
+            dirty |= freed;
+            for (TMask f = freed; f != 0; f &= f - 1)
+                dirty |= rule.Watchers[std::countr_zero(f) + 1] & empty;
         }
     }
     Stuck = AllTiles & ~home;
