@@ -1,6 +1,7 @@
 #include "TReach.h"
 
 #include "HomeTable.h"
+#include "Kinds.h"
 #include "MoveRule.h"
 
 #include <bit>
@@ -105,6 +106,21 @@ TReach::TReach(const TCells& Cells)
         }
     }
     Stuck = AllTiles & ~home;
+}
+
+bool TReach::LostOverKinds() const
+{
+    // Stuck is set only when the fixed point ran to its end, so Reach is whole.
+    const THomeTable& homes = THomeTable::Get();
+    for (TMask m = Stuck; m != 0; m &= m - 1) {
+        const int h = std::countr_zero(m) + 1;
+        const int kind = KindOf(homes.Value[h]);
+        bool reached = false;
+        for (int u = 1; u <= TileCount && !reached; ++u)
+            reached = KindOf(homes.Value[u]) == kind && (Reach[u] & Bit(h));
+        if (!reached) return true;
+    }
+    return false;
 }
 
 bool ReachShowsLost(const TCells& Cells)

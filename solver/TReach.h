@@ -23,6 +23,12 @@ class TReach {
     // No position reachable from Cells is solved.
     bool Lost() const { return Stuck != 0; }
 
+    // No position reachable from Cells holds a tile of the right kind (see
+    // Kinds.h) in every cell: some home is out of reach of its whole kind.
+    // Unlike Lost, this holds alike for every position that differs from
+    // Cells by exchanges within kinds, which a sorted position stands for.
+    bool LostOverKinds() const;
+
   private:
     std::array<std::uint32_t, TileCount + 1> Reach{};
     std::uint32_t Stuck = 0;

@@ -195,8 +195,11 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             }
         }
         Nodes[current].Closed = true;
-        // A dead end leads nowhere: closed, it is never searched beyond.
-        if (ReachShowsLost(cells)) continue;
+        // A dead end leads nowhere: closed, it is never searched beyond. A
+        // sorted position stands for its exchanges within kinds, so over kinds
+        // only what holds for all of them shows a dead end.
+        const TReach reach(cells);
+        if (Space == TSpace::Kinds ? reach.LostOverKinds() : reach.Lost()) continue;
         const int g = Nodes[current].G + 1;
         const std::size_t count = Expand(current, cells, children.data());
 

@@ -17,14 +17,14 @@ using TOutcome = TSearch::TOutcome;
 constexpr int QuickGWeight = 2;
 constexpr int QuickHWeight = 3;
 
-// The search for a solution runs alone for the first million states and the
-// first second, or half the time budget when that is longer, which is ample
-// for nearly every solvable deal. What budget is left then goes to a search
-// over kinds: if it exhausts the arrangements of kinds, the position is
-// unsolvable; if it solves them, the position may well be solvable and the
-// search for a solution goes on.
-constexpr std::uint64_t FirstStates = 1'000'000;
-constexpr std::chrono::milliseconds FirstTime{1000};
+// The search for a solution runs alone for the first eighth of the budget,
+// in states and in time, which is ample for nearly every position that can be
+// won. Then a search over kinds gets a quarter of the time: if it exhausts the
+// arrangements of kinds, the position is lost, as most lost positions are
+// shown within a few thousand arrangements; otherwise, once it has let go of
+// its own, the search for a solution goes on with what is left.
+constexpr int FirstShare = 8;
+constexpr int KindsShare = 4;
 
 struct TFirst {
     TOutcome Outcome;
@@ -37,10 +37,11 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
     const TClock::time_point deadline = Start + Budget.Time;
     Quick.StopWhen(Budget.Stop);
     Quick.Start(Cells);
-    const auto firstTime = std::min(Budget.Time, std::max(Budget.Time / 2, FirstTime));
-    const TOutcome outcome = Quick.Run(std::min(Budget.States, FirstStates), Start + firstTime);
+    const TOutcome outcome = Quick.Run(std::max<std::uint64_t>(Budget.States / FirstShare, 1),
+                                       Start + Budget.Time / FirstShare);
     const bool stalled = outcome == TOutcome::OutOfStates || outcome == TOutcome::OutOfTime;
-    if (!stalled || Quick.States() >= Budget.States || TClock::now() >= deadline) {
+    if (!stalled || Quick.States() >= Budget.States || TClock::now() >= deadline ||
+        (Budget.Stop && Budget.Stop->load())) {
         return {outcome, Quick.States()};
     }
     std::uint64_t kindStates = 0;
@@ -48,12 +49,14 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
         TSearch kinds(QuickGWeight, QuickHWeight, 0, TSearch::TSpace::Kinds);
         kinds.StopWhen(Budget.Stop);
         kinds.Start(Cells);
-        const TOutcome proof = kinds.Run(Budget.States - Quick.States(), deadline);
+        const TOutcome proof =
+            kinds.Run(Budget.States - Quick.States(),
+                      std::min(deadline, TClock::now() + Budget.Time / KindsShare));
         kindStates = kinds.States();
         // Nothing was pruned: every arrangement of kinds within reach was seen.
-        if (proof != TOutcome::Found) return {proof, kindStates + Quick.States()};
+        if (proof == TOutcome::Exhausted) return {proof, kindStates + Quick.States()};
     }
-    const TOutcome resumed = Quick.Run(Budget.States - kindStates, deadline);
+    const TOutcome resumed = Quick.Run(Budget.States, deadline);
     return {resumed, kindStates + Quick.States()};
 }
 

@@ -300,12 +300,12 @@ void TestSolveTool::seedSolutionPlaysLegallyToSolved()
 
 void TestSolveTool::dealsPrintTheTally()
 {
-    // Seed 3 is a deal that no budget here decides.
+    // Seed 125 is a deal that no budget here decides.
     const TRun run =
-        RunTool({"--deals", "3", "--seed", "2", "--states", "100000", "--time", "600"});
+        RunTool({"--deals", "3", "--seed", "124", "--states", "100000", "--time", "600"});
     QCOMPARE(run.ExitCode, 0);
     const QStringList expected = {
-        "deals: 3, seeds 2 to 4",         "solved: 2 (66.7 %)",    "proven shortest: ",
+        "deals: 3, seeds 124 to 126",     "solved: 2 (66.7 %)",    "proven shortest: ",
         "proven unsolvable: 0 (0.0 %)",   "undecided: 1 (33.3 %)", "time per deal: median ",
         "time to first solution: median "};
     QCOMPARE(run.Out.size(), expected.size());

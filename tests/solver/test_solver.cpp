@@ -67,6 +67,7 @@ class TestSolver : public QObject {
     void lostDealsAreProvenLost_data();
     void lostDealsAreProvenLost();
     void reachProofNeverCallsAWinnablePositionLost();
+    void searchOverKindsNeverCallsAWinnablePositionLost();
     void stateBudgetRunningOutIsUndecided();
     void firstSolutionOnlyWhenShortestIsNotSought();
     void shortestIsNotClaimedWhenTheBudgetEndsTheProof();
@@ -395,6 +396,28 @@ TCells FewDealtAbout(std::mt19937& Generator)
 
 } // namespace
 
+void TestSolver::searchOverKindsNeverCallsAWinnablePositionLost()
+{
+    // Over kinds, sorted positions stand for others: a proof that holds only
+    // for the sorted one's own tiles would call winnable positions lost.
+    std::mt19937 generator(32);
+    int won = 0, lost = 0;
+    for (int round = 0; round < 600; ++round) {
+        const TCells cells = FewDealtAbout(generator);
+        const TBreadthFirst plain = BreadthFirst(cells, 20'000);
+        if (!plain.Distance && !plain.Exhausted) continue;
+        const TSearch::TOutcome kinds = SearchKinds(cells, 100'000).Outcome;
+        if (plain.Distance) {
+            ++won;
+            QVERIFY2(kinds == TSearch::TOutcome::Found, qPrintable(QString("round %1").arg(round)));
+        } else {
+            lost += kinds == TSearch::TOutcome::Exhausted;
+        }
+    }
+    QVERIFY(won > 100);
+    QVERIFY(lost > 50);
+}
+
 void TestSolver::reachProofNeverCallsAWinnablePositionLost()
 {
     std::mt19937 generator(31);
@@ -425,7 +448,9 @@ void TestSolver::stateBudgetRunningOutIsUndecided()
     QCOMPARE(s.Verdict, TVerdict::Undecided);
     QVERIFY(!s.OutOfTime);
     QVERIFY(s.Moves.empty());
-    QCOMPARE(s.States, std::uint64_t{50});
+    // Each stage holds at most 50 positions at once: the first search, the
+    // search over kinds beside it, then the first search alone again.
+    QVERIFY2(s.States >= 50 && s.States <= 2 * 50, qPrintable(QString::number(s.States)));
 }
 
 void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
@@ -454,12 +479,13 @@ void TestSolver::shortestIsNotClaimedWhenTheBudgetEndsTheProof()
     const TSolution quick = Solve(deal, first);
     QVERIFY(Solve(deal, StateBudget(400'000)).ProvenShortest);
     // Enough for the first solution, far too little to prove a shortest one:
-    // the proof may hold as many positions as the first search did, no more.
+    // the proof may hold as many positions at once as the first search did.
     const TSolution s = Solve(deal, StateBudget(quick.States));
     QCOMPARE(s.Verdict, TVerdict::Solved);
     QVERIFY(!s.ProvenShortest);
     QCOMPARE(s.Moves, quick.Moves);
-    QCOMPARE(s.States, 2 * quick.States);
+    // The first solution's stages, then the proof, each within the budget.
+    QVERIFY2(s.States <= 3 * quick.States, qPrintable(QString::number(s.States)));
 }
 
 void TestSolver::quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound()
