@@ -81,6 +81,8 @@ class TestHintSearch : public QObject {
     void aWinIsItsShortestAndStartsWithALegalMove();
     void lostPositionsAndDealsAreToldApart();
     void aStopEndsTheSearchWithoutAnAnswer();
+    void aDealIsDecidedAsTheToolDecidesIt_data();
+    void aDealIsDecidedAsTheToolDecidesIt();
     void aSearchHoldsAtMostItsMemory_data();
     void aSearchHoldsAtMostItsMemory();
 };
@@ -148,6 +150,33 @@ void TestHintSearch::aStopEndsTheSearchWithoutAnAnswer()
     const THint hint = FindHint(deal, deal, TDealKnown::Nothing, &stop);
     QCOMPARE(hint.Kind, THint::TKind::NotInTime);
     QVERIFY(hint.Moves.empty());
+}
+
+void TestHintSearch::aDealIsDecidedAsTheToolDecidesIt_data()
+{
+    QTest::addColumn<std::uint32_t>("seed");
+    // Won, and lost: at once by the reach proof (774), or by a search (404).
+    for (const std::uint32_t seed : {1u, 5u, 404u, 774u})
+        QTest::newRow(qPrintable(QString("deal %1").arg(seed))) << seed;
+}
+
+void TestHintSearch::aDealIsDecidedAsTheToolDecidesIt()
+{
+    // One budget: the hint at a deal's start is the solver's answer with the
+    // budget pipstack-solve uses by default.
+    QFETCH(std::uint32_t, seed);
+    const TCells deal = SeededDeal(seed);
+    const TSolution tool = Solve(deal);
+    const THint hint = FindHint(deal, deal);
+    if (tool.Verdict == TVerdict::Unsolvable) {
+        QCOMPARE(hint.Kind, THint::TKind::DeadDeal);
+        QCOMPARE(hint.Deal, TDealKnown::Lost);
+    } else {
+        QCOMPARE(tool.Verdict, TVerdict::Solved);
+        QVERIFY(tool.ProvenShortest);
+        QCOMPARE(hint.Kind, THint::TKind::Win);
+        QCOMPARE(hint.Steps, static_cast<int>(tool.Moves.size()));
+    }
 }
 
 void TestHintSearch::aSearchHoldsAtMostItsMemory_data()
