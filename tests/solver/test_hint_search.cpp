@@ -182,10 +182,14 @@ void TestHintSearch::aDealIsDecidedAsTheToolDecidesIt()
 void TestHintSearch::aSearchHoldsAtMostItsMemory_data()
 {
     QTest::addColumn<TCells>("cells");
-    // Lost, shown so by a search of a quarter of a million positions.
-    QTest::newRow("the lost deal 404") << SeededDeal(404);
-    // Undecided: the search runs to the end of its budget.
+    // Undecided: the search runs to the end of its budget, on any machine.
     QTest::newRow("the undecided deal 125") << SeededDeal(125);
+    // 41 random moves into deal 367, undecided within ten times the budget.
+    QTest::newRow("an undecided position in play")
+        << Arranged({{2, 10},  {3, 31},  {4, 40},  {5, 30},  {6, 21},  {7, 65},  {8, 32},  {10, 50},
+                     {11, 43}, {12, 20}, {13, 62}, {14, -1}, {15, 33}, {16, 63}, {17, 55}, {18, 61},
+                     {19, 41}, {20, 53}, {21, -1}, {22, 42}, {23, 52}, {24, 44}, {25, 51}, {26, -1},
+                     {27, 60}, {28, 64}, {29, 0},  {30, 11}, {31, 22}});
 }
 
 void TestHintSearch::aSearchHoldsAtMostItsMemory()

@@ -59,6 +59,18 @@ bool PlayMoves(const QStringList& Lines, TCells& Cells)
 
 const QStringList Budget = {"--states", "400000", "--time", "600"};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 } // namespace
 
 class TestSolveTool : public QObject {
@@ -184,6 +196,8 @@ void TestSolveTool::anEndlessInputIsAnsweredWithinLittleMemory()
 {
     QFETCH(QByteArray, chunk);
     QFETCH(bool, lines);
+    // AddressSanitizer reserves terabytes of address space for itself.
+    if (SanitizerBuild) QSKIP("a sanitizer build cannot start under ulimit -v");
     // Far less address space than an input held whole would need.
     QProcess tool;
     tool.start("/bin/sh", QStringList{"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"",
