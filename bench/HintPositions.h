@@ -74,3 +74,21 @@ inline std::vector<THintPosition> HintPositionSet(std::uint32_t Deals, int Rando
     }
     return set;
 }
+
+// The position Moves random legal moves from the deal of Seed, Moves drawn
+// from 10..50 by the same draw: a position a player may meet in play, away
+// from the solver's own line.
+inline THintPosition RandomPlayPosition(std::uint32_t Seed)
+{
+    const TCells deal = SeededDeal(Seed);
+    HintPositions::TMoveDraw draw(0x5EED0000ull + Seed);
+    const int moves = 10 + static_cast<int>(draw.Below(41));
+    TCells cells = deal;
+    for (int n = 0; n < moves; ++n) {
+        const std::vector<TMove> legal = HintPositions::LegalMoves(cells);
+        if (legal.empty()) break;
+        const TMove m = legal[draw.Below(legal.size())];
+        std::swap(cells[m.Source], cells[m.Target]);
+    }
+    return {cells, deal};
+}

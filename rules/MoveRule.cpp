@@ -2,11 +2,10 @@
 
 TTakes Takes(const TCells& Cells, int Target)
 {
-    switch (Target) {
-    case 29: return {0, -1, 0};
-    case 30: return {11, -1, Cells[29] == 0 ? 0 : 29};
-    case 31: return {22, -1, Cells[30] == 11 ? 0 : 30};
-    default: break;
+    if (Target >= FirstReserveCell) {
+        const int left = Target - 1;
+        const bool waits = Target > FirstReserveCell && Cells[left] != ReserveTile(left);
+        return {ReserveTile(Target), -1, waits ? left : 0};
     }
     if (InRange(Target, 1, 7)) return {60 + 7 - Target, -1, 0};
     // The cell above and the pip sums come from plain values rather than the

@@ -2,6 +2,19 @@
 
 #include "Layout.h"
 
+#include <array>
+#include <cstddef>
+
+// The reserve cells 29, 30 and 31 take 0|0, 1|1 and 2|2 in that order: each
+// waits until the one on its left holds its tile.
+constexpr std::array<int, CellCount - TileCount> ReserveTiles = {0, 11, 22};
+
+// The one tile reserve cell Cell (29..31) takes.
+constexpr int ReserveTile(int Cell)
+{
+    return ReserveTiles[static_cast<std::size_t>(Cell - FirstReserveCell)];
+}
+
 // What an empty cell takes under the placement rule: one tile, or any tile of
 // one pip sum. A reserve cell whose left neighbour still lacks its tile waits
 // for it and takes nothing meanwhile.

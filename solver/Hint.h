@@ -31,8 +31,8 @@ struct THint {
     bool operator==(const THint&) const = default;
 };
 
-// A hint search holds at most this much memory; a position that would need
-// more gets NotInTime.
+// A hint search holds at most this much memory (the solver's one budget,
+// DecideStates); a position that would need more gets NotInTime.
 constexpr std::size_t HintMemory = 64u << 20;
 
 // The hint for Position of the game dealt as Deal, of which Known is known;

@@ -1,13 +1,13 @@
 #include "Kinds.h"
 
 #include "HomeTable.h"
+#include "MoveRule.h"
 
 #include <array>
 #include <vector>
 
 namespace {
 
-constexpr int ReserveTiles[] = {0, 11, 22};
 constexpr int OwnKind = 100;
 
 struct TKinds {
@@ -26,6 +26,7 @@ const TKinds& Kinds()
         for (int c = 1; c <= TileCount; ++c) {
             if (CellAbove(c) < 0) k.Kind[HomeValue(c)] = OwnKind + HomeValue(c);
         }
+        // The reserve cells each take one tile, named by the rule.
         for (const int tile : ReserveTiles)
             k.Kind[tile] = OwnKind + tile;
         for (int c = 1; c <= TileCount; ++c) {

@@ -5,6 +5,7 @@
 #include "Position.h"
 #include "TDetourGraph.h"
 #include "TQuickBound.h"
+#include "TReach.h"
 
 #include <algorithm>
 #include <array>
@@ -120,36 +121,49 @@ std::size_t TSearch::Expand(std::uint32_t Current, const TCells& Cells, TChild* 
 {
     const TNode& node = Nodes[Current];
     const int g = node.G + 1;
-    const TQuickBound quick(Cells);
-    std::size_t count = 0;
+    // The legal moves first: few tiles fit the few empty cells, so most
+    // positions need the quick bound for a handful of moves only.
+    std::array<std::pair<std::uint8_t, std::uint8_t>, (CellCount - TileCount) * TileCount> legal;
+    std::size_t legalCount = 0;
     for (int target = 1; target <= CellCount; ++target) {
         if (Cells[target] >= 0) continue;
+        // The rule, asked once for the target: what it takes depends on the
+        // cells around it, which no move from here has changed yet.
+        const TTakes takes = Takes(Cells, target);
         for (int source = 1; source <= CellCount; ++source) {
             if (Cells[source] < 0) continue;
             // Taking back the move that led here gives the parent, done already.
             if (source == node.Target && target == node.Source) continue;
-            // The bound is cheaper than the rule, and near Bound it rules out most moves.
-            int h = quick.AfterMove(source, target);
-            if (Bound > 0 && g + h >= Bound) continue;
-            if (!MoveLegal(Cells, source, target)) continue;
-            TChild& child = Children[count++];
-            if (Space == TSpace::Kinds) {
-                TCells moved = Cells;
-                std::swap(moved[source], moved[target]);
-                SortKind(moved, moved[target]);
-                child.Key = Pack(moved);
-                // The quick bound of the unsorted child still ranks it well
-                // enough, but only the sorted one tells whether it is solved.
-                h = IsSolved(moved) ? 0 : std::max(h, 1);
-            } else {
-                child.Key = AfterMove(node.Key, source, target);
-            }
-            child.Hash = Hash(child.Key);
-            child.H = h;
-            child.Source = source;
-            child.Target = target;
-            __builtin_prefetch(&Table[TagOf(child.Hash) & (Table.size() - 1)]);
+            if (!takes.Accepts(Cells[source])) continue;
+            legal[legalCount++] = {static_cast<std::uint8_t>(source),
+                                   static_cast<std::uint8_t>(target)};
         }
+    }
+    if (legalCount == 0) return 0;
+    const TQuickBound quick(Cells);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < legalCount; ++i) {
+        const int source = legal[i].first;
+        const int target = legal[i].second;
+        int h = quick.AfterMove(source, target);
+        if (Bound > 0 && g + h >= Bound) continue;
+        TChild& child = Children[count++];
+        if (Space == TSpace::Kinds) {
+            TCells moved = Cells;
+            std::swap(moved[source], moved[target]);
+            SortKind(moved, moved[target]);
+            child.Key = Pack(moved);
+            // The quick bound of the unsorted child still ranks it well
+            // enough, but only the sorted one tells whether it is solved.
+            h = IsSolved(moved) ? 0 : std::max(h, 1);
+        } else {
+            child.Key = AfterMove(node.Key, source, target);
+        }
+        child.Hash = Hash(child.Key);
+        child.H = h;
+        child.Source = source;
+        child.Target = target;
+        __builtin_prefetch(&Table[TagOf(child.Hash) & (Table.size() - 1)]);
     }
     return count;
 }
@@ -181,6 +195,11 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             }
         }
         Nodes[current].Closed = true;
+        // A dead end leads nowhere: closed, it is never searched beyond. A
+        // sorted position stands for its exchanges within kinds, so over kinds
+        // only what holds for all of them shows a dead end.
+        const TReach reach(cells);
+        if (Space == TSpace::Kinds ? reach.LostOverKinds() : reach.Lost()) continue;
         const int g = Nodes[current].G + 1;
         const std::size_t count = Expand(current, cells, children.data());
 

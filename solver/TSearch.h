@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Best-first search over packed positions with a transposition table. A
@@ -75,6 +76,37 @@ class TSearch {
         int H, Source, Target;
     };
 
+    // The nodes in chunks of fixed size: the store grows without the copy a
+    // growing vector makes, which would hold the nodes twice at its height.
+    class TNodeStore {
+      public:
+        std::size_t size() const { return Count; }
+        void clear()
+        {
+            Chunks.clear();
+            Count = 0;
+        }
+        void push_back(const TNode& Node)
+        {
+            if ((Count & ChunkMask) == 0) Chunks.emplace_back(new TNode[ChunkMask + 1]);
+            (*this)[Count++] = Node;
+        }
+        TNode& operator[](std::size_t Index)
+        {
+            return Chunks[Index >> ChunkBits][Index & ChunkMask];
+        }
+        const TNode& operator[](std::size_t Index) const
+        {
+            return Chunks[Index >> ChunkBits][Index & ChunkMask];
+        }
+
+      private:
+        static constexpr int ChunkBits = 14;
+        static constexpr std::size_t ChunkMask = (std::size_t{1} << ChunkBits) - 1;
+        std::vector<std::unique_ptr<TNode[]>> Chunks;
+        std::size_t Count = 0;
+    };
+
     std::size_t Priority(const TNode& Node) const;
     void Push(std::uint32_t Index);
     std::uint32_t Pop();
@@ -90,7 +122,7 @@ class TSearch {
     int HWeight;
     int Bound;
     TSpace Space;
-    std::vector<TNode> Nodes;
+    TNodeStore Nodes;
     std::vector<TSlot> Table;
     std::vector<std::vector<std::uint32_t>> Buckets;
     std::size_t Lowest = 0;

@@ -1,6 +1,7 @@
 #include "TSolver.h"
 
 #include "TDetourGraph.h"
+#include "TReach.h"
 #include "TSearch.h"
 
 #include <algorithm>
@@ -16,14 +17,14 @@ using TOutcome = TSearch::TOutcome;
 constexpr int QuickGWeight = 2;
 constexpr int QuickHWeight = 3;
 
-// The search for a solution runs alone for the first million states and the
-// first second, or half the time budget when that is longer, which is ample
-// for nearly every solvable deal. What budget is left then goes to a search
-// over kinds: if it exhausts the arrangements of kinds, the position is
-// unsolvable; if it solves them, the position may well be solvable and the
-// search for a solution goes on.
-constexpr std::uint64_t FirstStates = 1'000'000;
-constexpr std::chrono::milliseconds FirstTime{1000};
+// The search for a solution runs alone for the first eighth of the budget,
+// in states and in time, which is ample for nearly every position that can be
+// won. Then a search over kinds gets a quarter of the time: if it exhausts the
+// arrangements of kinds, the position is lost, as most lost positions are
+// shown within a few thousand arrangements; otherwise, once it has let go of
+// its own, the search for a solution goes on with what is left.
+constexpr int FirstShare = 8;
+constexpr int KindsShare = 4;
 
 struct TFirst {
     TOutcome Outcome;
@@ -36,10 +37,11 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
     const TClock::time_point deadline = Start + Budget.Time;
     Quick.StopWhen(Budget.Stop);
     Quick.Start(Cells);
-    const auto firstTime = std::min(Budget.Time, std::max(Budget.Time / 2, FirstTime));
-    const TOutcome outcome = Quick.Run(std::min(Budget.States, FirstStates), Start + firstTime);
+    const TOutcome outcome = Quick.Run(std::max<std::uint64_t>(Budget.States / FirstShare, 1),
+                                       Start + Budget.Time / FirstShare);
     const bool stalled = outcome == TOutcome::OutOfStates || outcome == TOutcome::OutOfTime;
-    if (!stalled || Quick.States() >= Budget.States || TClock::now() >= deadline) {
+    if (!stalled || Quick.States() >= Budget.States || TClock::now() >= deadline ||
+        (Budget.Stop && Budget.Stop->load())) {
         return {outcome, Quick.States()};
     }
     std::uint64_t kindStates = 0;
@@ -47,12 +49,14 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
         TSearch kinds(QuickGWeight, QuickHWeight, 0, TSearch::TSpace::Kinds);
         kinds.StopWhen(Budget.Stop);
         kinds.Start(Cells);
-        const TOutcome proof = kinds.Run(Budget.States - Quick.States(), deadline);
+        const TOutcome proof =
+            kinds.Run(Budget.States - Quick.States(),
+                      std::min(deadline, TClock::now() + Budget.Time / KindsShare));
         kindStates = kinds.States();
         // Nothing was pruned: every arrangement of kinds within reach was seen.
-        if (proof != TOutcome::Found) return {proof, kindStates + Quick.States()};
+        if (proof == TOutcome::Exhausted) return {proof, kindStates + Quick.States()};
     }
-    const TOutcome resumed = Quick.Run(Budget.States - kindStates, deadline);
+    const TOutcome resumed = Quick.Run(Budget.States, deadline);
     return {resumed, kindStates + Quick.States()};
 }
 
@@ -65,6 +69,12 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
         return std::chrono::duration_cast<std::chrono::microseconds>(TClock::now() - start);
     };
     TSolution solution;
+    if (ReachShowsLost(Cells)) {
+        solution.Verdict = TVerdict::Unsolvable;
+        solution.States = 1;
+        solution.Elapsed = elapsed();
+        return solution;
+    }
     {
         TSearch quick(QuickGWeight, QuickHWeight, 0);
         const TFirst first = FirstSolution(quick, Cells, Budget, start);
@@ -90,13 +100,15 @@ TSolution Solve(const TCells& Cells, const TBudget& Budget)
 
     const int length = static_cast<int>(solution.Moves.size());
     solution.ProvenShortest = LowerBound(Cells) == length;
-    if (!solution.ProvenShortest && Budget.SeekShortest && solution.States < Budget.States) {
+    if (!solution.ProvenShortest && Budget.SeekShortest) {
         // A* below the length in hand: it either finds a shorter solution, which
         // is then a shortest one, or runs dry, which proves the one in hand.
+        // The first search has let go of its positions, so this one may hold
+        // as many.
         TSearch exact(1, 1, length);
         exact.StopWhen(Budget.Stop);
         exact.Start(Cells);
-        const TOutcome outcome = exact.Run(Budget.States - solution.States, start + Budget.Time);
+        const TOutcome outcome = exact.Run(Budget.States, start + Budget.Time);
         solution.States += exact.States();
         if (outcome == TOutcome::Found) solution.Moves = exact.Path();
         solution.ProvenShortest = outcome == TOutcome::Found || outcome == TOutcome::Exhausted;

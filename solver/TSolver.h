@@ -22,10 +22,18 @@ enum class TVerdict {
     Undecided,  // a budget ran out before either was shown
 };
 
+// The one budget a position is decided within, by the hint and by
+// pipstack-solve alike, so that both decide the same positions the same way:
+// a second, and as many stored positions as fit in 64 MiB with the search's
+// own growth (some 72 bytes a position at its height).
+constexpr std::uint64_t DecideStates = 800'000;
+constexpr std::chrono::milliseconds DecideTime{1000};
+
 struct TBudget {
-    // Positions stored, over all stages of the search together.
-    std::uint64_t States = 4'000'000;
-    std::chrono::milliseconds Time{1000};
+    // Positions stored at once: the first solution's searches together, then
+    // the proof of the shortest alone, once they have let go of theirs.
+    std::uint64_t States = DecideStates;
+    std::chrono::milliseconds Time = DecideTime;
     // After a first solution, spend what is left on finding or proving a shortest one.
     bool SeekShortest = true;
     // Set from another thread, ends the search as if its time had run out.
@@ -37,7 +45,7 @@ struct TSolution {
     std::vector<TMove> Moves;
     // No solution has fewer moves than Moves.
     bool ProvenShortest = false;
-    // Positions stored over the whole search.
+    // Positions stored over the whole search, all stages added up.
     std::uint64_t States = 0;
     // Undecided: whether the time budget ran out rather than the state budget.
     bool OutOfTime = false;

@@ -81,6 +81,8 @@ class TestHintSearch : public QObject {
     void aWinIsItsShortestAndStartsWithALegalMove();
     void lostPositionsAndDealsAreToldApart();
     void aStopEndsTheSearchWithoutAnAnswer();
+    void aDealIsDecidedAsTheToolDecidesIt_data();
+    void aDealIsDecidedAsTheToolDecidesIt();
     void aSearchHoldsAtMostItsMemory_data();
     void aSearchHoldsAtMostItsMemory();
 };
@@ -150,13 +152,44 @@ void TestHintSearch::aStopEndsTheSearchWithoutAnAnswer()
     QVERIFY(hint.Moves.empty());
 }
 
+void TestHintSearch::aDealIsDecidedAsTheToolDecidesIt_data()
+{
+    QTest::addColumn<std::uint32_t>("seed");
+    // Won, and lost: at once by the reach proof (774), or by a search (404).
+    for (const std::uint32_t seed : {1u, 5u, 404u, 774u})
+        QTest::newRow(qPrintable(QString("deal %1").arg(seed))) << seed;
+}
+
+void TestHintSearch::aDealIsDecidedAsTheToolDecidesIt()
+{
+    // One budget: the hint at a deal's start is the solver's answer with the
+    // budget pipstack-solve uses by default.
+    QFETCH(std::uint32_t, seed);
+    const TCells deal = SeededDeal(seed);
+    const TSolution tool = Solve(deal);
+    const THint hint = FindHint(deal, deal);
+    if (tool.Verdict == TVerdict::Unsolvable) {
+        QCOMPARE(hint.Kind, THint::TKind::DeadDeal);
+        QCOMPARE(hint.Deal, TDealKnown::Lost);
+    } else {
+        QCOMPARE(tool.Verdict, TVerdict::Solved);
+        QVERIFY(tool.ProvenShortest);
+        QCOMPARE(hint.Kind, THint::TKind::Win);
+        QCOMPARE(hint.Steps, static_cast<int>(tool.Moves.size()));
+    }
+}
+
 void TestHintSearch::aSearchHoldsAtMostItsMemory_data()
 {
     QTest::addColumn<TCells>("cells");
-    // The whole budget over kinds, then a search over positions.
-    QTest::newRow("the lost deal 774") << SeededDeal(774);
-    // Undecided: every stage runs to its limit, the deal's question too.
-    QTest::newRow("the undecided deal 140") << SeededDeal(140);
+    // Undecided: the search runs to the end of its budget, on any machine.
+    QTest::newRow("the undecided deal 125") << SeededDeal(125);
+    // 41 random moves into deal 367, undecided within ten times the budget.
+    QTest::newRow("an undecided position in play")
+        << Arranged({{2, 10},  {3, 31},  {4, 40},  {5, 30},  {6, 21},  {7, 65},  {8, 32},  {10, 50},
+                     {11, 43}, {12, 20}, {13, 62}, {14, -1}, {15, 33}, {16, 63}, {17, 55}, {18, 61},
+                     {19, 41}, {20, 53}, {21, -1}, {22, 42}, {23, 52}, {24, 44}, {25, 51}, {26, -1},
+                     {27, 60}, {28, 64}, {29, 0},  {30, 11}, {31, 22}});
 }
 
 void TestHintSearch::aSearchHoldsAtMostItsMemory()

@@ -59,6 +59,18 @@ bool PlayMoves(const QStringList& Lines, TCells& Cells)
 
 const QStringList Budget = {"--states", "400000", "--time", "600"};
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 } // namespace
 
 class TestSolveTool : public QObject {
@@ -66,6 +78,11 @@ class TestSolveTool : public QObject {
   private slots:
     void malformedInputIsRefusedWithExitStatusTwo_data();
     void malformedInputIsRefusedWithExitStatusTwo();
+    void positionsBeforeABadLineAreAnsweredAsTheyCome();
+    void aFailedWriteFailsTheRun_data();
+    void aFailedWriteFailsTheRun();
+    void anEndlessInputIsAnsweredWithinLittleMemory_data();
+    void anEndlessInputIsAnsweredWithinLittleMemory();
     void badOptionIsRefusedWithExitStatusTwo_data();
     void badOptionIsRefusedWithExitStatusTwo();
     void positionOneMoveFromSolvedGetsThatMoveAndSummary();
@@ -92,12 +109,15 @@ void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo_data()
                                 << "line 1: tile 6|4 (64) appears twice, in cells 3 and 29";
     QTest::newRow("four empty cells")
         << Line(Arranged({{5, EmptyCell}})) << "line 1: 4 empty cells, expected exactly 3";
-    QTest::newRow("second line bad, first good")
-        << home + Line(Arranged({{9, 45}})) << "line 2: cell 9 holds 45, which is no tile";
     QTest::newRow("nothing") << QByteArray() << "no position on standard input";
-    QTest::newRow("a word of 16 MB")
-        << "66 " + QByteArray(16 << 20, 'w') + "\n"
-        << "line 1: \"" + QString(40, 'w') + "...\" (16777216 characters) is not an integer";
+    QTest::newRow("a word of 900 characters")
+        << "66 " + QByteArray(900, 'w') + "\n"
+        << "line 1: \"" + QString(40, 'w') + "...\" (900 characters) is not an integer";
+    // Refused at its length, before it is read whole.
+    QTest::newRow("a line of 16 MB") << "66 " + QByteArray(16 << 20, 'w') + "\n"
+                                     << "line 1: longer than 1000 characters, which no position is";
+    QTest::newRow("a line of 1001 characters") << QByteArray(1001, ' ') + "\n"
+                                               << "line 1: longer than 1000 characters";
 }
 
 void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo()
@@ -109,8 +129,112 @@ void TestSolveTool::malformedInputIsRefusedWithExitStatusTwo()
     QVERIFY2(run.Err.contains(message), qPrintable(run.Err.left(300)));
     // What is echoed of the input is cut.
     QVERIFY2(run.Err.size() < 300, qPrintable(QString::number(run.Err.size())));
-    // Nothing is solved, not even the good lines before a bad one.
     QVERIFY2(run.Out.isEmpty(), qPrintable(run.Out.join('\n')));
+}
+
+void TestSolveTool::positionsBeforeABadLineAreAnsweredAsTheyCome()
+{
+    // Streamed: the good lines are answered before the bad one is read.
+    const QByteArray padded = QByteArray(900, ' ') + Line(HomeCells());
+    const TRun run = RunTool(Budget, Line(HomeCells()) + padded + Line(Arranged({{9, 45}})));
+    QCOMPARE(run.ExitCode, 2);
+    QVERIFY2(run.Err.contains("line 3: cell 9 holds 45, which is no tile"), qPrintable(run.Err));
+    QCOMPARE(run.Out.size(), 2);
+    QVERIFY(run.Out[0].startsWith("solved: 0 moves, proven shortest, "));
+    QVERIFY(run.Out[1].startsWith("solved: 0 moves, proven shortest, "));
+}
+
+void TestSolveTool::aFailedWriteFailsTheRun_data()
+{
+    QTest::addColumn<QString>("redirection");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("arguments");
+    const QList<QPair<QString, QString>> outputs = {{">/dev/full", "No space left on device"},
+                                                    {">&-", "Bad file descriptor"}};
+    const QList<QStringList> runs = {{"--seed", "1"},
+                                     {"--deals", "2", "--seed", "1"},
+                                     {"--help"},
+                                     {"--print-deal", "--seed", "1"}};
+    for (const auto& [redirection, reason] : outputs) {
+        for (const QStringList& arguments : runs) {
+            QTest::newRow(qPrintable(arguments.join(' ') + " " + redirection))
+                << redirection << reason << arguments;
+        }
+    }
+}
+
+void TestSolveTool::aFailedWriteFailsTheRun()
+{
+    QFETCH(QString, redirection);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, arguments);
+    QProcess shell;
+    shell.start("/bin/sh",
+                QStringList{"-c", "exec \"$0\" \"$@\" " + redirection, PIPSTACK_SOLVE_PATH} +
+                    arguments);
+    QVERIFY(shell.waitForStarted());
+    shell.closeWriteChannel();
+    QVERIFY(shell.waitForFinished(120'000));
+    QCOMPARE(shell.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromUtf8(shell.readAllStandardError());
+    QCOMPARE(err, "pipstack-solve: write error: " + reason + "\n");
+    QCOMPARE(shell.exitCode(), 1);
+}
+
+void TestSolveTool::anEndlessInputIsAnsweredWithinLittleMemory_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<bool>("lines");
+    QByteArray deals;
+    while (deals.size() < 1 << 16)
+        deals += Line(SeededDeal(5));
+    QTest::newRow("the same deal again and again") << deals << true;
+    QTest::newRow("one line without end") << QByteArray(1 << 16, '6') << false;
+}
+
+void TestSolveTool::anEndlessInputIsAnsweredWithinLittleMemory()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(bool, lines);
+    // AddressSanitizer reserves terabytes of address space for itself.
+    if (SanitizerBuild) QSKIP("a sanitizer build cannot start under ulimit -v");
+    // Far less address space than an input held whole would need.
+    QProcess tool;
+    tool.start("/bin/sh", QStringList{"-c", "ulimit -v 200000 && exec \"$0\" \"$@\"",
+                                      PIPSTACK_SOLVE_PATH, "--time", "600"});
+    QVERIFY(tool.waitForStarted());
+    QByteArray out;
+    int answers = 0;
+    // Fed as fast as the tool takes it, up to 400 MB, until five answers or an exit.
+    for (qint64 fed = 0; fed < 400 << 20 && answers < 5 && tool.state() == QProcess::Running;) {
+        if (tool.bytesToWrite() < chunk.size()) {
+            tool.write(chunk);
+            fed += chunk.size();
+        }
+        tool.waitForBytesWritten(100);
+        tool.waitForReadyRead(10);
+        out += tool.readAllStandardOutput();
+        answers = static_cast<int>(out.count("solved: "));
+    }
+    tool.closeWriteChannel();
+    if (tool.state() != QProcess::NotRunning && !tool.waitForFinished(120'000)) {
+        tool.kill();
+        tool.waitForFinished();
+        QFAIL("the tool did not end when its input did");
+    }
+    out += tool.readAllStandardOutput();
+    const QString err = QString::fromUtf8(tool.readAllStandardError());
+    QCOMPARE(tool.exitStatus(), QProcess::NormalExit);
+    if (lines) {
+        QVERIFY2(out.count("solved: 38 moves, proven shortest") >= 5, out.right(300).constData());
+        QCOMPARE(tool.exitCode(), 0);
+        QVERIFY2(err.isEmpty(), qPrintable(err));
+    } else {
+        QCOMPARE(err,
+                 "pipstack-solve: line 1: longer than 1000 characters, which no position is\n");
+        QCOMPARE(tool.exitCode(), 2);
+        QVERIFY(out.isEmpty());
+    }
 }
 
 void TestSolveTool::badOptionIsRefusedWithExitStatusTwo_data()
@@ -190,12 +314,12 @@ void TestSolveTool::seedSolutionPlaysLegallyToSolved()
 
 void TestSolveTool::dealsPrintTheTally()
 {
-    // Seed 3 is a deal that no budget here decides.
+    // Seed 125 is a deal that no budget here decides.
     const TRun run =
-        RunTool({"--deals", "3", "--seed", "2", "--states", "100000", "--time", "600"});
+        RunTool({"--deals", "3", "--seed", "124", "--states", "100000", "--time", "600"});
     QCOMPARE(run.ExitCode, 0);
     const QStringList expected = {
-        "deals: 3, seeds 2 to 4",         "solved: 2 (66.7 %)",    "proven shortest: ",
+        "deals: 3, seeds 124 to 126",     "solved: 2 (66.7 %)",    "proven shortest: ",
         "proven unsolvable: 0 (0.0 %)",   "undecided: 1 (33.3 %)", "time per deal: median ",
         "time to first solution: median "};
     QCOMPARE(run.Out.size(), expected.size());

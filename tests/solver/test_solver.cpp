@@ -5,6 +5,7 @@
 #include "TDetourGraph.h"
 #include "TPackedPosition.h"
 #include "TQuickBound.h"
+#include "TReach.h"
 #include "TSearch.h"
 #include "TSolver.h"
 
@@ -63,6 +64,10 @@ class TestSolver : public QObject {
     void searchOverKindsAgreesWithBreadthFirst_data();
     void searchOverKindsAgreesWithBreadthFirst();
     void deadDealIsProvenUnsolvableOverKinds();
+    void lostDealsAreProvenLost_data();
+    void lostDealsAreProvenLost();
+    void reachProofNeverCallsAWinnablePositionLost();
+    void searchOverKindsNeverCallsAWinnablePositionLost();
     void stateBudgetRunningOutIsUndecided();
     void firstSolutionOnlyWhenShortestIsNotSought();
     void shortestIsNotClaimedWhenTheBudgetEndsTheProof();
@@ -149,9 +154,12 @@ void TestSolver::stuckTileMakesTheReachablePositionsUnsolvable()
     const TBreadthFirst plain = BreadthFirst(cells, 100'000);
     QVERIFY(plain.Exhausted);
     QVERIFY(plain.Reached > 10);
+    QVERIFY(!plain.Distance);
     const TSolution s = Solve(cells, StateBudget(100'000));
     QCOMPARE(s.Verdict, TVerdict::Unsolvable);
-    QCOMPARE(s.States, static_cast<std::uint64_t>(plain.Reached));
+    QVERIFY(s.States <= static_cast<std::uint64_t>(plain.Reached));
+    // 6|5 can never come home, and the reach proof sees it without a search.
+    QVERIFY(ReachShowsLost(cells));
 }
 
 void TestSolver::provenShortestLengthEqualsBreadthFirstLength_data()
@@ -332,17 +340,106 @@ void TestSolver::searchOverKindsAgreesWithBreadthFirst()
 
 void TestSolver::deadDealIsProvenUnsolvableOverKinds()
 {
-    // The search over positions finds nothing in its share of the budget; the
-    // search over kinds then sees every arrangement within reach.
+    // The search over kinds sees every arrangement within reach of the deal
+    // and none solved: a proof of its own, apart from the reach proof.
     const TCells deal = SeededDeal(774);
     const TKindsRun kinds = SearchKinds(deal, 1'000'000);
     QCOMPARE(kinds.Outcome, TSearch::TOutcome::Exhausted);
     const TSolution s = Solve(deal, StateBudget(1'500'000));
     QCOMPARE(s.Verdict, TVerdict::Unsolvable);
     QVERIFY(s.Moves.empty());
-    // Both searches ran, and stopped when the kinds ran out, not the budget.
-    QVERIFY(s.States > kinds.States);
-    QVERIFY(s.States < 1'500'000);
+}
+
+void TestSolver::lostDealsAreProvenLost_data()
+{
+    QTest::addColumn<std::uint32_t>("seed");
+    // Lost by the reach proof at once (774, 140, 245), or by a search whose
+    // dead ends it cuts (404, 1817).
+    for (const std::uint32_t seed : {140u, 245u, 404u, 774u, 1817u})
+        QTest::newRow(qPrintable(QString("deal %1").arg(seed))) << seed;
+}
+
+void TestSolver::lostDealsAreProvenLost()
+{
+    QFETCH(std::uint32_t, seed);
+    const TSolution s = Solve(SeededDeal(seed), StateBudget(DecideStates));
+    QCOMPARE(s.Verdict, TVerdict::Unsolvable);
+    QVERIFY(s.Moves.empty());
+}
+
+namespace {
+
+// Home with a few cells' contents, empty cells among them, dealt about at
+// random: small enough for a breadth-first search to see every position in
+// reach, and often lost.
+TCells FewDealtAbout(std::mt19937& Generator)
+{
+    TCells cells = HomeCells();
+    std::vector<int> chosen;
+    std::uniform_int_distribution<int> cell(1, CellCount);
+    const int count = std::uniform_int_distribution<int>(3, 7)(Generator);
+    while (static_cast<int>(chosen.size()) < count) {
+        const int c = cell(Generator);
+        if (std::find(chosen.begin(), chosen.end(), c) == chosen.end()) chosen.push_back(c);
+    }
+    // Always some empty cell among them, so that something may move.
+    chosen.push_back(FirstReserveCell + std::uniform_int_distribution<int>(0, 2)(Generator));
+    std::vector<int> values;
+    for (const int c : chosen)
+        values.push_back(cells[c]);
+    std::shuffle(values.begin(), values.end(), Generator);
+    for (std::size_t i = 0; i < chosen.size(); ++i)
+        cells[chosen[i]] = values[i];
+    // A reserve cell holds only its own tile in play; the rest is kept as dealt.
+    return cells;
+}
+
+} // namespace
+
+void TestSolver::searchOverKindsNeverCallsAWinnablePositionLost()
+{
+    // Over kinds, sorted positions stand for others: a proof that holds only
+    // for the sorted one's own tiles would call winnable positions lost.
+    std::mt19937 generator(32);
+    int won = 0, lost = 0;
+    for (int round = 0; round < 600; ++round) {
+        const TCells cells = FewDealtAbout(generator);
+        const TBreadthFirst plain = BreadthFirst(cells, 20'000);
+        if (!plain.Distance && !plain.Exhausted) continue;
+        const TSearch::TOutcome kinds = SearchKinds(cells, 100'000).Outcome;
+        if (plain.Distance) {
+            ++won;
+            QVERIFY2(kinds == TSearch::TOutcome::Found, qPrintable(QString("round %1").arg(round)));
+        } else {
+            lost += kinds == TSearch::TOutcome::Exhausted;
+        }
+    }
+    QVERIFY(won > 100);
+    QVERIFY(lost > 50);
+}
+
+void TestSolver::reachProofNeverCallsAWinnablePositionLost()
+{
+    std::mt19937 generator(31);
+    int lostByReach = 0, lost = 0, won = 0;
+    for (int round = 0; round < 1500; ++round) {
+        const TCells cells =
+            round % 3 == 0 ? WalkBackFromHome(generator, 4 + round % 9) : FewDealtAbout(generator);
+        const bool reachLost = ReachShowsLost(cells);
+        const TBreadthFirst plain = BreadthFirst(cells, 20'000);
+        if (plain.Distance) {
+            ++won;
+            QVERIFY2(!reachLost, qPrintable(QString("round %1").arg(round)));
+        } else if (plain.Exhausted) {
+            ++lost;
+            lostByReach += reachLost;
+        }
+        if (reachLost) QVERIFY(!plain.Distance);
+    }
+    // Both kinds of position were met, and the proof found most of the lost.
+    qInfo("%d won, %d lost, %d of them by the reach proof", won, lost, lostByReach);
+    QVERIFY(won > 300);
+    QVERIFY(lostByReach > lost / 2);
 }
 
 void TestSolver::stateBudgetRunningOutIsUndecided()
@@ -351,7 +448,9 @@ void TestSolver::stateBudgetRunningOutIsUndecided()
     QCOMPARE(s.Verdict, TVerdict::Undecided);
     QVERIFY(!s.OutOfTime);
     QVERIFY(s.Moves.empty());
-    QCOMPARE(s.States, std::uint64_t{50});
+    // Each stage holds at most 50 positions at once: the first search, the
+    // search over kinds beside it, then the first search alone again.
+    QVERIFY2(s.States >= 50 && s.States <= 2 * 50, qPrintable(QString::number(s.States)));
 }
 
 void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
@@ -373,16 +472,20 @@ void TestSolver::firstSolutionOnlyWhenShortestIsNotSought()
 
 void TestSolver::shortestIsNotClaimedWhenTheBudgetEndsTheProof()
 {
-    const TCells deal = SeededDeal(1);
+    // Deal 5's proof holds many more positions than its first solution.
+    const TCells deal = SeededDeal(5);
     TBudget first = StateBudget(400'000);
     first.SeekShortest = false;
     const TSolution quick = Solve(deal, first);
-    // Enough for the first solution, far too little to prove a shortest one.
-    const TSolution s = Solve(deal, StateBudget(quick.States + 1000));
+    QVERIFY(Solve(deal, StateBudget(400'000)).ProvenShortest);
+    // Enough for the first solution, far too little to prove a shortest one:
+    // the proof may hold as many positions at once as the first search did.
+    const TSolution s = Solve(deal, StateBudget(quick.States));
     QCOMPARE(s.Verdict, TVerdict::Solved);
     QVERIFY(!s.ProvenShortest);
     QCOMPARE(s.Moves, quick.Moves);
-    QCOMPARE(s.States, quick.States + 1000);
+    // The first solution's stages, then the proof, each within the budget.
+    QVERIFY2(s.States <= 3 * quick.States, qPrintable(QString::number(s.States)));
 }
 
 void TestSolver::quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound()

@@ -15,16 +15,22 @@ const char* const Usage =
     "(6|4 is 64, 0|0 is 0) and -1 for an empty cell. For each position prints the\n"
     "moves, one \"source target\" per line, then one summary line that starts with\n"
     "\"solved:\", \"unsolvable:\" or \"undecided:\".\n"
+    "Each position is answered as soon as its line is read, so an endless input\n"
+    "is answered as it comes, one line held at a time; a line longer than 1000\n"
+    "characters is refused with its number. Exit status 0 when every answer was\n"
+    "written, 1 when writing failed, 2 for a bad option or input line.\n"
     "\n"
     "  --seed S       solve the game's deal of seed S\n"
     "  --deals N      solve the deals of seeds S, S+1, ..., S+N-1 (S defaults to 1)\n"
     "                 and print the statistics only\n"
-    "  --time SEC     time budget per position in seconds (default 1)\n"
-    "  --states N     state budget per position (default 4000000)\n"
+    "  --time SEC     time budget per position in seconds (default 1, as Hint's)\n"
+    "  --states N     state budget per position (default 800000, as Hint's: 64 MiB)\n"
     "  --first        stop at the first solution found, shortest or not\n"
     "  --print-deal   with --seed: print the deal as an input line and stop\n"
     "  --verbose      with --deals: print the summary line of every deal\n"
     "  --help         print this text\n";
+
+static_assert(LineLimit == 1000, "the usage names the limit");
 
 namespace {
 

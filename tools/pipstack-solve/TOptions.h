@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TSolver.h"
+
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,8 +12,8 @@
 struct TOptions {
     std::optional<std::uint32_t> Seed;
     std::optional<std::uint32_t> Deals;
-    std::chrono::milliseconds Time{1000};
-    std::uint64_t States = 4'000'000;
+    std::chrono::milliseconds Time = DecideTime;
+    std::uint64_t States = DecideStates;
     bool First = false;
     bool PrintDeal = false;
     bool Verbose = false;
@@ -18,6 +21,10 @@ struct TOptions {
 };
 
 extern const char* const Usage;
+
+// The longest input line read: a position is 31 short numbers, and a longer
+// line is refused at once rather than held.
+constexpr std::size_t LineLimit = 1000;
 
 // The options of Arguments (program name excluded), or what is wrong with them.
 std::optional<std::string> ParseOptions(const std::vector<std::string>& Arguments,
