@@ -316,8 +316,8 @@ bool TDesktop::StartWeston()
                      QStringLiteral("--use-pixman"),
                      QStringLiteral("--debug"),
                      QStringLiteral("--idle-time=0"),
-                     QStringLiteral("--width=%1").arg(ScreenWidth),
-                     QStringLiteral("--height=%1").arg(ScreenHeight),
+                     QStringLiteral("--width=%1").arg(ScreenSize.width()),
+                     QStringLiteral("--height=%1").arg(ScreenSize.height()),
                      QStringLiteral("--scale=%1").arg(OutputScale)};
     const bool withX = Compositor == TCompositor::WestonXWayland;
     if (withX) args << QStringLiteral("--xwayland");
