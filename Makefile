@@ -1,12 +1,15 @@
 # One-command set-up on a fresh Debian machine: `make run` and `make test`.
 # Each build is a preset of CMakePresets.json, in the folder the preset names:
 # build (default), build-asan, build-fuzz, build-bench, build-package.
-JOBS ?= $(shell nproc)
+# As many jobs as this process may use cores: nproc counts the cores of its
+# affinity (taskset, a container's or a CI runner's limit), not the machine's.
+JOBS ?= $(shell env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
 PREFIX ?= /usr/local
 FUZZ_SECONDS ?= 60
 FUZZ_CORPUS := fuzz/corpus/records
 
-.PHONY: deps configure build run test test-sanitize fuzz bench clean install package
+.PHONY: deps configure build run test test-plain test-sanitize test-sanitize-run fuzz fuzz-now \
+	bench clean install package
 
 deps:
 	./tools/install-deps run
@@ -24,14 +27,27 @@ run: configure
 	cmake --build --preset default -j $(JOBS) --target pipstack
 	./build/app/pipstack
 
-# Every test, then every test again under the sanitizers, then the fuzzer.
+# Every test, built once: with the sanitizers, which check what the plain
+# build's tests check and more. The plain build runs only what the sanitizer
+# build cannot check for it (the tests labelled lint, dist and plain: the
+# sources, the installed tree and the package, the whole soak stream), and
+# builds only what those need. Then the three runs go side by side: the lint
+# takes the cores while the end-to-end tests wait for their desktops. Each
+# run's output comes whole once it ends.
 test:
 	./tools/install-deps test
 	cmake --preset default
-	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS)
-	$(MAKE) --no-print-directory test-sanitize
-	$(MAKE) --no-print-directory fuzz
+	cmake --preset asan
+	cmake --preset fuzz
+	cmake --build --preset default -j $(JOBS) --target pipstack_plain_checks
+	cmake --build --preset asan -j $(JOBS)
+	@echo "The plain checks, the sanitizer tests and the fuzzer run side by side;"
+	@echo "each tells its results when it has ended."
+	$(MAKE) --no-print-directory --output-sync=target -k -j 3 test-plain test-sanitize-run fuzz-now
+
+# The plain build's share of `make test`.
+test-plain:
+	ctest --preset plain -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails the test that provoked it.
@@ -39,6 +55,9 @@ test-sanitize:
 	./tools/install-deps test
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
+	$(MAKE) --no-print-directory test-sanitize-run
+
+test-sanitize-run:
 	ctest --preset asan -j $(JOBS)
 
 # The records reader under libFuzzer for FUZZ_SECONDS. An input that crashes,
@@ -47,6 +66,9 @@ test-sanitize:
 fuzz:
 	./tools/install-deps test
 	cmake --preset fuzz
+	$(MAKE) --no-print-directory fuzz-now
+
+fuzz-now:
 	cmake --build --preset fuzz -j $(JOBS)
 	mkdir -p build-fuzz/corpus
 	./build-fuzz/fuzz/fuzz_records -max_total_time=$(FUZZ_SECONDS) -max_len=16384 \

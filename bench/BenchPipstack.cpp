@@ -313,34 +313,26 @@ void BM_StartupPerDesktop(benchmark::State& State)
 {
     const QTemporaryDir folder;
     const std::string place = folder.path().toStdString();
-    const std::vector<std::pair<std::string, std::vector<std::string>>> desktops{
-        {"no window manager", {}},
-        {"openbox", {"openbox", "--sm-disable", "--config-file", "/etc/xdg/openbox/rc.xml"}},
-        {"metacity", {"metacity"}},
-        {"xfwm4", {"dbus-run-session", "--", "xfwm4", "--compositor=off"}},
-        {"fluxbox", {"fluxbox"}},
-        {"mutter through XWayland", {"mutter"}},
-        // KWin as Plasma starts it, on a session bus, with settings of its own.
-        {"KWin", {"env", "XDG_CONFIG_HOME=" + place, "dbus-run-session", "--", "kwin_x11"}},
-        {"KWin through XWayland", {"kwin_wayland"}},
+    // Each desktop as the tests' harness starts it (tests/harness/TDesktop.h):
+    // the window manager's name, or the compositor's for one nested with its
+    // XWayland display.
+    const std::vector<std::pair<std::string, std::string>> desktops{
+        {"no window manager", ""}, {"openbox", "openbox"},
+        {"metacity", "metacity"},  {"xfwm4", "xfwm4"},
+        {"fluxbox", "fluxbox"},    {"mutter through XWayland", "mutter"},
+        {"KWin", "kwin_x11"},      {"KWin through XWayland", "kwin_wayland"},
     };
     const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
     const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;
     // One desktop alone, by the start of its name, to time it again.
     const char* only = std::getenv("PIPSTACK_DESKTOP");
     for (auto _ : State) {
-        for (const auto& [name, command] : desktops) {
+        for (const auto& [name, desktop] : desktops) {
             if (only && name.rfind(only, 0) != 0) continue;
             TDesktopFigures figures;
             figures.Desktop = name;
             try {
-                TXServer server;
-                if (name.rfind("mutter", 0) == 0)
-                    server.StartMutter();
-                else if (!command.empty() && command.front() == "kwin_wayland")
-                    server.StartKWin();
-                else if (!command.empty())
-                    server.StartWindowManager(command);
+                const TXServer server(desktop);
                 TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
                 TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
                 std::vector<double> games, bares, ratios;

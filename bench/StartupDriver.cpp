@@ -1,10 +1,13 @@
 #include "StartupDriver.h"
 
+#include "TDesktop.h"
+
+#include <QProcessEnvironment>
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -13,13 +16,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,10 @@ std::vector<std::string> EnvironmentOn(const std::string& Display)
             environment.push_back(entry);
     }
     if (Display.empty()) return environment;
+    // No session bus, as on the tests' desktops: unset, libdbus would fork an
+    // autolaunch bus from the program's D-Bus thread.
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        environment.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
     environment.push_back("DISPLAY=" + Display);
     environment.push_back("QT_QPA_PLATFORM=xcb");
     return environment;
@@ -110,28 +115,45 @@ xcb_window_t TopLevel(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Wi
 
 } // namespace
 
-TXServer::TXServer()
+TXServer::TXServer(const std::string& DesktopName)
 {
-    int ready[2];
-    if (::pipe(ready) != 0) Fail("no pipe", "Xvfb");
-    Server = Spawn(
-        "/usr/bin/Xvfb",
-        {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        EnvironmentOn({}), -1, {});
-    ::close(ready[1]);
-    std::string number;
-    char c;
-    pollfd wait{ready[0], POLLIN, 0};
-    while (::poll(&wait, 1, 10000) > 0 && ::read(ready[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    ::close(ready[0]);
-    if (number.empty()) Fail("did not start", "Xvfb");
-    Name = ":" + number;
+    const TCompositor compositor = DesktopName == "mutter"         ? TCompositor::MutterNested
+                                   : DesktopName == "kwin_wayland" ? TCompositor::KWinNested
+                                                                   : TCompositor::None;
+    Desktop = std::make_unique<TDesktop>(compositor);
+    if (!Desktop->Started())
+        Fail("did not start: " + Desktop->CompositorLog().toStdString(),
+             DesktopName.empty() ? std::string("Xvfb") : DesktopName);
+    if (compositor == TCompositor::None && !DesktopName.empty() &&
+        !Desktop->StartWindowManager(QString::fromStdString(DesktopName)))
+        Fail("did not take the screen", DesktopName);
+    Name = (compositor == TCompositor::None ? Desktop->Display() : Desktop->XWaylandDisplay())
+               .toStdString();
+    // The programs run on the X11 platform there, with what the compositor's
+    // XWayland display needs.
+    const QProcessEnvironment desktop = Desktop->GameEnvironment();
+    std::string authority;
+    if (compositor != TCompositor::None) {
+        for (const char* name : {"XDG_RUNTIME_DIR", "XAUTHORITY"})
+            if (desktop.contains(QLatin1String(name)))
+                Extra.push_back(std::string(name) + "=" +
+                                desktop.value(QLatin1String(name)).toStdString());
+        authority = desktop.value(QStringLiteral("XAUTHORITY")).toStdString();
+    }
+    const char* own = std::getenv("XAUTHORITY");
+    const std::string kept = own ? own : "";
+    if (!authority.empty()) ::setenv("XAUTHORITY", authority.c_str(), 1);
     Link = xcb_connect(Name.c_str(), nullptr);
-    if (xcb_connection_has_error(Link)) Fail("cannot connect", "Xvfb " + Name);
+    if (!authority.empty()) {
+        if (own)
+            ::setenv("XAUTHORITY", kept.c_str(), 1);
+        else
+            ::unsetenv("XAUTHORITY");
+    }
+    if (xcb_connection_has_error(Link)) Fail("cannot connect", "X server " + Name);
     RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(Link, &xcb_damage_id);
-    if (!damage || !damage->present) Fail("no DAMAGE extension", "Xvfb " + Name);
+    if (!damage || !damage->present) Fail("no DAMAGE extension", "X server " + Name);
     DamageEvent = damage->first_event;
     std::free(xcb_damage_query_version_reply(
         Link, xcb_damage_query_version(Link, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION),
@@ -142,173 +164,9 @@ TXServer::TXServer()
         Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
 }
 
-void TXServer::StartWindowManager(const std::vector<std::string>& Command)
-{
-    const std::vector<std::string> arguments(Command.begin() + 1, Command.end());
-    std::vector<std::string> environment = EnvironmentOn(Name);
-    // A session of its own, so that it ends with everything it started.
-    WindowManager = Spawn(Command.front(), arguments, environment, -1, {}, true);
-    const char check[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t* atom =
-        xcb_intern_atom_reply(Link, xcb_intern_atom(Link, 0, sizeof check - 1, check), nullptr);
-    const xcb_atom_t checkAtom = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(atom);
-    const long long start = MonotonicNanoseconds();
-    while (MonotonicNanoseconds() - start < TimeoutNs) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            Link, xcb_get_property(Link, 0, RootWindow, checkAtom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-        const bool announced = reply && xcb_get_property_value_length(reply) == 4;
-        std::free(reply);
-        if (announced) {
-            // Settled in: its own windows made and mapped.
-            ::usleep(500000);
-            while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
-                std::free(old);
-            return;
-        }
-        ::usleep(20000);
-    }
-    Fail("did not announce itself", Command.front());
-}
-
-void TXServer::StartMutter()
-{
-    // GNOME's compositor nested in the server, with the XWayland display it
-    // starts for X11 programs, in a Wayland runtime folder of its own.
-    char folder[] = "/tmp/pipstack-bench-XXXXXX";
-    if (!::mkdtemp(folder)) Fail("no runtime folder", "mutter");
-    RuntimeFolder = folder;
-    std::vector<std::string> environment = EnvironmentOn(Name);
-    environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
-    int log[2];
-    if (::pipe2(log, O_CLOEXEC) != 0) Fail("no pipe", "mutter");
-    WindowManager =
-        Spawn("dbus-run-session",
-              {"--", "mutter", "--nested", "--wayland", "--wayland-display=wayland-bench"},
-              environment, log[1], {}, true);
-    ::close(log[1]);
-    // It names its XWayland display: "Using public X11 display :N".
-    std::string text;
-    const std::string key = "public X11 display :";
-    const long long start = MonotonicNanoseconds();
-    std::string number;
-    while (number.empty() && MonotonicNanoseconds() - start < 3 * TimeoutNs) {
-        pollfd wait{log[0], POLLIN, 0};
-        if (::poll(&wait, 1, 100) <= 0) continue;
-        char buffer[512];
-        const ssize_t n = ::read(log[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
-        const std::size_t at = text.find(key);
-        if (at == std::string::npos) continue;
-        std::size_t end = at + key.size();
-        while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
-            ++end;
-        if (end < text.size()) number = text.substr(at + key.size(), end - at - key.size());
-    }
-    ::close(log[0]);
-    if (number.empty()) Fail("named no XWayland display", "mutter");
-    // Its programs are let in by the authority file it writes.
-    std::string authority;
-    for (int tries = 0; authority.empty() && tries < 100; ++tries, ::usleep(50000)) {
-        DIR* dir = ::opendir(RuntimeFolder.c_str());
-        while (dirent* entry = dir ? ::readdir(dir) : nullptr)
-            if (std::string(entry->d_name).rfind(".mutter-Xwaylandauth.", 0) == 0)
-                authority = RuntimeFolder + "/" + entry->d_name;
-        if (dir) ::closedir(dir);
-    }
-    if (authority.empty()) Fail("wrote no authority file", "mutter");
-    ::setenv("XAUTHORITY", authority.c_str(), 1);
-    Extra = {"XAUTHORITY=" + authority, "XDG_RUNTIME_DIR=" + RuntimeFolder};
-    UseXWayland(":" + number);
-    ::unsetenv("XAUTHORITY");
-}
-
-void TXServer::StartKWin()
-{
-    // KDE's compositor nested in the server, as StartMutter. kwin_wayland
-    // carries file capabilities, which a container refuses to execute; a
-    // plain copy carries none.
-    char folder[] = "/tmp/pipstack-bench-XXXXXX";
-    if (!::mkdtemp(folder)) Fail("no runtime folder", "kwin_wayland");
-    RuntimeFolder = folder;
-    const std::string kwin = RuntimeFolder + "/kwin_wayland";
-    const std::string copy = "cp /usr/bin/kwin_wayland '" + kwin + "'";
-    if (std::system(copy.c_str()) != 0) Fail("cannot copy", "kwin_wayland");
-    // It starts its session's programs once XWayland runs, with DISPLAY naming it.
-    const std::string report = RuntimeFolder + "/report-display";
-    const std::string ready = RuntimeFolder + "/ready";
-    if (FILE* script = std::fopen(report.c_str(), "w")) {
-        std::fprintf(script, "#!/bin/sh\necho \"$DISPLAY\" > '%s.new' && mv '%s.new' '%s'\n",
-                     ready.c_str(), ready.c_str(), ready.c_str());
-        std::fclose(script);
-    }
-    ::chmod(report.c_str(), 0700);
-    std::vector<std::string> environment = EnvironmentOn(Name);
-    environment.push_back("XDG_RUNTIME_DIR=" + RuntimeFolder);
-    environment.push_back("XDG_CONFIG_HOME=" + RuntimeFolder);
-    WindowManager =
-        Spawn("dbus-run-session",
-              {"--", kwin, "--x11-display", Name, "--socket", "wayland-bench", "--xwayland",
-               "--no-lockscreen", "--no-global-shortcuts", "--no-kactivities", report},
-              environment, -1, {}, true);
-    std::string display;
-    const long long start = MonotonicNanoseconds();
-    while (display.empty() && MonotonicNanoseconds() - start < 3 * TimeoutNs) {
-        ::usleep(50000);
-        if (FILE* file = std::fopen(ready.c_str(), "r")) {
-            char line[64] = {};
-            if (std::fgets(line, sizeof line, file) && line[0] == ':')
-                display.assign(line, std::strcspn(line, "\n"));
-            std::fclose(file);
-        }
-    }
-    if (display.empty()) Fail("named no XWayland display", "kwin_wayland");
-    Extra = {"XDG_RUNTIME_DIR=" + RuntimeFolder};
-    UseXWayland(display);
-}
-
-void TXServer::UseXWayland(const std::string& Display)
-{
-    xcb_disconnect(Link);
-    Name = Display;
-    Link = xcb_connect(Name.c_str(), nullptr);
-    if (xcb_connection_has_error(Link)) Fail("cannot connect", "XWayland " + Name);
-    RootWindow = xcb_setup_roots_iterator(xcb_get_setup(Link)).data->root;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_request_check(
-        Link, xcb_change_window_attributes_checked(Link, RootWindow, XCB_CW_EVENT_MASK, &mask));
-    // The compositor's X11 window manager starts with the display.
-    ::usleep(1000000);
-    while (xcb_generic_event_t* old = xcb_poll_for_event(Link))
-        std::free(old);
-}
-
 TXServer::~TXServer()
 {
-    if (WindowManager > 0) {
-        // fluxbox now and then lets the signal pass: the bench must go on.
-        ::kill(-WindowManager, SIGTERM);
-        const long long asked = MonotonicNanoseconds();
-        while (::waitpid(WindowManager, nullptr, WNOHANG) == 0) {
-            if (MonotonicNanoseconds() - asked > 2'000'000'000LL) {
-                ::kill(-WindowManager, SIGKILL);
-                ::waitpid(WindowManager, nullptr, 0);
-                break;
-            }
-            ::usleep(10000);
-        }
-    }
-    if (!RuntimeFolder.empty()) {
-        const std::string remove = "rm -rf '" + RuntimeFolder + "'";
-        if (std::system(remove.c_str()) != 0)
-            std::fprintf(stderr, "left %s\n", RuntimeFolder.c_str());
-    }
     if (Link) xcb_disconnect(Link);
-    if (Server > 0) {
-        ::kill(Server, SIGTERM);
-        ::waitpid(Server, nullptr, 0);
-    }
 }
 
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include <sys/types.h>
-
 struct xcb_connection_t;
 
-// An X server of the benchmark's own: Xvfb on a free display number, with no
-// window manager, so that a window is mapped as soon as its program asks.
+class TDesktop;
+
+// An X server of the benchmark's own, started by the tests' desktop harness
+// (Xvfb on a free display number), with the desktop named on it: no window
+// manager (empty), a window manager the harness knows ("openbox",
+// "metacity", "xfwm4", "fluxbox", "kwin_x11"), or a compositor nested in it
+// whose XWayland display the programs then use ("mutter", "kwin_wayland").
+// Without a window manager a window is mapped as soon as its program asks.
+// Throws when the server or the desktop does not start.
 class TXServer {
   public:
-    TXServer();
+    explicit TXServer(const std::string& Desktop = {});
     ~TXServer();
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
@@ -22,23 +28,12 @@ class TXServer {
     unsigned Root() const { return RootWindow; }
     // The event type of the DAMAGE extension's notification.
     int DamageNotify() const { return DamageEvent; }
-    // Starts a window manager on the server and waits until it announces
-    // itself; it ends with the server. Throws when it does not start.
-    void StartWindowManager(const std::vector<std::string>& Command);
-    // Starts mutter nested in the server; from then on the server is its
-    // XWayland display, which the programs use, with their environment there.
-    void StartMutter();
-    // The same with KWin.
-    void StartKWin();
+    // What a program needs beyond DISPLAY under a compositor: its runtime
+    // folder, and the authority file of its XWayland display.
     const std::vector<std::string>& Environment() const { return Extra; }
 
   private:
-    // From then on the server is the XWayland display named.
-    void UseXWayland(const std::string& Display);
-
-    pid_t Server = 0;
-    pid_t WindowManager = 0;
-    std::string RuntimeFolder;
+    std::unique_ptr<TDesktop> Desktop;
     std::vector<std::string> Extra;
     std::string Name;
     xcb_connection_t* Link = nullptr;

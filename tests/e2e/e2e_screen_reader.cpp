@@ -224,7 +224,9 @@ class E2eScreenReader : public QObject {
 void E2eScreenReader::initTestCase()
 {
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-    QVERIFY2(qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"),
+    // run-test gives a test without a bus of its own none at all ("disabled:").
+    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    QVERIFY2(!bus.isEmpty() && !bus.startsWith(QLatin1String("disabled:")),
              "no session bus: the test runs inside dbus-run-session");
     // The accessibility bus, as a desktop session starts it for a screen reader.
     BusLauncher = std::make_unique<QProcess>();

@@ -237,11 +237,16 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
         QVERIFY(desktop.Run({QStringLiteral("mousemove"), QString::number(corner.x()),
                              QString::number(corner.y()), QStringLiteral("mousedown"),
                              QStringLiteral("1")}));
+        // Each step waits for the window manager to follow: KWin keeps the
+        // size it has reached when the button comes up, and on a busy
+        // machine it would not yet have followed the later steps.
         for (int step = 1; step <= 4; ++step) {
             const QPoint p = corner - QPoint(100, 100) * step / 4;
             QVERIFY(desktop.Run(
                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
-            QThread::msleep(50);
+            const QRect reached(0, 0, 650 - 25 * step, 440 - 25 * step);
+            QVERIFY2(Settles(desktop, window, false, reached, seen),
+                     qPrintable(QStringLiteral("made smaller, step %1: ").arg(step) + seen));
         }
         QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
         QVERIFY2(Settles(desktop, window, false, QRect(0, 0, 550, 340), seen),

@@ -196,6 +196,9 @@ class TDesktop {
     std::unique_ptr<QTemporaryDir> Temp;
     QString GameDir;
     bool ServerStarted = false;
+    // The process group of each server, window manager, compositor and game
+    // started, ended whole at the end.
+    QList<qint64> Groups;
 };
 
 // The game window as seen in a screenshot, without a window manager.

@@ -11,7 +11,9 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <utility>
 
 #include <unistd.h>
 
@@ -45,6 +47,43 @@ void EndChildren(QProcess& Process)
         ended = ::kill(pid, SIGTERM) == 0 || ended;
     }
     if (session && ended) Process.waitForFinished(5000);
+}
+
+// Starts Process in a process group of its own, whose number is kept in
+// Groups, so that whatever it starts in turn can be ended with it.
+void StartInGroup(QProcess& Process, const QString& Program, const QStringList& Arguments,
+                  QList<qint64>& Groups)
+{
+    Process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    Process.start(Program, Arguments);
+    if (Process.waitForStarted(TDesktop::StartLimitMs)) Groups << Process.processId();
+}
+
+// Ends what is left of each process group: asked first, then killed.
+void EndGroups(QList<qint64>& Groups)
+{
+    const auto alive = [&Groups] {
+        return std::any_of(Groups.cbegin(), Groups.cend(),
+                           [](qint64 Group) { return ::kill(pid_t(-Group), 0) == 0; });
+    };
+    for (const qint64 group : std::as_const(Groups))
+        ::kill(pid_t(-group), SIGTERM);
+    if (!WaitUntil([&] { return !alive(); }, 5000))
+        for (const qint64 group : std::as_const(Groups))
+            ::kill(pid_t(-group), SIGKILL);
+    WaitUntil([&] { return !alive(); }, 5000);
+    Groups.clear();
+}
+
+// A desktop session has a bus of its own; where the test gives none, the
+// desktop has none at all. With the variable unset, libdbus would start an
+// "autolaunch" bus for X11 programs, forked from whichever thread of theirs
+// asks first, which a threaded program may hang in before exec, and which
+// outlives the test otherwise.
+void NoSessionBusUnlessGiven(QProcessEnvironment& Env)
+{
+    if (!Env.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
+        Env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
 }
 
 } // namespace
@@ -120,10 +159,11 @@ bool TDesktop::StartServer()
     QStringList args{QStringLiteral("-displayfd"), QStringLiteral("1")};
     for (int number = 0; number <= ScreenNumber; ++number)
         args << QStringLiteral("-screen") << QString::number(number) << screen;
-    Server.start(QStringLiteral("Xvfb"),
+    StartInGroup(Server, QStringLiteral("Xvfb"),
                  args + QStringList{QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                                    QStringLiteral("-br"), QStringLiteral("-noreset")});
-    if (!Server.waitForStarted(StartLimitMs)) return false;
+                                    QStringLiteral("-br"), QStringLiteral("-noreset")},
+                 Groups);
+    if (Server.state() != QProcess::Running) return false;
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
@@ -173,6 +213,7 @@ QProcessEnvironment TDesktop::CompositorEnvironment() const
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), RuntimeDir->path());
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    NoSessionBusUnlessGiven(env);
     if (Compositor == TCompositor::SwayHeadless) {
         env.insert(QStringLiteral("WLR_BACKENDS"), QStringLiteral("headless"));
         env.insert(QStringLiteral("WLR_LIBINPUT_NO_DEVICES"), QStringLiteral("1"));
@@ -199,8 +240,8 @@ bool TDesktop::StartCompositor(const QString& Program, const QStringList& Argume
         env.insert(entry.section('=', 0, 0), entry.section('=', 1));
     CompositorProcess->setProcessEnvironment(env);
     CompositorProcess->setProcessChannelMode(QProcess::MergedChannels);
-    CompositorProcess->start(Program, Arguments);
-    if (!CompositorProcess->waitForStarted(5000)) return false;
+    StartInGroup(*CompositorProcess, Program, Arguments, Groups);
+    if (CompositorProcess->state() != QProcess::Running) return false;
     const QString socket = QDir(RuntimeDir->path()).filePath(WaylandName);
     QElapsedTimer timer;
     timer.start();
@@ -285,8 +326,8 @@ bool TDesktop::StartWeston()
                      QStringLiteral("--use-pixman"),
                      QStringLiteral("--debug"),
                      QStringLiteral("--idle-time=0"),
-                     QStringLiteral("--width=%1").arg(ScreenWidth),
-                     QStringLiteral("--height=%1").arg(ScreenHeight),
+                     QStringLiteral("--width=%1").arg(ScreenSize.width()),
+                     QStringLiteral("--height=%1").arg(ScreenSize.height()),
                      QStringLiteral("--scale=%1").arg(OutputScale)};
     const bool withX = Compositor == TCompositor::WestonXWayland ||
                        Compositor == TCompositor::WestonNestedXWayland;
@@ -374,6 +415,8 @@ TDesktop::~TDesktop()
             Server.waitForFinished(2000);
         }
     }
+    // What they started and left: a bus, an XWayland server, a helper.
+    EndGroups(Groups);
 }
 
 void TDesktop::StopWindowManager()
@@ -426,6 +469,7 @@ QProcessEnvironment TDesktop::Environment() const
     env.insert(QStringLiteral("DISPLAY"), DisplayName);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    NoSessionBusUnlessGiven(env);
     return env;
 }
 
@@ -502,10 +546,10 @@ bool TDesktop::StartWindowManager(const QString& Name)
     }
     WindowManager.setProcessEnvironment(env);
     WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    WindowManager.start(program, args);
     QElapsedTimer timer;
     timer.start();
-    if (!WindowManager.waitForStarted(StartLimitMs)) {
+    StartInGroup(WindowManager, program, args, Groups);
+    if (WindowManager.state() != QProcess::Running) {
         qWarning("%s did not start: %s", qPrintable(Name), qPrintable(WindowManager.errorString()));
         return false;
     }
@@ -549,8 +593,8 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
     Game->setWorkingDirectory(GameDir);
     Game->setProcessChannelMode(CaptureGameOutput ? QProcess::MergedChannels
                                                   : QProcess::ForwardedChannels);
-    Game->start(Program, Arguments);
-    return Game->waitForStarted(5000);
+    StartInGroup(*Game, Program, Arguments, Groups);
+    return Game->state() == QProcess::Running;
 }
 
 QString TDesktop::GameOutput() const
