@@ -14,12 +14,20 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     if (!Game->menuAction()->isEnabled()) return;
     switch (Key) {
     case VK_BACK:
-        if (Undo->isEnabled()) UndoClick();
+        if (Undo->isEnabled())
+            UndoClick();
+        else
+            TellBoard(*this, Playing ? TBoardNews::NothingToUndo : TBoardNews::NoDealYet);
         break;
     case VK_RETURN:
     case VK_SPACE:
+        if (!Playing) TellBoard(*this, TBoardNews::NoDealYet);
         FormMouseDown(Qt::LeftButton, Shift, Board.Cells[CursorIndex].GetX(),
                       Board.Cells[CursorIndex].GetY());
+        break;
+    // Hint is the window's own key; before the first deal it has nothing to say.
+    case 'H':
+        if (!Playing) TellBoard(*this, TBoardNews::NoDealYet);
         break;
     case VK_LEFT:
         CursorIndex = CursorIndex < 2 ? CellCount : CursorIndex - 1;

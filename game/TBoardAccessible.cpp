@@ -57,6 +57,15 @@ QString TakesWords(const TCells& Cells, int Cell)
     return QStringLiteral("takes nothing");
 }
 
+const QString DealFirst = QStringLiteral("Press F2 to deal.");
+
+// Picked: the red frame stands around it.
+bool IsPicked(const TMainForm::TState& State, int Cell)
+{
+    const TDomino& cell = State.Board.Cells[Cell];
+    return State.Frame.ShownAt(cell.GetX(), cell.GetY());
+}
+
 QString CellName(const TMainForm::TState& State, int Cell)
 {
     const TCells cells = State.Board.Values();
@@ -65,6 +74,8 @@ QString CellName(const TMainForm::TState& State, int Cell)
     if (value < 0) return name + QStringLiteral("empty, ") + TakesWords(cells, Cell);
     name += TileWords(value);
     if (Cell < FirstReserveCell && value == HomeValue(Cell)) name += QStringLiteral(", at home");
+    // A screen reader says no selection in a list of one choice: the name does.
+    if (IsPicked(State, Cell)) name += QStringLiteral(", picked");
     return name;
 }
 
@@ -180,10 +191,8 @@ class TBoardAccessible final : public QAccessibleWidget {
     bool HasFocus() const { return widget()->hasFocus(); }
     QWidget* View() const { return widget(); }
 
-    QString text(QAccessible::Text Kind) const override
-    {
-        return Kind == QAccessible::Name ? QStringLiteral("Pipstack board") : QString();
-    }
+    // No name: the list of cells is the one named level, as in a plain list.
+    QString text(QAccessible::Text) const override { return {}; }
     int childCount() const override { return 3; }
     QAccessibleInterface* child(int Index) const override
     {
@@ -211,10 +220,11 @@ class TBoardAccessible final : public QAccessibleWidget {
 
     QAccessibleInterface* CellPart(int Cell) const { return P().Cells[Cell]; }
     QAccessibleInterface* ListPart() const { return P().List; }
-    int NewsCell = 0;
-    QString News;
+    // What the game said last; before the first deal, what to do.
+    QString News = DealFirst;
 
     void Tell(TBoardNews Kind);
+    void Say(const QString& Text, bool CellsChanged = false, bool StepsChanged = false);
 
   private:
     struct TParts {
@@ -242,18 +252,19 @@ class TBoardAccessible final : public QAccessibleWidget {
         }
         return *Made;
     }
-    void Say(const QString& Text, bool CellsChanged, bool StepsChanged);
     void Post(QAccessibleInterface* Part, QAccessible::Event Kind)
     {
         QAccessibleEvent event(Part, Kind);
         QAccessible::updateAccessibility(&event);
     }
-    void PostSelected(int Cell)
+    // The cell's selected state and its name, which says "picked".
+    void PostPicked(int Cell)
     {
         QAccessible::State changed;
         changed.selected = true;
         QAccessibleStateChangeEvent event(P().Cells[Cell], changed);
         QAccessible::updateAccessibility(&event);
+        Post(P().Cells[Cell], QAccessible::NameChanged);
     }
 
     TMainForm* Form;
@@ -272,9 +283,7 @@ QAccessibleInterface* TCellPart::parent() const
 
 QString TCellPart::text(QAccessible::Text Kind) const
 {
-    if (Kind == QAccessible::Name) return CellName(Board->State(), Cell);
-    if (Kind == QAccessible::Description && Board->NewsCell == Cell) return Board->News;
-    return {};
+    return Kind == QAccessible::Name ? CellName(Board->State(), Cell) : QString();
 }
 
 QRect TCellPart::rect() const
@@ -287,14 +296,12 @@ QRect TCellPart::rect() const
 QAccessible::State TCellPart::state() const
 {
     const TMainForm::TState s = Board->State();
-    const TDomino& cell = s.Board.Cells[Cell];
     QAccessible::State state;
     state.focusable = true;
     state.selectable = true;
     state.focused = Board->HasFocus() && s.CursorIndex == Cell;
-    // Picked: the red frame stands around it.
-    state.selected = s.Frame.ShownAt(cell.GetX(), cell.GetY());
-    state.invisible = !cell.IsVisible();
+    state.selected = IsPicked(s, Cell);
+    state.invisible = !s.Board.Cells[Cell].IsVisible();
     return state;
 }
 
@@ -362,19 +369,16 @@ QAccessible::State TLinePart::state() const
 
 void TBoardAccessible::Say(const QString& Text, bool CellsChanged, bool StepsChanged)
 {
-    const TMainForm::TState s = State();
     News = Text;
-    NewsCell = s.CursorIndex;
     if (CellsChanged)
         for (int c = 1; c <= CellCount; ++c)
             Post(P().Cells[c], QAccessible::NameChanged);
     if (StepsChanged) Post(P().StepLine, QAccessible::NameChanged);
-    // A screen reader speaks a change to the description of what has the focus,
-    // as far as the event carries the new text (Qt 6.4's does not).
-    Post(P().Cells[NewsCell], QAccessible::DescriptionChanged);
     Post(P().StatusLine, QAccessible::NameChanged);
-    // It speaks a notification as it comes into view, read from the object,
-    // whatever has the focus.
+    // Qt 6.4 has no announcement, and its change events carry the object, not
+    // the text: a screen reader speaks a notification as it comes into view,
+    // read from the object, whatever has the focus. The focused cell says
+    // nothing of it, or the words come twice as the focus comes back.
     Post(P().StatusLine, QAccessible::ObjectHide);
     Post(P().StatusLine, QAccessible::ObjectShow);
 }
@@ -385,24 +389,27 @@ void TBoardAccessible::Tell(TBoardNews Kind)
     const TCells cells = s.Board.Values();
     switch (Kind) {
     case TBoardNews::CursorMoved:
-    case TBoardNews::Focused:
-        // What the last command did stays told until the cursor moves on.
-        if (Kind == TBoardNews::CursorMoved) NewsCell = 0;
         if (HasFocus()) Post(P().Cells[s.CursorIndex], QAccessible::Focus);
         break;
+    case TBoardNews::Focused:
+        if (!HasFocus()) break;
+        Post(P().Cells[s.CursorIndex], QAccessible::Focus);
+        if (!s.Playing) Say(DealFirst);
+        break;
+    case TBoardNews::NoDealYet: Say(DealFirst); break;
+    case TBoardNews::NothingToUndo: Say(QStringLiteral("Nothing to undo.")); break;
     case TBoardNews::Picked:
-        PostSelected(s.Source);
-        Say(QStringLiteral("Picked %1.").arg(TileWords(cells[s.Source])), false, false);
+        PostPicked(s.Source);
+        Say(QStringLiteral("Picked %1.").arg(TileWords(cells[s.Source])));
         break;
     case TBoardNews::Cancelled:
-        PostSelected(s.Source);
-        Say(QStringLiteral("Cancelled."), false, false);
+        PostPicked(s.Source);
+        Say(QStringLiteral("Cancelled."));
         break;
     case TBoardNews::Refused:
         Say(QStringLiteral("%1 cannot go on %2: it %3.")
                 .arg(Capitalised(TileWords(cells[s.Source])), CellPlaceWords(s.Target),
-                     TakesWords(cells, s.Target)),
-            false, false);
+                     TakesWords(cells, s.Target)));
         break;
     case TBoardNews::Moved:
         Say(QStringLiteral("Moved %1 to %2. Step %3.")
@@ -455,10 +462,20 @@ void InstallBoardAccessible()
     (void)installed;
 }
 
+namespace {
+TBoardAccessible* BoardOf(TMainForm& Form)
+{
+    if (!Form.View) return nullptr;
+    return dynamic_cast<TBoardAccessible*>(QAccessible::queryAccessibleInterface(Form.View));
+}
+} // namespace
+
 void TellBoardNow(TMainForm& Form, TBoardNews News)
 {
-    if (!Form.View) return;
-    if (auto* board =
-            dynamic_cast<TBoardAccessible*>(QAccessible::queryAccessibleInterface(Form.View)))
-        board->Tell(News);
+    if (TBoardAccessible* board = BoardOf(Form)) board->Tell(News);
+}
+
+void SayOnBoardNow(TMainForm& Form, const QString& Words)
+{
+    if (TBoardAccessible* board = BoardOf(Form)) board->Say(Words);
 }

@@ -19,6 +19,10 @@ enum class TBoardNews {
     NewDeal,
     SameDeal,
     Solved,
+    // A key that does nothing yet, before the first deal.
+    NoDealYet,
+    // Backspace with no move to take back.
+    NothingToUndo,
 };
 
 // The board on the accessibility bus: its 31 cells, the step count and a
@@ -32,6 +36,14 @@ void TellBoardNow(TMainForm& Form, TBoardNews News);
 inline void TellBoard(TMainForm& Form, TBoardNews News)
 {
     if (QAccessible::isActive()) TellBoardNow(Form, News);
+}
+
+// Says Words as every message of the game is said: once, as a notification
+// beside the board that a screen reader speaks whatever has the focus.
+void SayOnBoardNow(TMainForm& Form, const QString& Words);
+inline void SayOnBoard(TMainForm& Form, const QString& Words)
+{
+    if (QAccessible::isActive()) SayOnBoardNow(Form, Words);
 }
 
 // Words a speech synthesiser reads well.

@@ -4,7 +4,6 @@
 #include "TTopTenBox.h"
 
 #include <QAccessibleWidget>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -236,29 +235,35 @@ void Press(QLabel* Label)
     });
 }
 
-// Enter or Space on the Close picture, when it has the keyboard, presses it.
-class TCloseKeys : public QObject {
+// What the dialog said last: a screen reader speaks it as it comes into view.
+class TSayingPart final : public QAccessibleInterface {
   public:
-    explicit TCloseKeys(QLabel* ALabel) : QObject(ALabel), Label(ALabel)
+    explicit TSayingPart(QAccessibleInterface* ABox) : Box(ABox) {}
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return Box; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text Kind) const override
     {
-        Label->installEventFilter(this);
+        return Kind == QAccessible::Name ? Words : QString();
     }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {Box->rect().topLeft(), QSize(0, 0)}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
 
-  protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(Event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        Press(Label);
-        return true;
-    }
+    QString Words;
 
   private:
-    QLabel* Label;
+    QAccessibleInterface* Box;
 };
 
-// The dialog: the table first, then its own widgets.
+// The dialog: the table and what it said, then its own widgets. The Close
+// picture takes no focus with or without a screen reader, which presses it
+// through the bus: the name box stays the one control Tab and Enter reach.
 class TTopTenAccessible final : public QAccessibleWidget {
   public:
     // Qt makes this interface as the dialog opens, listener or not; the table
@@ -266,33 +271,39 @@ class TTopTenAccessible final : public QAccessibleWidget {
     explicit TTopTenAccessible(TTopTenBox* Box) : QAccessibleWidget(Box, QAccessible::Dialog)
     {
         if (auto* name = Box->findChild<QLineEdit*>()) new TNameWatch(name, Box);
-        // While an assistive technology is on, Tab reaches Close after the name box;
-        // anything else that looks at the dialog changes nothing.
-        auto* close = const_cast<QLabel*>(CloseButtonOf(Box));
-        if (QAccessible::isActive() && close) {
-            close->setFocusPolicy(Qt::TabFocus);
-            new TCloseKeys(close);
-        }
     }
     ~TTopTenAccessible() override
     {
         if (Table) QAccessible::deleteAccessibleInterface(TableId);
+        if (Saying) QAccessible::deleteAccessibleInterface(SayingId);
     }
     void TellRowsChanged()
     {
         if (Table) Table->TellRowsChanged();
     }
+    void Say(const QString& Words)
+    {
+        SayingPart()->Words = Words;
+        for (const QAccessible::Event kind :
+             {QAccessible::NameChanged, QAccessible::ObjectHide, QAccessible::ObjectShow}) {
+            QAccessibleEvent event(SayingPart(), kind);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 
-    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+    int childCount() const override { return QAccessibleWidget::childCount() + Parts; }
     QAccessibleInterface* child(int Index) const override
     {
-        return Index == 0 ? RecordsTable() : QAccessibleWidget::child(Index - 1);
+        if (Index == 0) return RecordsTable();
+        if (Index == 1) return SayingPart();
+        return QAccessibleWidget::child(Index - Parts);
     }
     int indexOfChild(const QAccessibleInterface* Child) const override
     {
         if (Child == RecordsTable()) return 0;
+        if (Child == SayingPart()) return 1;
         const int index = QAccessibleWidget::indexOfChild(Child);
-        return index < 0 ? -1 : index + 1;
+        return index < 0 ? -1 : index + Parts;
     }
     QAccessibleInterface* childAt(int X, int Y) const override
     {
@@ -310,9 +321,20 @@ class TTopTenAccessible final : public QAccessibleWidget {
         }
         return Table;
     }
+    TSayingPart* SayingPart() const
+    {
+        if (!Saying) {
+            Saying = new TSayingPart(const_cast<TTopTenAccessible*>(this));
+            SayingId = QAccessible::registerAccessibleInterface(Saying);
+        }
+        return Saying;
+    }
 
+    static constexpr int Parts = 2;
     mutable TRecordsTable* Table = nullptr;
     mutable QAccessible::Id TableId = 0;
+    mutable TSayingPart* Saying = nullptr;
+    mutable QAccessible::Id SayingId = 0;
 };
 
 bool TNameWatch::eventFilter(QObject*, QEvent* Event)
@@ -353,6 +375,12 @@ QAccessibleInterface* TopTenFactory(const QString& Key, QObject* Object)
 }
 
 } // namespace
+
+void TellTopTenNow(TTopTenBox& Box, const QString& Words)
+{
+    if (auto* box = dynamic_cast<TTopTenAccessible*>(QAccessible::queryAccessibleInterface(&Box)))
+        box->Say(Words);
+}
 
 void InstallTopTenAccessible()
 {

@@ -269,6 +269,16 @@ void TTopTenBox::NameKeyPress(QChar Key)
     FormPaint();
 }
 
+QString TTopTenBox::SavedWords() const
+{
+    if (NewRank == 0) return QStringLiteral("Not saved: ten better results were saved meanwhile.");
+    const int steps = PlayerList.Player(NewRank).Score;
+    return QStringLiteral("Saved: rank %1, %2 step%3.")
+        .arg(NewRank)
+        .arg(steps)
+        .arg(steps == 1 ? QString() : QStringLiteral("s"));
+}
+
 void TTopTenBox::CloseButtonClick()
 {
     close();
@@ -330,7 +340,17 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
             const QChar typed = enter                   ? QChar(13)
                                 : key->text().isEmpty() ? QChar()
                                                         : key->text().front();
-            if (!typed.isNull()) RunHandler(Desktop, this, [&] { NameKeyPress(typed); });
+            if (typed.isNull()) return enter;
+            QString failure;
+            const bool saved = RunHandler(Desktop, this, [&] {
+                try {
+                    NameKeyPress(typed);
+                } catch (const std::exception& Error) {
+                    failure = ErrorBoxText(QString::fromUtf8(Error.what()));
+                    throw;
+                }
+            });
+            if (enter) TellTopTen(*this, saved ? SavedWords() : failure);
             return enter;
         }
     }

@@ -56,6 +56,8 @@ class TTopTenBox : public QDialog {
     void FormPaint();
     void NameKeyPress(QChar Key);
     void CloseButtonClick();
+    // What a screen reader says once Enter has stored the name.
+    QString SavedWords() const;
 
     // Sets the text of Name, which may be longer than the 13 characters that can be typed.
     void SetNameText(const QString& Text);

@@ -328,24 +328,17 @@ bool E2eScreenReader::WaitForEvent(const std::function<bool(const TEvent&)>& Mat
 
 bool E2eScreenReader::WaitForNews(const QString& Words, int TimeoutMs)
 {
-    // What a screen reader speaks: a new description on the focused cell.
-    const bool spoken = WaitForEvent(
+    // What a screen reader speaks whatever has the focus: a notification that
+    // comes into view with the words. The focused cell does not repeat them.
+    const bool shown = WaitForEvent(
         [&](const TEvent& e) {
-            return e.Type == DescriptionEvent && e.Role == QLatin1String("list item") &&
-                   e.Description == Words;
+            if (e.Type == DescriptionEvent && !e.Description.isEmpty())
+                qWarning("said twice, as a description too: %s", qPrintable(e.Text()));
+            return e.Type == ShowingEvent && e.Detail1 == 1 &&
+                   e.Role == QLatin1String("notification") && e.Name == Words;
         },
         TimeoutMs);
-    if (!spoken) qWarning("waited to hear \"%s\"", qPrintable(Words));
-    // And the notification that comes into view with the same words, which a
-    // screen reader speaks whatever has the focus.
-    const bool shown = spoken && WaitForEvent(
-                                     [&](const TEvent& e) {
-                                         return e.Type == ShowingEvent && e.Detail1 == 1 &&
-                                                e.Role == QLatin1String("notification") &&
-                                                e.Name == Words;
-                                     },
-                                     TimeoutMs);
-    if (spoken && !shown) qWarning("no notification \"%s\" came into view", qPrintable(Words));
+    if (!shown) qWarning("no notification \"%s\" came into view", qPrintable(Words));
     return shown;
 }
 
@@ -507,6 +500,7 @@ void E2eScreenReader::enterSaysPickedCancelledAndRefused()
     Keys({QStringLiteral("Return")});
     QVERIFY(WaitForNews(QStringLiteral("Picked %1.").arg(Tile(value))));
     QVERIFY(Cells()[source - 1].States.contains(QStringLiteral("selected")));
+    QCOMPARE(Cells()[source - 1].Name, TileCellName(source, value) + QStringLiteral(", picked"));
     Keys({QStringLiteral("Return")});
     QVERIFY(WaitForNews(QStringLiteral("Cancelled.")));
     QVERIFY(!Cells()[source - 1].States.contains(QStringLiteral("selected")));
@@ -646,9 +640,24 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
                                              QString::number(Steps)});
              }),
              QJsonDocument(first).toJson(QJsonDocument::Compact).constData());
-    // The name stored, the keyboard goes on to Close, and Enter presses it.
-    QVERIFY(WaitForFocusOn(QStringLiteral("Close")));
-    Keys({QStringLiteral("Return")});
+    // The name stored, it is said so; Tab and Enter leave the dialog open,
+    // and the screen reader presses Close.
+    QVERIFY(WaitForNews(QStringLiteral("Saved: rank 1, %1 steps.").arg(Steps)));
+    Keys({QStringLiteral("Tab"), QStringLiteral("Return")});
+    QTest::qWait(500);
+    box = Window(QStringLiteral("Records"));
+    QVERIFY2(!box.isEmpty(), "Tab and Enter closed the dialog");
+    const auto closeButton = std::find_if(
+        box.begin(), box.end(), [](const TNode& n) { return n.Name == QLatin1String("Close"); });
+    QVERIFY(closeButton != box.end());
+    QVERIFY2(!closeButton->States.contains(QStringLiteral("focused")), "Close took the focus");
+    QVERIFY(Client
+                ->Ask({{QStringLiteral("cmd"), QStringLiteral("action")},
+                       {QStringLiteral("title"), QStringLiteral("Records")},
+                       {QStringLiteral("path"), closeButton->Path},
+                       {QStringLiteral("action"), QStringLiteral("Press")}})
+                .value(QStringLiteral("done"))
+                .toBool());
     QVERIFY(Eventually([&] { return Window(QStringLiteral("Records")).isEmpty(); }));
     QVERIFY(WaitForNews(QStringLiteral("New deal.")));
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
