@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QTextBrowser;
+class QTextDocument;
 class THelpBrowser;
 
 // Stands for Windows Help. Contents and Context show the help file in the
@@ -46,6 +47,8 @@ class THelpViewer : public QWidget {
     THelpViewer();
     void Show(const QString& Name, THelpCommand Command, int Data);
     void Load(const QString& Name);
+    // Shows the document, which the viewer then owns, in place of the one shown.
+    void SetDocument(QTextDocument* Document);
     void ShowProblem(const QString& Html);
     void ShowTooComplex(const QString& Path, const QString& Why);
     void ShowAnchor(const QString& Anchor);
