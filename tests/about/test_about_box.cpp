@@ -205,7 +205,8 @@ void TestAboutBox::labelShowsItsTextInItsFont_data()
     QTest::addColumn<bool>("Italic");
     QTest::addColumn<bool>("Underline");
     QTest::addColumn<TColor>("Colour");
-    const TColor WindowText = 0xFFFFFFFFu; // the palette's own window-text colour
+    // The classic scheme's window text, on the fixed silver, whatever the desktop's theme.
+    const TColor WindowText = clBlack;
 
     auto Row = [](const char* Name, QString Text, QPoint Position, const char* Family, int Height,
                   bool Bold, bool Italic, bool Underline, TColor Colour) {
@@ -254,11 +255,10 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QCOMPARE(Font.bold(), Bold);
     QCOMPARE(Font.italic(), Italic);
     QCOMPARE(Font.underline(), Underline);
-    const QColor Expected = Colour == 0xFFFFFFFFu
-                                ? QApplication::palette().color(QPalette::WindowText)
-                                : ToQColor(Colour);
     if (!qobject_cast<QPushButton*>(Widget))
-        QCOMPARE(Widget->palette().color(QPalette::WindowText), Expected);
+        QCOMPARE(Widget->palette().color(QPalette::WindowText), ToQColor(Colour));
+    else
+        QCOMPARE(Widget->palette().color(QPalette::ButtonText), ToQColor(Colour));
 }
 
 void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data()
