@@ -3,6 +3,7 @@
 #include "HelpFileCheck.h"
 #include "TextFile.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,6 +36,9 @@ class THelpBrowser : public QTextBrowser {
   public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int Type, const QUrl& Name) override;
+
+  protected:
+    bool focusNextPrevChild(bool Next) override;
 };
 
 // A help file as parsed: it answers every resource the file names, only
@@ -184,6 +188,21 @@ QVariant THelpBrowser::loadResource(int, const QUrl&)
     return QByteArray();
 }
 
+bool THelpBrowser::focusNextPrevChild(bool Next)
+{
+    if (!QTextBrowser::focusNextPrevChild(Next)) return false;
+    // Qt selects the link that Tab reached, but tells the bus only that the
+    // caret moved: say that the link is selected, so that a screen reader
+    // reads it out.
+    const QTextCursor Cursor = textCursor();
+    if (QAccessible::isActive() && Cursor.hasSelection() && hasFocus()) {
+        QAccessibleTextSelectionEvent Event(this, Cursor.selectionStart(), Cursor.selectionEnd());
+        Event.setCursorPosition(Cursor.position());
+        QAccessible::updateAccessibility(&Event);
+    }
+    return true;
+}
+
 QByteArray THelpDocument::ReadResource(const QUrl& Name) const
 {
     if (Folder.isEmpty() || (!Name.scheme().isEmpty() && !Name.isLocalFile())) return {};
@@ -276,6 +295,8 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(Escape, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
+    accessibilityActiveChanged(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());
     });
@@ -289,6 +310,20 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
         else if (IsDesktopLink(Url))
             Desktop->ShellOpen(Url.toString());
     });
+}
+
+THelpViewer::~THelpViewer()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void THelpViewer::accessibilityActiveChanged(bool Active)
+{
+    // A caret a screen reader can follow line by line, and Tab from link to
+    // link, each selected as it is reached and followed with Enter. Without
+    // one, the keys scroll the text as they always did.
+    Text->setTextInteractionFlags(Active ? Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard
+                                         : Qt::TextBrowserInteraction);
 }
 
 QTextBrowser* THelpViewer::Browser() const

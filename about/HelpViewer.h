@@ -2,6 +2,7 @@
 
 #include "TDesktopServices.h"
 
+#include <QAccessible>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -29,9 +30,11 @@ void SetInstalledHelpFolders(const QStringList& Folders);
 
 // The viewer window; at most one exists. Its Close button and Escape close
 // it, so that it can be closed where no window manager gives it a frame.
-class THelpViewer : public QWidget {
+class THelpViewer : public QWidget, private QAccessible::ActivationObserver {
     Q_OBJECT
   public:
+    ~THelpViewer() override;
+
     // The open viewer, or nullptr when none is open.
     static THelpViewer* Current();
 
@@ -52,6 +55,8 @@ class THelpViewer : public QWidget {
     void ShowProblem(const QString& Html);
     void ShowTooComplex(const QString& Path, const QString& Why);
     void ShowAnchor(const QString& Anchor);
+    // With a screen reader, the text is walked by a caret from the keyboard.
+    void accessibilityActiveChanged(bool Active) override;
 
     THelpBrowser* Text = nullptr;
     TDesktopServices* Desktop = nullptr;

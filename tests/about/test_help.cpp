@@ -2,6 +2,7 @@
 #include "HelpFileCheck.h"
 #include "HelpViewer.h"
 #include "TRecordingDesktop.h"
+#include "TScreenReader.h"
 #include "WindowInput.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -248,6 +249,8 @@ class TestHelp : public QObject {
     void hostileHelpFileShowsWithinBounds();
     void picturesInAHeadingStayOutOfTheTitle_data();
     void picturesInAHeadingStayOutOfTheTitle();
+    void withAScreenReaderTheTextIsWalkedByKeyboard();
+    void withoutAScreenReaderTheKeysScrollAsBefore();
     void escapeOrTheCloseButtonClosesTheViewer_data();
     void escapeOrTheCloseButtonClosesTheViewer();
     void viewerRecoversOnceTheFileIsThere();
@@ -895,6 +898,68 @@ void TestHelp::picturesInAHeadingStayOutOfTheTitle()
     const QTextBlock Block = BlockWithAnchor(*Viewer->Browser()->document(), "topic5");
     QVERIFY(Block.isValid());
     QVERIFY(Viewer->Browser()->verticalScrollBar()->value() > 0);
+}
+
+void TestHelp::withAScreenReaderTheTextIsWalkedByKeyboard()
+{
+    QTemporaryDir Folder;
+    QVERIFY(!WriteFile(Folder.path(), HelpPage("<p>First line of the contents.</p>"
+                                               "<p>See <a href=\"#topic3\">the rules</a> and "
+                                               "<a href=\"https://example.org/\">the web</a>.</p>"))
+                 .isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+    TScreenReader Reader;
+    HelpContents(Desktop, nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer->FileLoaded());
+    Viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Viewer));
+    QTextBrowser* Browser = Viewer->Browser();
+    QCOMPARE(QApplication::focusWidget(), Browser);
+    QVERIFY(Browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Browser);
+    QVERIFY(Text && Text->textInterface());
+    QCOMPARE(Text->text(QAccessible::Name), QStringLiteral("Help text"));
+    QVERIFY(Text->state().focused);
+
+    // Down moves a caret the reader follows, a line at a time.
+    const int Start = Text->textInterface()->cursorPosition();
+    TScreenReader::Forget();
+    KeyIn(*Viewer, Qt::Key_Down);
+    const int Next = Text->textInterface()->cursorPosition();
+    QVERIFY2(Next > Start, qPrintable(QStringLiteral("%1 -> %2").arg(Start).arg(Next)));
+    QVERIFY(TScreenReader::Got(QAccessible::TextCaretMoved, Browser));
+    int LineStart = 0, LineEnd = 0;
+    const QString Line =
+        Text->textInterface()->textAtOffset(Next, QAccessible::LineBoundary, &LineStart, &LineEnd);
+    QCOMPARE(Line.trimmed(), QStringLiteral("First line of the contents."));
+
+    // Tab reaches the first link: it is selected, and the reader told so.
+    TScreenReader::Forget();
+    KeyIn(*Viewer, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Browser);
+    QCOMPARE(Text->textInterface()->selectionCount(), 1);
+    int From = 0, To = 0;
+    Text->textInterface()->selection(0, &From, &To);
+    QCOMPARE(Text->textInterface()->text(From, To), QStringLiteral("the rules"));
+    QVERIFY(TScreenReader::Got(QAccessible::TextSelectionChanged, Browser));
+    // Enter follows it.
+    KeyIn(*Viewer, Qt::Key_Return);
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Own - Rules"));
+    QVERIFY(Desktop.Opened.isEmpty());
+}
+
+void TestHelp::withoutAScreenReaderTheKeysScrollAsBefore()
+{
+    HelpContents(Desktop, nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
+    {
+        // A reader that comes and goes while the viewer is open.
+        TScreenReader Reader;
+        QVERIFY(Viewer->Browser()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    }
+    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
 }
 
 void TestHelp::escapeOrTheCloseButtonClosesTheViewer_data()
