@@ -295,7 +295,7 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(Escape, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
-    accessibilityActiveChanged(QAccessible::isActive());
+    WalkByKeyboard(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());
@@ -319,11 +319,16 @@ THelpViewer::~THelpViewer()
 
 void THelpViewer::accessibilityActiveChanged(bool Active)
 {
+    WalkByKeyboard(Active);
+}
+
+void THelpViewer::WalkByKeyboard(bool Walk)
+{
     // A caret a screen reader can follow line by line, and Tab from link to
     // link, each selected as it is reached and followed with Enter. Without
     // one, the keys scroll the text as they always did.
-    Text->setTextInteractionFlags(Active ? Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard
-                                         : Qt::TextBrowserInteraction);
+    Text->setTextInteractionFlags(Walk ? Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard
+                                       : Qt::TextBrowserInteraction);
 }
 
 QTextBrowser* THelpViewer::Browser() const

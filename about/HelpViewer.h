@@ -57,6 +57,7 @@ class THelpViewer : public QWidget, private QAccessible::ActivationObserver {
     void ShowAnchor(const QString& Anchor);
     // With a screen reader, the text is walked by a caret from the keyboard.
     void accessibilityActiveChanged(bool Active) override;
+    void WalkByKeyboard(bool Walk);
 
     THelpBrowser* Text = nullptr;
     TDesktopServices* Desktop = nullptr;
