@@ -1,8 +1,16 @@
 #include "HelpFileCheck.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <algorithm>
 #include <vector>
@@ -397,7 +405,111 @@ class THtmlScan {
     QString Problem;
 };
 
+// The shown height of a picture: its own, or as the help file sizes it.
+double PictureHeight(QTextDocument& Document, const QTextImageFormat& Format)
+{
+    if (Format.height() > 0) return Format.height();
+    QString Name = Format.name();
+    if (Name.startsWith(QLatin1String(":/"))) Name.prepend(QLatin1String("qrc"));
+    const QVariant Resource = Document.resource(QTextDocument::ImageResource, QUrl(Name));
+    QSizeF Size = Resource.userType() == QMetaType::QImage
+                      ? QSizeF(Resource.value<QImage>().size())
+                      : QSizeF(Resource.value<QPixmap>().size());
+    if (Size.isEmpty()) return 0;
+    return Format.width() > 0 ? Format.width() * Size.height() / Size.width() : Size.height();
+}
+
+double LineHeight(const QTextBlockFormat& Block, const QTextCharFormat& Char)
+{
+    const double Font = QFontMetricsF(Char.font()).lineSpacing();
+    const double Given = Block.lineHeight();
+    switch (Block.lineHeightType()) {
+    case QTextBlockFormat::ProportionalHeight: return Font * std::max(1.0, Given / 100);
+    case QTextBlockFormat::FixedHeight:
+    case QTextBlockFormat::MinimumHeight: return std::max(Font, Given);
+    case QTextBlockFormat::LineDistanceHeight: return Font + std::max(0.0, Given);
+    default: return Font;
+    }
+}
+
+double BlockHeight(QTextDocument& Document, const QTextBlock& Block)
+{
+    const QTextBlockFormat Format = Block.blockFormat();
+    double Height = std::max(0.0, Format.topMargin()) + std::max(0.0, Format.bottomMargin()) +
+                    LineHeight(Format, Block.charFormat());
+    for (auto It = Block.begin(); !It.atEnd(); ++It) {
+        const QTextFragment Fragment = It.fragment();
+        const QTextCharFormat Char = Fragment.charFormat();
+        double Line = LineHeight(Format, Char);
+        if (Char.isImageFormat())
+            Line = std::max(Line, PictureHeight(Document, Char.toImageFormat()));
+        Height += Line * Fragment.length();
+    }
+    return Height;
+}
+
+double FrameHeight(QTextDocument& Document, QTextFrame* Frame);
+
+double ItemsHeight(QTextDocument& Document, QTextFrame::iterator It)
+{
+    double Height = 0;
+    for (; !It.atEnd(); ++It) {
+        if (QTextFrame* Child = It.currentFrame())
+            Height += FrameHeight(Document, Child);
+        else
+            Height += BlockHeight(Document, It.currentBlock());
+    }
+    return Height;
+}
+
+double FrameHeight(QTextDocument& Document, QTextFrame* Frame)
+{
+    const QTextFrameFormat Format = Frame->frameFormat();
+    double Height = std::max(0.0, Format.topMargin()) + std::max(0.0, Format.bottomMargin()) +
+                    2 * (std::max(0.0, Format.padding()) + std::max(0.0, Format.border()));
+    auto* Table = qobject_cast<QTextTable*>(Frame);
+    if (!Table) return Height + ItemsHeight(Document, Frame->begin());
+    const QTextTableFormat TableFormat = Table->format();
+    const double CellFrame = 2 * (std::max(0.0, TableFormat.cellPadding()) + 1) +
+                             std::max(0.0, TableFormat.cellSpacing());
+    for (int Row = 0; Row < Table->rows(); ++Row) {
+        double Tallest = 0;
+        for (int Column = 0; Column < Table->columns(); ++Column) {
+            const QTextTableCell Cell = Table->cellAt(Row, Column);
+            // A cell spanning rows counts in its first row, as if it were that row alone.
+            if (Cell.row() != Row || Cell.column() != Column) continue;
+            Tallest = std::max(Tallest, ItemsHeight(Document, Cell.begin()));
+        }
+        Height += Tallest + CellFrame;
+    }
+    return Height + std::max(0.0, TableFormat.cellSpacing());
+}
+
 } // namespace
+
+double TallestLayout(QTextDocument& Document)
+{
+    return FrameHeight(Document, Document.rootFrame());
+}
+
+QImage TPictureBudget::Take(const QByteArray& Bytes)
+{
+    QBuffer Buffer;
+    Buffer.setData(Bytes);
+    if (!Buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader Reader(&Buffer);
+    // The header alone tells the size, before a single pixel is decoded.
+    const QSize Size = Reader.size();
+    if (Size.isEmpty()) return {};
+    const long long Pixels = static_cast<long long>(Size.width()) * Size.height();
+    if (Pixels > Left) return {};
+    QImage Picture;
+    if (!Reader.read(&Picture) ||
+        static_cast<long long>(Picture.width()) * Picture.height() != Pixels)
+        return {};
+    Left -= Pixels;
+    return Picture;
+}
 
 QString HelpTextProblem(QStringView Html, const THelpFileBounds& Bounds)
 {

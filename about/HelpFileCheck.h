@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+class QByteArray;
+class QImage;
 class QTextDocument;
 
 // Bounds of a help file the viewer shows. Qt's text layout handles none of
@@ -20,6 +22,10 @@ struct THelpFileBounds {
     int WordLength = 1000;     // characters between two spaces
     long long Number = 1000;   // any count, length or size in an attribute or style
     long long LayoutMs = 2000; // the time the layout of the whole file may take
+    // Qt's layout stops coming to an end once the text is some 8.4 million
+    // pixels tall (2^23), whatever the time it is given.
+    double Height = 4000000; // pixels the text could take, each character on a line of its own
+    long long PicturePixels = 64 << 20; // pixels of all the pictures of the file together
 };
 
 // Why the help text goes beyond Bounds, in a few words; empty when it does not.
@@ -30,3 +36,23 @@ QString HelpTextProblem(QStringView Html, const THelpFileBounds& Bounds = {});
 // The layout itself cannot be stopped: this keeps a file that is slow to lay
 // out from being shown, and laid out again at every resize.
 bool LaysOutWithin(QTextDocument& Document, long long LimitMs);
+
+// The most pixels the document's text could take from top to bottom at any
+// width: every character on a line of its own, every table row as tall as
+// its tallest cell. Pictures count at their shown height, read from the
+// document's resources.
+double TallestLayout(QTextDocument& Document);
+
+// The pictures of one document, decoded only while their pixels fit what is
+// left of one budget; each picture's size is read from its header first.
+class TPictureBudget {
+  public:
+    explicit TPictureBudget(long long Pixels = THelpFileBounds{}.PicturePixels) : Left(Pixels) {}
+    // The picture the bytes hold, its pixels taken from the budget; a null
+    // image when they hold none or more than is left.
+    QImage Take(const QByteArray& Bytes);
+    long long PixelsLeft() const { return Left; }
+
+  private:
+    long long Left;
+};

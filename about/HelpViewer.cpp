@@ -3,14 +3,19 @@
 #include "FileSystem.h"
 #include "HelpFileCheck.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeySequence>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -25,15 +30,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// The viewer's text answers every resource the help file names itself, so
-// that the document never reads one on its own: only regular files of the
-// help file's own folder, each within ResourceLimit.
+// The viewer's text asks only this for what it shows, so that it never
+// reads a file itself.
 class THelpBrowser : public QTextBrowser {
   public:
     using QTextBrowser::QTextBrowser;
     QVariant loadResource(int Type, const QUrl& Name) override;
-    // The canonical folder of the help file shown; empty while none is.
-    QString Folder;
+
+  protected:
+    bool focusNextPrevChild(bool Next) override;
+};
+
+// A help file as parsed: it answers every resource the file names, only
+// regular files of the help file's own folder, each within ResourceLimit,
+// its pictures within one budget of pixels.
+class THelpDocument : public QTextDocument {
+  public:
+    THelpDocument(const QString& AFolder, QObject* Parent) : QTextDocument(Parent), Folder(AFolder)
+    {
+    }
+    // The canonical folder of the help file; empty for the viewer's own pages.
+    const QString Folder;
+
+  protected:
+    QVariant loadResource(int Type, const QUrl& Name) override;
+
+  private:
+    QByteArray ReadResource(const QUrl& Name) const;
+    TPictureBudget Pixels;
 };
 
 namespace {
@@ -159,18 +183,63 @@ bool IsDesktopLink(const QUrl& Url)
 
 } // namespace
 
-QVariant THelpBrowser::loadResource(int, const QUrl& Name)
+QVariant THelpBrowser::loadResource(int, const QUrl&)
 {
-    // An empty answer is still an answer: the document then reads nothing itself.
-    const QByteArray Refused;
-    if (Folder.isEmpty() || (!Name.scheme().isEmpty() && !Name.isLocalFile())) return Refused;
+    return QByteArray();
+}
+
+bool THelpBrowser::focusNextPrevChild(bool Next)
+{
+    if (!QTextBrowser::focusNextPrevChild(Next)) return false;
+    // Qt selects the link that Tab reached, but tells the bus only that the
+    // caret moved: say that the link is selected, so that a screen reader
+    // reads it out.
+    const QTextCursor Cursor = textCursor();
+    if (QAccessible::isActive() && Cursor.hasSelection() && hasFocus()) {
+        QAccessibleTextSelectionEvent Event(this, Cursor.selectionStart(), Cursor.selectionEnd());
+        Event.setCursorPosition(Cursor.position());
+        QAccessible::updateAccessibility(&Event);
+    }
+    return true;
+}
+
+QByteArray THelpDocument::ReadResource(const QUrl& Name) const
+{
+    if (Folder.isEmpty() || (!Name.scheme().isEmpty() && !Name.isLocalFile())) return {};
     const QString Local = Name.isLocalFile() ? Name.toLocalFile()
                                              : QDir(Folder).filePath(Name.path(QUrl::FullyDecoded));
     const QFileInfo Info(QFileInfo(Local).canonicalFilePath());
-    if (!IsStoredFile(Info.filePath()) || Info.absolutePath() != Folder) return Refused;
+    if (!IsStoredFile(Info.filePath()) || Info.absolutePath() != Folder) return {};
     QByteArray Bytes;
-    if (!ReadRegularFile(Info.filePath(), ResourceLimit, Bytes).isEmpty()) return Refused;
+    if (!ReadRegularFile(Info.filePath(), ResourceLimit, Bytes).isEmpty()) return {};
     return Bytes;
+}
+
+QVariant THelpDocument::loadResource(int Type, const QUrl& Name)
+{
+    QVariant Answer;
+    const QByteArray Bytes = ReadResource(Name);
+    if (Type == ImageResource) {
+        // A picture refused is a blank one: given nothing it can draw, Qt
+        // loads the file by its name itself, pipes and other folders alike.
+        QImage Picture = Pixels.Take(Bytes);
+        if (Picture.isNull()) {
+            Picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            Picture.fill(Qt::transparent);
+        }
+        Answer = QPixmap::fromImage(std::move(Picture));
+    } else if (Type == StyleSheetResource &&
+               !HelpTextProblem(QStringLiteral("<style>%1</style>").arg(QString::fromUtf8(Bytes)))
+                    .isEmpty()) {
+        // A style sheet of the help file's folder is held to the bounds of the file's own.
+        Answer = QByteArray();
+    } else {
+        // An empty answer is still an answer: the document then reads nothing itself.
+        Answer = Bytes;
+    }
+    // Kept, so that each picture is read and paid for once.
+    addResource(Type, Name, Answer);
+    return Answer;
 }
 
 void SetHelpSearchFolders(const QStringList& Folders)
@@ -226,6 +295,8 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(Escape, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
+    WalkByKeyboard(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
     connect(Text, &QTextBrowser::sourceChanged, this, [this](const QUrl& Url) {
         if (Loaded && Url.hasFragment()) ShowAnchor(Url.fragment());
     });
@@ -241,6 +312,25 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     });
 }
 
+THelpViewer::~THelpViewer()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void THelpViewer::accessibilityActiveChanged(bool Active)
+{
+    WalkByKeyboard(Active);
+}
+
+void THelpViewer::WalkByKeyboard(bool Walk)
+{
+    // A caret a screen reader can follow line by line, and Tab from link to
+    // link, each selected as it is reached and followed with Enter. Without
+    // one, the keys scroll the text as they always did.
+    Text->setTextInteractionFlags(Walk ? Qt::TextBrowserInteraction | Qt::TextSelectableByKeyboard
+                                       : Qt::TextBrowserInteraction);
+}
+
 QTextBrowser* THelpViewer::Browser() const
 {
     return Text;
@@ -250,7 +340,6 @@ void THelpViewer::Load(const QString& Name)
 {
     Loaded = false;
     DocumentTitle.clear();
-    Text->Folder.clear();
     const QString Path = Find(Name);
     ShownFile = Path.isEmpty() ? Name : Path;
     if (Path.isEmpty()) {
@@ -278,20 +367,42 @@ void THelpViewer::Load(const QString& Name)
         ShowTooComplex(Path, Why);
         return;
     }
-    Text->Folder = QFileInfo(QFileInfo(Path).canonicalFilePath()).absolutePath();
-    Text->setHtml(Html);
-    if (!LaysOutWithin(*Text->document(), THelpFileBounds{}.LayoutMs)) {
-        Text->Folder.clear();
+    // Parsed apart from the viewer, which would lay it out at once.
+    auto* Document =
+        new THelpDocument(QFileInfo(QFileInfo(Path).canonicalFilePath()).absolutePath(), Text);
+    Document->setHtml(Html);
+    const THelpFileBounds Bounds;
+    if (TallestLayout(*Document) > Bounds.Height) {
+        delete Document;
+        ShowTooComplex(Path, QStringLiteral("more text than can be laid out"));
+        return;
+    }
+    // Timed as it is shown: laid out at the viewer's own width.
+    QElapsedTimer Clock;
+    Clock.start();
+    SetDocument(Document);
+    if (!LaysOutWithin(*Document, Bounds.LayoutMs - Clock.elapsed())) {
         ShowTooComplex(Path, QStringLiteral("a layout that takes too long"));
         return;
     }
-    DocumentTitle = Text->document()->metaInformation(QTextDocument::DocumentTitle).simplified();
+    DocumentTitle = Document->metaInformation(QTextDocument::DocumentTitle).simplified();
     Loaded = true;
+}
+
+void THelpViewer::SetDocument(QTextDocument* Document)
+{
+    // The browser deletes its own first document itself; those shown since are the viewer's.
+    QTextDocument* Old = Text->document();
+    const bool Own = Old->parent() == Text;
+    Text->setDocument(Document);
+    if (Own) delete Old;
 }
 
 void THelpViewer::ShowProblem(const QString& Html)
 {
-    Text->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
+    auto* Document = new THelpDocument(QString(), Text);
+    Document->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
+    SetDocument(Document);
     setWindowTitle(tr("Help"));
 }
 
@@ -310,7 +421,7 @@ void THelpViewer::ShowAnchor(const QString& Anchor)
         // An unknown topic shows the file from its start.
         setWindowTitle(Title);
         Text->moveCursor(QTextCursor::Start);
-        Text->ensureCursorVisible();
+        Text->verticalScrollBar()->setValue(Text->verticalScrollBar()->minimum());
         return;
     }
     const QString Heading = WordsOf(Block);
@@ -320,13 +431,14 @@ void THelpViewer::ShowAnchor(const QString& Anchor)
 
 void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
 {
-    // The file is read afresh each time, so an edited help file shows at once.
-    Load(Name);
     ShownTopic = Command == THelpCommand::Contents ? 0 : Data;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+    // Read afresh each time, so an edited help file shows at once; once the
+    // window is shown, so that the file is laid out at the width it is shown at.
+    Load(Name);
     if (Loaded) ShowAnchor(AnchorOf(Command, Data));
 }
 

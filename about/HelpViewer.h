@@ -2,11 +2,13 @@
 
 #include "TDesktopServices.h"
 
+#include <QAccessible>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 class QTextBrowser;
+class QTextDocument;
 class THelpBrowser;
 
 // Stands for Windows Help. Contents and Context show the help file in the
@@ -28,9 +30,11 @@ void SetInstalledHelpFolders(const QStringList& Folders);
 
 // The viewer window; at most one exists. Its Close button and Escape close
 // it, so that it can be closed where no window manager gives it a frame.
-class THelpViewer : public QWidget {
+class THelpViewer : public QWidget, private QAccessible::ActivationObserver {
     Q_OBJECT
   public:
+    ~THelpViewer() override;
+
     // The open viewer, or nullptr when none is open.
     static THelpViewer* Current();
 
@@ -46,9 +50,14 @@ class THelpViewer : public QWidget {
     THelpViewer();
     void Show(const QString& Name, THelpCommand Command, int Data);
     void Load(const QString& Name);
+    // Shows the document, which the viewer then owns, in place of the one shown.
+    void SetDocument(QTextDocument* Document);
     void ShowProblem(const QString& Html);
     void ShowTooComplex(const QString& Path, const QString& Why);
     void ShowAnchor(const QString& Anchor);
+    // With a screen reader, the text is walked by a caret from the keyboard.
+    void accessibilityActiveChanged(bool Active) override;
+    void WalkByKeyboard(bool Walk);
 
     THelpBrowser* Text = nullptr;
     TDesktopServices* Desktop = nullptr;

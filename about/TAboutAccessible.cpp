@@ -4,39 +4,16 @@
 #include "TLinkLabel.h"
 
 #include <QAccessibleWidget>
-#include <QKeyEvent>
-#include <QPushButton>
+#include <QLabel>
 #include <QTimer>
 
 namespace {
 
 void Follow(TLinkLabel* Link)
 {
-    // After the key or the bus call has had its answer: the shell may take a while.
+    // After the bus call has had its answer: the shell may take a while.
     QTimer::singleShot(0, Link, [Link] { emit Link->Clicked(); });
 }
-
-// Enter or Space on a link that has the keyboard follows it, as a click does.
-class TLinkKeys : public QObject {
-  public:
-    explicit TLinkKeys(TLinkLabel* ALink) : QObject(ALink), Link(ALink)
-    {
-        Link->installEventFilter(this);
-    }
-
-  protected:
-    bool eventFilter(QObject*, QEvent* Event) override
-    {
-        if (Event->type() != QEvent::KeyPress) return false;
-        const int key = static_cast<QKeyEvent*>(Event)->key();
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Space) return false;
-        Follow(Link);
-        return true;
-    }
-
-  private:
-    TLinkLabel* Link;
-};
 
 class TLinkAccessible final : public QAccessibleWidget {
   public:
@@ -70,24 +47,22 @@ class TPictureAccessible final : public QAccessibleWidget {
     }
 };
 
-// The box itself is read as Qt reads any dialog; its creation is the moment
-// an assistive technology first looks at the box, before any key reaches it.
+// The box itself is read as Qt reads any dialog, and described by the
+// program's name and version, which a screen reader skips as short labels.
+// Tab stays on OK, as without a screen reader: the links are pressed
+// through the bus, and no focus lands where nothing shows it.
 class TAboutBoxAccessible final : public QAccessibleWidget {
   public:
-    explicit TAboutBoxAccessible(TAboutBox* Box) : QAccessibleWidget(Box, QAccessible::Dialog)
+    explicit TAboutBoxAccessible(TAboutBox* Box) : QAccessibleWidget(Box, QAccessible::Dialog) {}
+
+    QString text(QAccessible::Text Kind) const override
     {
-        // OK keeps the focus the box opens with, so that Enter still closes it;
-        // Tab goes on to the links.
-        // Anything else that looks at the box changes nothing.
-        if (!QAccessible::isActive()) return;
-        QWidget* previous = Box->findChild<QPushButton*>();
-        for (TLinkLabel* link : Box->findChildren<TLinkLabel*>()) {
-            link->setFocusPolicy(Qt::TabFocus);
-            new TLinkKeys(link);
-            if (previous) QWidget::setTabOrder(previous, link);
-            previous = link;
-        }
-        if (auto* ok = Box->findChild<QPushButton*>()) ok->setFocus();
+        if (Kind != QAccessible::Description) return QAccessibleWidget::text(Kind);
+        QStringList Words;
+        for (const char* Name : {"ProductName", "Version"})
+            if (const auto* Label = widget()->findChild<QLabel*>(QLatin1String(Name)))
+                Words << Label->text();
+        return Words.join(QLatin1Char(' '));
     }
 };
 

@@ -76,8 +76,14 @@ TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(ClientSize);
     setFont(FontOf("MS Sans Serif", 11));
+    // The silver is fixed, so its text is too: the classic scheme's dark
+    // window and button text, whatever the desktop's theme, and the OK button
+    // in the classic silver face it was drawn for.
     QPalette Palette = palette();
     Palette.setColor(QPalette::Window, ToQColor(clSilver));
+    Palette.setColor(QPalette::WindowText, ToQColor(clBlack));
+    Palette.setColor(QPalette::Button, ToQColor(clSilver));
+    Palette.setColor(QPalette::ButtonText, ToQColor(clBlack));
     setPalette(Palette);
     setAutoFillBackground(true);
     Desktop.StartupPhase("About box (hidden)");

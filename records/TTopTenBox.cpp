@@ -167,6 +167,7 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
     Name->setFont(ToQFont(TFont{QStringLiteral("Arial"), 13}));
     QPalette palette = Name->palette();
     palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
     Name->setPalette(palette);
     Name->installEventFilter(this);
 

@@ -5,8 +5,10 @@
 #include "Pictures.h"
 #include "TAboutBox.h"
 #include "TRecordingDesktop.h"
+#include "TScreenReader.h"
 #include "WindowInput.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -118,6 +120,10 @@ class TestAboutBox : public QObject {
     void aboutCommandShowsANewModalBoxAndDestroysIt();
     void aBoxBuiltWhenShownIsTheBoxBuiltAtOnce();
 
+    void screenReaderHearsTheNameAndVersionAsTheBoxOpens();
+    void withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks_data();
+    void withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks();
+
   private:
     TRecordingDesktop Desktop;
 };
@@ -205,7 +211,8 @@ void TestAboutBox::labelShowsItsTextInItsFont_data()
     QTest::addColumn<bool>("Italic");
     QTest::addColumn<bool>("Underline");
     QTest::addColumn<TColor>("Colour");
-    const TColor WindowText = 0xFFFFFFFFu; // the palette's own window-text colour
+    // The classic scheme's window text, on the fixed silver, whatever the desktop's theme.
+    const TColor WindowText = clBlack;
 
     auto Row = [](const char* Name, QString Text, QPoint Position, const char* Family, int Height,
                   bool Bold, bool Italic, bool Underline, TColor Colour) {
@@ -254,11 +261,10 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QCOMPARE(Font.bold(), Bold);
     QCOMPARE(Font.italic(), Italic);
     QCOMPARE(Font.underline(), Underline);
-    const QColor Expected = Colour == 0xFFFFFFFFu
-                                ? QApplication::palette().color(QPalette::WindowText)
-                                : ToQColor(Colour);
     if (!qobject_cast<QPushButton*>(Widget))
-        QCOMPARE(Widget->palette().color(QPalette::WindowText), Expected);
+        QCOMPARE(Widget->palette().color(QPalette::WindowText), ToQColor(Colour));
+    else
+        QCOMPARE(Widget->palette().color(QPalette::ButtonText), ToQColor(Colour));
 }
 
 void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data()
@@ -510,6 +516,70 @@ void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
     KeyIn(Later, Qt::Key_Return);
     QVERIFY(!Later.isVisible());
     QCOMPARE(Later.result(), int(QDialog::Accepted));
+}
+
+void TestAboutBox::screenReaderHearsTheNameAndVersionAsTheBoxOpens()
+{
+    TScreenReader Reader;
+    TAboutBox Box(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
+    Box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&Box));
+    QAccessibleInterface* Dialog = QAccessible::queryAccessibleInterface(&Box);
+    QVERIFY(Dialog);
+    QCOMPARE(Dialog->role(), QAccessible::Dialog);
+    QCOMPARE(Dialog->text(QAccessible::Name), QStringLiteral("About"));
+    QCOMPARE(Dialog->text(QAccessible::Description), QStringLiteral("Pipstack Version 2.0"));
+    // The box's opening goes out on the bus, where the reader reads the dialog with it.
+    QVERIFY(TScreenReader::Got(QAccessible::DialogStart, &Box) ||
+            TScreenReader::Got(QAccessible::ObjectShow, &Box));
+    // Every part a reader finds has a name; the picture says what it shows.
+    QAccessibleInterface* Picture = QAccessible::queryAccessibleInterface(Part(Box, "ProgramIcon"));
+    QCOMPARE(Picture->role(), QAccessible::Graphic);
+    QCOMPARE(Picture->text(QAccessible::Name), QStringLiteral("Three domino tiles"));
+}
+
+void TestAboutBox::withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks_data()
+{
+    clickOnLinkOpensItsAddress_data();
+}
+
+void TestAboutBox::withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks()
+{
+    QFETCH(QString, Name);
+    QFETCH(QString, Address);
+    TScreenReader Reader;
+    TAboutBox Box(Desktop, nullptr);
+    Box.show();
+    Box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&Box));
+    QWidget* Ok = Part(Box, "OKButton");
+    QCOMPARE(QApplication::focusWidget(), Ok);
+    // Tab and Shift+Tab find no other control, as without a screen reader:
+    // nothing would show where the focus went.
+    for (int Press = 0; Press < 3; ++Press) {
+        KeyIn(Box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), Ok);
+    }
+    KeyIn(Box, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), Ok);
+
+    QAccessibleInterface* Link = QAccessible::queryAccessibleInterface(Part(Box, Name));
+    QVERIFY(Link);
+    QCOMPARE(Link->role(), QAccessible::Link);
+    QCOMPARE(Link->text(QAccessible::Name), PartOf<QLabel>(Box, Name)->text());
+    QVERIFY(!Link->text(QAccessible::Description).isEmpty());
+    QVERIFY(!Link->state().focusable);
+    QVERIFY(Link->actionInterface());
+    QCOMPARE(Link->actionInterface()->actionNames(),
+             QStringList{QAccessibleActionInterface::pressAction()});
+    Link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(Desktop.Opened, QStringList{Address});
+    QVERIFY(Box.isVisible());
+    // And Enter still presses OK.
+    KeyIn(Box, Qt::Key_Return);
+    QVERIFY(!Box.isVisible());
+    QCOMPARE(Box.result(), int(QDialog::Accepted));
+    QCOMPARE(Desktop.Opened, QStringList{Address});
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -2,13 +2,16 @@
 #include "HelpFileCheck.h"
 #include "HelpViewer.h"
 #include "TRecordingDesktop.h"
+#include "TScreenReader.h"
 #include "WindowInput.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -154,6 +157,57 @@ QByteArray HelpPage(const QByteArray& Body)
            "<h1><a name=\"topic3\">Rules</a></h1><p>The rules.</p></body></html>";
 }
 
+// The peak of the resident memory so far, from the kernel's own count.
+long long PeakResidentKiBOfProcess()
+{
+    QFile Status(QStringLiteral("/proc/self/status"));
+    if (!Status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& Line : Status.readAll().split('\n'))
+        if (Line.startsWith("VmHWM:")) return Line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The hostile file of a row, and what may stand beside it.
+QString WriteHostileHelp(const QString& Kind, const QString& Above)
+{
+    const QDir Folder(Above + QStringLiteral("/help"));
+    if (!QDir().mkpath(Folder.path())) return {};
+    QByteArray Body;
+    if (Kind == QLatin1String("pipe")) {
+        if (MakePipe(Folder.filePath(QStringLiteral("pipe"))).isEmpty()) return {};
+        Body = "<p><img src=\"" + QFile::encodeName(Folder.filePath("pipe")) + "\"></p>";
+    } else if (Kind == QLatin1String("outside")) {
+        QImage Picture(40, 30, QImage::Format_RGB32);
+        Picture.fill(Qt::red);
+        if (!Picture.save(QDir(Above).filePath(QStringLiteral("outside.png")))) return {};
+        Body = "<p><img src=\"" + QFile::encodeName(Folder.filePath("../outside.png")) +
+               "\"><img src=\"" + QFile::encodeName(Above) + "/outside.png\"></p>";
+    } else if (Kind == QLatin1String("huge text")) {
+        Body = QByteArray("<span style=\"font-size:1000px\">ab </span>").repeated(49000);
+    } else if (Kind == QLatin1String("huge text in paragraphs")) {
+        Body = QByteArray("<p style=\"font-size:1000px\">ab</p>").repeated(20000);
+    } else if (Kind == QLatin1String("huge pictures")) {
+        // 16 Mpx each, some 50 kB on disk.
+        QImage Picture(4000, 4000, QImage::Format_RGB32);
+        Picture.fill(Qt::darkCyan);
+        if (!Picture.save(Folder.filePath(QStringLiteral("p0.png")))) return {};
+        for (int I = 0; I < 60; ++I) {
+            const QString Name = QStringLiteral("p%1.png").arg(I);
+            if (I > 0 && !QFile::copy(Folder.filePath("p0.png"), Folder.filePath(Name))) return {};
+            Body += "<img src=\"" + Name.toUtf8() + "\">";
+        }
+    } else if (Kind == QLatin1String("tall pictures")) {
+        // Small each, and together taller than a layout can hold.
+        QImage Picture(1, 20000, QImage::Format_RGB32);
+        Picture.fill(Qt::darkCyan);
+        for (int I = 0; I < 500; ++I)
+            if (!Picture.save(Folder.filePath(QStringLiteral("t%1.png").arg(I)))) return {};
+        for (int I = 0; I < 500; ++I)
+            Body += "<p><img src=\"t" + QByteArray::number(I) + ".png\"></p>";
+    }
+    return WriteFile(Folder.path(), HelpPage(Body));
+}
+
 void CloseViewer()
 {
     WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Quit, 0);
@@ -191,8 +245,12 @@ class TestHelp : public QObject {
     void tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data();
     void tooComplexHelpFileIsRefusedBeforeItIsLaidOut();
     void layoutThatTakesTooLongIsRefused();
+    void hostileHelpFileShowsWithinBounds_data();
+    void hostileHelpFileShowsWithinBounds();
     void picturesInAHeadingStayOutOfTheTitle_data();
     void picturesInAHeadingStayOutOfTheTitle();
+    void withAScreenReaderTheTextIsWalkedByKeyboard();
+    void withoutAScreenReaderTheKeysScrollAsBefore();
     void escapeOrTheCloseButtonClosesTheViewer_data();
     void escapeOrTheCloseButtonClosesTheViewer();
     void viewerRecoversOnceTheFileIsThere();
@@ -538,6 +596,9 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder_data()
     QTest::newRow("a pipe beside the help file") << "pipe.png" << false;
     QTest::newRow("a picture in the folder above") << "../outside.png" << false;
     QTest::newRow("a picture elsewhere, by its full name") << "file://%1/outside.png" << false;
+    QTest::newRow("a picture elsewhere, by its path") << "%1/outside.png" << false;
+    QTest::newRow("a picture of the current folder") << "current.png" << false;
+    QTest::newRow("a pipe beside the help file, by its path") << "%1/help/pipe.png" << false;
     QTest::newRow("a picture beside the help file above 4 MB") << "large.png" << false;
     QTest::newRow("a picture on the web") << "http://example.org/picture.png" << false;
 }
@@ -553,6 +614,10 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
     Picture.fill(Qt::red);
     QVERIFY(Picture.save(Folder.filePath(QStringLiteral("picture.png"))));
     QVERIFY(Picture.save(QDir(Above.path()).filePath(QStringLiteral("outside.png"))));
+    QVERIFY(Picture.save(QDir(Above.path()).filePath(QStringLiteral("current.png"))));
+    const QString Current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(Above.path()));
+    const auto BackToCurrent = qScopeGuard([&] { QDir::setCurrent(Current); });
     QFile::copy(Folder.filePath(QStringLiteral("picture.png")), Folder.filePath("large.png"));
     QFile Large(Folder.filePath(QStringLiteral("large.png")));
     QVERIFY(Large.open(QIODevice::Append));
@@ -582,8 +647,10 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
     QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
     QVERIFY2(Grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(Grown)));
     QVERIFY(Viewer->FileLoaded());
+    // A picture refused is one blank pixel, never one Qt looked for itself.
     const QImage Loaded = Resource.value<QPixmap>().toImage();
-    QCOMPARE(Loaded.isNull() ? QSize() : Loaded.size(), Shown ? QSize(40, 30) : QSize());
+    QCOMPARE(Loaded.size(), Shown ? QSize(40, 30) : QSize(1, 1));
+    if (!Shown) QCOMPARE(Loaded.pixelColor(0, 0).alpha(), 0);
     // The picture's red shows in the window exactly when it is loaded.
     int Red = 0;
     for (int Y = 0; Y < Painted.height(); ++Y)
@@ -698,6 +765,109 @@ void TestHelp::layoutThatTakesTooLongIsRefused()
     QVERIFY(Quick.documentLayout()->documentSize().height() > 0);
 }
 
+void TestHelp::hostileHelpFileShowsWithinBounds_data()
+{
+    // The file; whether it is shown (or refused as too complex); of its
+    // pictures, how many are shown as they are.
+    QTest::addColumn<QString>("Kind");
+    QTest::addColumn<bool>("Shown");
+    QTest::addColumn<int>("Pictures");
+    QTest::newRow("a picture that is a pipe, by its path") << "pipe" << true << 0;
+    QTest::newRow("a picture outside the help folder") << "outside" << true << 0;
+    QTest::newRow("49,000 spans of text 1,000 pixels high") << "huge text" << false << 0;
+    QTest::newRow("20,000 paragraphs 1,000 pixels high") << "huge text in paragraphs" << false << 0;
+    QTest::newRow("60 pictures of 16 Mpx") << "huge pictures" << true << 4;
+    QTest::newRow("500 pictures 20,000 pixels tall") << "tall pictures" << false << 0;
+}
+
+void TestHelp::hostileHelpFileShowsWithinBounds()
+{
+    QFETCH(QString, Kind);
+    QFETCH(bool, Shown);
+    QFETCH(int, Pictures);
+    // Generous: the viewer shows each of these in about a second; six rows that
+    // hang still end within the test function's own five minutes.
+    constexpr int WatchdogMs = 45000;
+    // The pictures' budget of 64 Mpx is 256 MiB decoded; a file beyond the
+    // budget took 3.7 GiB.
+    constexpr long long CeilingKiB = 640 * 1024;
+    if (!qEnvironmentVariableIsSet("PIPSTACK_HOSTILE_HELP_CHILD")) {
+        // Shown in a process of its own, which a hang or a flood of memory cannot take the test
+        // with.
+        QProcess Child;
+        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
+        Environment.insert(QStringLiteral("PIPSTACK_HOSTILE_HELP_CHILD"), QStringLiteral("1"));
+        Child.setProcessEnvironment(Environment);
+        Child.setProcessChannelMode(QProcess::MergedChannels);
+#if !defined(__SANITIZE_ADDRESS__)
+        Child.setChildProcessModifier([] {
+            const rlimit Limit{rlim_t(4) << 30, rlim_t(4) << 30};
+            ::setrlimit(RLIMIT_AS, &Limit);
+        });
+#endif
+        Child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("hostileHelpFileShowsWithinBounds:") +
+                     QString::fromUtf8(QTest::currentDataTag())});
+        const bool Ended = Child.waitForFinished(WatchdogMs);
+        if (!Ended) {
+            Child.kill();
+            Child.waitForFinished();
+        }
+        const QByteArray Said = Child.readAll();
+        QVERIFY2(Ended,
+                 qPrintable(QStringLiteral("no window within %1 s:\n").arg(WatchdogMs / 1000) +
+                            QString::fromUtf8(Said.right(2000))));
+        QVERIFY2(Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0,
+                 Said.right(3000).constData());
+        QVERIFY2(Said.contains("PASS   : TestHelp::hostileHelpFileShowsWithinBounds("),
+                 Said.right(3000).constData());
+        return;
+    }
+
+    QTemporaryDir Above;
+    const QString Path = WriteHostileHelp(Kind, Above.path());
+    QVERIFY(!Path.isEmpty());
+    SetHelpSearchFolders({QFileInfo(Path).path()});
+    const long long Before = PeakResidentKiBOfProcess();
+    QVERIFY(Before > 0);
+    HelpContents(Desktop, nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer && Viewer->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
+    // Shown and painted, and laid out in full at the width shown.
+    const QImage Painted = Viewer->grab().toImage();
+    QTextDocument* Document = Viewer->Browser()->document();
+    QVERIFY(Document->documentLayout()->documentSize().height() > 0);
+    const long long Grown = PeakResidentKiBOfProcess() - Before;
+    QVERIFY2(Grown < CeilingKiB,
+             qPrintable(QStringLiteral("peak grew by %1 MiB").arg(Grown / 1024)));
+
+    QCOMPARE(Viewer->FileLoaded(), Shown);
+    const QString Text = Viewer->Browser()->toPlainText();
+    if (!Shown) {
+        QVERIFY2(Text.contains(QStringLiteral("The help file is too complex to show.")),
+                 qPrintable(Text.left(300)));
+        return;
+    }
+    QVERIFY(Text.contains(QStringLiteral("The rules.")));
+    int Whole = 0;
+    for (QTextBlock Block = Document->begin(); Block.isValid(); Block = Block.next())
+        for (auto It = Block.begin(); !It.atEnd(); ++It)
+            if (It.fragment().charFormat().isImageFormat()) {
+                const QUrl Name(It.fragment().charFormat().toImageFormat().name());
+                const QPixmap Picture =
+                    Document->resource(QTextDocument::ImageResource, Name).value<QPixmap>();
+                Whole += Picture.width() > 1;
+            }
+    QCOMPARE(Whole, Pictures);
+    // Nothing outside the help folder shows: not the red picture.
+    int Red = 0;
+    for (int Y = 0; Y < Painted.height(); ++Y)
+        for (int X = 0; X < Painted.width(); ++X)
+            Red += Painted.pixelColor(X, Y) == QColor(Qt::red);
+    QCOMPARE(Red, 0);
+}
+
 void TestHelp::picturesInAHeadingStayOutOfTheTitle_data()
 {
     QTest::addColumn<QByteArray>("Heading");
@@ -728,6 +898,68 @@ void TestHelp::picturesInAHeadingStayOutOfTheTitle()
     const QTextBlock Block = BlockWithAnchor(*Viewer->Browser()->document(), "topic5");
     QVERIFY(Block.isValid());
     QVERIFY(Viewer->Browser()->verticalScrollBar()->value() > 0);
+}
+
+void TestHelp::withAScreenReaderTheTextIsWalkedByKeyboard()
+{
+    QTemporaryDir Folder;
+    QVERIFY(!WriteFile(Folder.path(), HelpPage("<p>First line of the contents.</p>"
+                                               "<p>See <a href=\"#topic3\">the rules</a> and "
+                                               "<a href=\"https://example.org/\">the web</a>.</p>"))
+                 .isEmpty());
+    SetHelpSearchFolders({Folder.path()});
+    TScreenReader Reader;
+    HelpContents(Desktop, nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QVERIFY(Viewer->FileLoaded());
+    Viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Viewer));
+    QTextBrowser* Browser = Viewer->Browser();
+    QCOMPARE(QApplication::focusWidget(), Browser);
+    QVERIFY(Browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Browser);
+    QVERIFY(Text && Text->textInterface());
+    QCOMPARE(Text->text(QAccessible::Name), QStringLiteral("Help text"));
+    QVERIFY(Text->state().focused);
+
+    // Down moves a caret the reader follows, a line at a time.
+    const int Start = Text->textInterface()->cursorPosition();
+    TScreenReader::Forget();
+    KeyIn(*Viewer, Qt::Key_Down);
+    const int Next = Text->textInterface()->cursorPosition();
+    QVERIFY2(Next > Start, qPrintable(QStringLiteral("%1 -> %2").arg(Start).arg(Next)));
+    QVERIFY(TScreenReader::Got(QAccessible::TextCaretMoved, Browser));
+    int LineStart = 0, LineEnd = 0;
+    const QString Line =
+        Text->textInterface()->textAtOffset(Next, QAccessible::LineBoundary, &LineStart, &LineEnd);
+    QCOMPARE(Line.trimmed(), QStringLiteral("First line of the contents."));
+
+    // Tab reaches the first link: it is selected, and the reader told so.
+    TScreenReader::Forget();
+    KeyIn(*Viewer, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), Browser);
+    QCOMPARE(Text->textInterface()->selectionCount(), 1);
+    int From = 0, To = 0;
+    Text->textInterface()->selection(0, &From, &To);
+    QCOMPARE(Text->textInterface()->text(From, To), QStringLiteral("the rules"));
+    QVERIFY(TScreenReader::Got(QAccessible::TextSelectionChanged, Browser));
+    // Enter follows it.
+    KeyIn(*Viewer, Qt::Key_Return);
+    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Own - Rules"));
+    QVERIFY(Desktop.Opened.isEmpty());
+}
+
+void TestHelp::withoutAScreenReaderTheKeysScrollAsBefore()
+{
+    HelpContents(Desktop, nullptr);
+    THelpViewer* Viewer = THelpViewer::Current();
+    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
+    {
+        // A reader that comes and goes while the viewer is open.
+        TScreenReader Reader;
+        QVERIFY(Viewer->Browser()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    }
+    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
 }
 
 void TestHelp::escapeOrTheCloseButtonClosesTheViewer_data()

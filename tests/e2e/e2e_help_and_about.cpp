@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -106,6 +109,36 @@ QRect CloseCaption(const QImage& Screen, const QRect& Viewer)
     return found;
 }
 
+double Luminance(QRgb Colour)
+{
+    auto Channel = [](int Value) {
+        const double C = Value / 255.0;
+        return C <= 0.03928 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * Channel(qRed(Colour)) + 0.7152 * Channel(qGreen(Colour)) +
+           0.0722 * Channel(qBlue(Colour));
+}
+
+double Contrast(QRgb A, QRgb B)
+{
+    const double Lighter = std::max(Luminance(A), Luminance(B));
+    const double Darker = std::min(Luminance(A), Luminance(B));
+    return (Lighter + 0.05) / (Darker + 0.05);
+}
+
+// Of the area's colours seen at least a few times, the one that stands out most from Ground.
+QRgb MostContrasting(const QImage& Screen, const QRect& Area, QRgb Ground)
+{
+    QMap<QRgb, int> Count;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x)
+            ++Count[Screen.pixel(x, y) | 0xFF000000u];
+    QRgb Most = Ground;
+    for (auto It = Count.cbegin(); It != Count.cend(); ++It)
+        if (It.value() >= 5 && Contrast(It.key(), Ground) > Contrast(Most, Ground)) Most = It.key();
+    return Most;
+}
+
 } // namespace
 
 class E2eHelpAndAbout : public QObject {
@@ -114,6 +147,7 @@ class E2eHelpAndAbout : public QObject {
     void aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox();
     void eachHelpCommandMovesTheOneViewerToItsTopic();
     void withoutAWindowManagerEscapeOrTheCloseButtonClosesTheViewer();
+    void aboutBoxStaysReadableInADarkGtkTheme();
 };
 
 void E2eHelpAndAbout::aboutLinksOpenTheSupportMailAndTheHomePageAndEnterClosesTheBox()
@@ -284,6 +318,71 @@ void E2eHelpAndAbout::withoutAWindowManagerEscapeOrTheCloseButtonClosesTheViewer
             qPrintable(how + QStringLiteral(" left ") + HelpWindowsNow(desktop)));
     }
     QVERIFY(desktop.GameRunning());
+}
+
+void E2eHelpAndAbout::aboutBoxStaysReadableInADarkGtkTheme()
+{
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    TGameWindow window;
+    const TWindowId main = StartFocusedAtHome(
+        desktop, window,
+        {QStringLiteral("QT_QPA_PLATFORMTHEME=gtk3"), QStringLiteral("GTK_THEME=Adwaita:dark")});
+    QVERIFY2(main != 0, "the game did not open at home with the keyboard focus");
+    // The theme took: the menu bar is dark.
+    const QRect frame = desktop.WindowGeometry(main);
+    const QPoint menuBar(frame.right() - 20, frame.top() + window.ClientOrigin.y() / 2);
+    QVERIFY2(desktop.WaitFor([&](const QImage& s) { return qGray(s.pixel(menuBar)) < 100; },
+                             StepTimeoutMs),
+             "the menu bar is not dark: is qt6-gtk-platformtheme installed?");
+
+    desktop.Key(QStringLiteral("alt+h"));
+    desktop.Key(QStringLiteral("a"));
+    TWindowId box = 0;
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     const QList<TWindowId> found = desktop.FindWindows(QStringLiteral("^About$"));
+                     box = found.size() == 1 ? found.first() : 0;
+                     return box != 0;
+                 },
+                 StepTimeoutMs),
+             "Alt+H, A showed no window named About");
+    const QPoint client = desktop.WindowGeometry(box).topLeft();
+    // The labels in the panel at 8, 8, and the OK button inside its edge.
+    const struct {
+        const char* Name;
+        QRect Area;
+    } texts[] = {{"Version", QRect(8 + 155, 8 + 48, 60, 15)},
+                 {"Copyright", QRect(8 + 88, 8 + 72, 150, 15)},
+                 {"Email", QRect(8 + 100, 8 + 96, 30, 13)},
+                 {"OK", QRect(133 + 4, 164 + 4, 66 - 8, 21 - 8)}};
+    QImage screen;
+    QVERIFY(desktop.WaitFor(
+        [&](const QImage& s) {
+            screen = s;
+            return MostContrasting(s, texts[0].Area.translated(client), ToRgb(clSilver)) !=
+                   ToRgb(clSilver);
+        },
+        StepTimeoutMs));
+    for (const auto& text : texts) {
+        const QRect area = text.Area.translated(client);
+        // The OK button's face is the classic silver too.
+        const QRgb ground = ToRgb(clSilver);
+        const QRgb seen = MostContrasting(screen, area, ground);
+        QVERIFY2(Contrast(seen, ground) >= 4.5,
+                 qPrintable(QStringLiteral("%1: #%2 on the silver, contrast %3")
+                                .arg(QString::fromLatin1(text.Name))
+                                .arg(seen & 0xFFFFFFu, 6, 16, QLatin1Char('0'))
+                                .arg(Contrast(seen, ground), 0, 'f', 1)));
+    }
+    const QRgb face = screen.pixel(client + QPoint(133 + 6, 164 + 10));
+    QVERIFY2(Contrast(face, ToRgb(clSilver)) < 1.3,
+             qPrintable(QStringLiteral("the OK button's face is #%1")
+                            .arg(face & 0xFFFFFFu, 6, 16, QLatin1Char('0'))));
+    desktop.Key(QStringLiteral("Return"));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return desktop.FindWindows(QStringLiteral("^About$"), false).isEmpty(); },
+        StepTimeoutMs));
 }
 
 QTEST_GUILESS_MAIN(E2eHelpAndAbout)

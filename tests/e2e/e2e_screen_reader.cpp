@@ -193,7 +193,7 @@ class E2eScreenReader : public QObject {
     void enterSaysPickedCancelledAndRefused();
     void aGameIsPlayedToTheVictoryByEarAndKeyboard();
     void theRecordsDialogIsFilledInThroughTheBus();
-    void theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard();
+    void theAboutBoxNamesEveryTextAndTheBusPressesItsLinks();
     void theHelpViewerReadsAndFollowsItsLinksByKeyboard();
 
   private:
@@ -670,7 +670,7 @@ QStringList E2eScreenReader::Opened() const
     return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
 }
 
-void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
+void E2eScreenReader::theAboutBoxNamesEveryTextAndTheBusPressesItsLinks()
 {
     Keys({QStringLiteral("alt+h"), QStringLiteral("a")});
     QList<TNode> box;
@@ -700,20 +700,40 @@ void E2eScreenReader::theAboutBoxNamesEveryTextAndItsLinksAnswerTheKeyboard()
         return t.startsWith(QLatin1String("label Version "));
     }));
 
-    // The box opens with OK focused; Tab reaches each link, Enter and Space follow them.
+    // The box opens with OK focused and Tab keeps it there, as without a
+    // screen reader; the bus presses each link.
     QVERIFY(WaitForFocusOn(QStringLiteral("OK")));
+    Keys({QStringLiteral("Tab"), QStringLiteral("Tab")});
+    QVERIFY2(!WaitForEvent(
+                 [&](const TEvent& e) {
+                     return e.Type == FocusEvent && e.Detail1 == 1 &&
+                            (e.Name == mail || e.Name == home);
+                 },
+                 2000),
+             "Tab took the focus to a link");
+    box = Window(QStringLiteral("About"));
+    QVERIFY(std::any_of(box.begin(), box.end(), [](const TNode& n) {
+        return n.Role == QLatin1String("push button") && n.Name == QLatin1String("OK") &&
+               n.States.contains(QStringLiteral("focused"));
+    }));
     const int before = static_cast<int>(Opened().size());
-    Keys({QStringLiteral("Tab")});
-    QVERIFY(WaitForFocusOn(mail));
-    Keys({QStringLiteral("Return")});
-    QVERIFY(Eventually([&] { return Opened().size() == before + 1; }));
-    QCOMPARE(Opened().last(), QStringLiteral("[mailto:%1]").arg(mail));
-    QVERIFY2(!Window(QStringLiteral("About")).isEmpty(), "Enter on the link closed the box");
-    Keys({QStringLiteral("Tab")});
-    QVERIFY(WaitForFocusOn(home));
-    Keys({QStringLiteral("space")});
-    QVERIFY(Eventually([&] { return Opened().size() == before + 2; }));
-    QCOMPARE(Opened().last(), QStringLiteral("[%1]").arg(home));
+    int links = 0;
+    for (const QString& link : {mail, home}) {
+        const auto node = std::find_if(box.begin(), box.end(), [&](const TNode& n) {
+            return n.Role == QLatin1String("link") && n.Name == link;
+        });
+        QVERIFY(node != box.end());
+        const QJsonObject done = Client->Ask({{QStringLiteral("cmd"), QStringLiteral("action")},
+                                              {QStringLiteral("title"), QStringLiteral("About")},
+                                              {QStringLiteral("path"), node->Path},
+                                              {QStringLiteral("action"), QStringLiteral("Press")}});
+        QVERIFY(done.value(QStringLiteral("done")).toBool());
+        ++links;
+        QVERIFY(Eventually([&] { return Opened().size() == before + links; }));
+    }
+    QCOMPARE(Opened().mid(before), (QStringList{QStringLiteral("[mailto:%1]").arg(mail),
+                                                QStringLiteral("[%1]").arg(home)}));
+    QVERIFY2(!Window(QStringLiteral("About")).isEmpty(), "pressing a link closed the box");
     // And the bus presses the OK button.
     box = Window(QStringLiteral("About"));
     const auto ok = std::find_if(box.begin(), box.end(), [](const TNode& n) {
