@@ -2,6 +2,14 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="es">
 <context>
+    <name>HelpFile</name>
+    <message>
+        <source>pipstk.hlp</source>
+        <extracomment>The help file of this language, named without a folder (pipstk.de.hlp).</extracomment>
+        <translation>pipstk.es.hlp</translation>
+    </message>
+</context>
+<context>
     <name>THelpViewer</name>
     <message>
         <source>Help text</source>
