@@ -10,12 +10,16 @@
 
 namespace {
 
-// Loaded and installed, the translator lives as long as the application.
-bool Install(QTranslator* Translator, const QString& Name, const QString& Folder)
+// Installed, the translator lives as long as the application. Returns its
+// language, empty where the file is not there.
+QString Install(const QString& Name, const QString& Folder)
 {
-    if (!Translator->load(Name, Folder)) return false;
-    QCoreApplication::installTranslator(Translator);
-    return true;
+    auto Translator = std::make_unique<QTranslator>();
+    if (!Translator->load(Name, Folder)) return {};
+    const QString Language = Translator->language();
+    Translator->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(Translator.release());
+    return Language.isEmpty() ? Name : Language;
 }
 
 } // namespace
@@ -47,16 +51,13 @@ QString InstallTranslations(const QStringList& Languages, const QStringList& Fol
         if (Locale.language() == QLocale::English || Locale.language() == QLocale::C) return {};
         // "de_DE" falls back to "de" within the load.
         const QString Name = Locale.name();
-        auto Game = std::make_unique<QTranslator>(QCoreApplication::instance());
         for (const QString& Folder : Folders) {
-            if (!Install(Game.get(), QStringLiteral("pipstack_") + Name, Folder)) continue;
-            const QString Loaded = Game.release()->language();
+            const QString Loaded = Install(QStringLiteral("pipstack_") + Name, Folder);
+            if (Loaded.isEmpty()) continue;
             // Qt's dialogs and context menus speak the same language; without
             // its file they stay English, as the game does not need them.
-            auto Qt = std::make_unique<QTranslator>(QCoreApplication::instance());
-            if (Install(Qt.get(), QStringLiteral("qtbase_") + Name,
-                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-                Qt.release();
+            Install(QStringLiteral("qtbase_") + Name,
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath));
             return Loaded;
         }
     }
