@@ -11,8 +11,9 @@
       disambiguation naming a menu, such as tr("&New", "Game menu")) share an
       access letter, in the source or in a translation.
   check_translations.py table README
-      The prepared table: every row translated in every language, and no two
-      items of a menu section sharing an access letter in any language.
+      The prepared table: every row translated in every language, with the
+      English text's placeholders and access letter, and no two items of a
+      menu section sharing an access letter in any language.
 """
 import os
 import re
@@ -136,9 +137,18 @@ def check_table(path):
         languages = [i for i, h in enumerate(head) if h in ("English", "German", "French", "Spanish")]
         if len(languages) != 4:
             continue
+        english = head.index("English")
         for row in body:
             if len(row) != len(head) or any(not row[i] for i in languages):
                 faults.append(f"{title}: the row {row} lacks a language")
+                continue
+            source = re.sub(r" \(.*\)$", "", row[english])
+            for i in languages:
+                if set(PLACEHOLDER.findall(row[i])) != set(PLACEHOLDER.findall(source)):
+                    faults.append(f"{title} ({head[i]}): \"{row[i]}\" does not keep the "
+                                  f"placeholders of \"{source}\"")
+                if access_letter(source) and not access_letter(row[i]):
+                    faults.append(f"{title} ({head[i]}): \"{row[i]}\" has no access letter")
         if re.search(r"\bmenu\b", title, re.IGNORECASE):
             for i in languages:
                 faults += clashes([row[i] for row in body if len(row) > i], f"{title} ({head[i]})")

@@ -72,14 +72,15 @@ with tempfile.TemporaryDirectory() as folder:
             else:
                 print(f"PASS {name}, {mode}: {run.stdout.strip() or 'no fault'}")
     table = os.path.join(folder, "README.md")
-    for name, rows, wanted in (
-            ("table complete", ["| &New | &Neu | &Nouvelle | &Nueva |",
+    for name, title, rows, wanted in (
+            ("table complete", "Game menu", ["| &New | &Neu | &Nouvelle | &Nueva |",
                                 "| E&xit | &Beenden | &Quitter | &Salir |"], 0),
-            ("table letter shared", ["| &New | &Neu | &Nouvelle | &Nueva |",
+            ("table letter shared", "Game menu", ["| &New | &Neu | &Nouvelle | &Nueva |",
                                      "| E&xit | &Beenden | &Nous | &Salir |"], 1),
-            ("table language missing", ["| &New | &Neu |  | &Nueva |"], 1)):
+            ("table language missing", "Game menu", ["| &New | &Neu |  | &Nueva |"], 1),
+            ("table placeholder lost", "Messages", ["| Step %1. | Schritt. | Coup %1. | Paso %1. |"], 1)):
         with open(table, "w", encoding="utf-8") as out:
-            out.write("## Game menu\n\n| English | German | French | Spanish |\n|---|---|---|---|\n"
+            out.write(f"## {title}\n\n| English | German | French | Spanish |\n|---|---|---|---|\n"
                       + "\n".join(rows) + "\n")
         run = subprocess.run([sys.executable, CHECK, "table", table], capture_output=True, text=True)
         if run.returncode != wanted or run.stderr:
