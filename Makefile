@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_CORPUS := fuzz/corpus/records
 
 .PHONY: deps configure build run test test-plain test-sanitize test-sanitize-run fuzz fuzz-now \
-	bench clean install package
+	bench clean install package translations
 
 deps:
 	./tools/install-deps run
@@ -84,6 +84,11 @@ bench:
 	@for program in build-bench/bench/bench_*; do \
 		if [ -f "$$program" ] && [ -x "$$program" ]; then "$$program" || exit 1; fi; \
 	done
+
+# Brings translations/*.ts up to date with the texts of the code (lupdate);
+# a new text then waits there, unfinished, for its translation.
+translations: configure
+	cmake --build --preset default --target update_translations
 
 clean:
 	rm -rf build build-asan build-fuzz build-bench build-package

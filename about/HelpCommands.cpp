@@ -2,7 +2,22 @@
 
 #include "HelpViewer.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
+
+// The help file in the player's language where one is there, else the English one.
+QString LocalHelpFileName()
+{
+    //: The help file of this language, named without a folder (pipstk.de.hlp).
+    const QString Local = QCoreApplication::translate("HelpFile", "pipstk.hlp");
+    if (Local == QLatin1String(HelpFileName)) return Local;
+    for (const QString& Folder : HelpSearchFolders())
+        if (!Folder.isEmpty() && QFileInfo(QDir(Folder).filePath(Local)).isFile()) return Local;
+    return QString::fromLatin1(HelpFileName);
+}
 
 QString& HelpFile()
 {
@@ -12,7 +27,7 @@ QString& HelpFile()
 
 void Ask(TDesktopServices& Desktop, QWidget* Owner, THelpCommand Command, int Data)
 {
-    HelpFile() = QString::fromLatin1(HelpFileName);
+    HelpFile() = LocalHelpFileName();
     Desktop.WinHelp(Owner, HelpFile(), Command, Data);
 }
 

@@ -7,6 +7,7 @@
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TTopTenBox.h"
+#include "Translation.h"
 #include "WindowSystem.h"
 
 #include <QApplication>
@@ -53,6 +54,7 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
     QApplication::setWindowIcon(WindowIcon());
     UseInstalledHelpFolders();
+    InstallTranslations();
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
 
