@@ -111,6 +111,18 @@ void TMainForm::TryMove()
     if (Board.Solved()) Victory();
 }
 
+void TMainForm::TakeHintedMove(const TMove& Move)
+{
+    // A tile in hand is put down first, as a click on it does; then the
+    // hint's tile is picked as a click picks it.
+    if (!FirstClick)
+        FormMouseDown(Qt::LeftButton, {}, Board.Cells[Source].GetX(), Board.Cells[Source].GetY());
+    const TDomino& from = Board.Cells[Move.Source];
+    FormMouseDown(Qt::LeftButton, {}, from.GetX(), from.GetY());
+    CursorIndex = Move.Target;
+    ShowCursorCell();
+}
+
 void TMainForm::UndoClick()
 {
     ForgetHint();

@@ -11,8 +11,9 @@
 #include <algorithm>
 #include <cmath>
 
-TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
-    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), LeastCanvas(ACanvas.Size())
+TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, TFormEvents& AForm,
+                     QWidget* Parent)
+    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), Form(AForm), LeastCanvas(ACanvas.Size())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -95,10 +96,10 @@ void TFormView::paintEvent(QPaintEvent* Event)
     Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
     // A new scale or a larger client area is all to be drawn again.
     if (MatchScreen()) update();
-    if (NeedsFormPaint && OnPaint) {
+    if (NeedsFormPaint) {
         NeedsFormPaint = false;
         Painting = true;
-        OnPaint();
+        Form.OnPaint();
         Painting = false;
     }
     QPainter painter(this);
@@ -120,34 +121,30 @@ void TFormView::paintEvent(QPaintEvent* Event)
 void TFormView::enterEvent(QEnterEvent*)
 {
     // The pointer coming over the board is a move too; Wayland reports no motion with it.
-    if (OnMouseMove) OnMouseMove();
+    Form.OnMouseMove();
 }
 
 void TFormView::mouseMoveEvent(QMouseEvent*)
 {
-    if (OnMouseMove) OnMouseMove();
+    Form.OnMouseMove();
 }
 
 void TFormView::mousePressEvent(QMouseEvent* Event)
 {
-    if (!OnMouseDown) return;
     if (ToCanvas(Event->position()) == Event->position()) {
-        OnMouseDown(Event);
+        Form.OnMouseDown(*Event);
         return;
     }
     // The form hit-tests in canvas pixels.
     QMouseEvent onCanvas(Event->type(), ToCanvas(Event->position()), Event->scenePosition(),
                          Event->globalPosition(), Event->button(), Event->buttons(),
                          Event->modifiers(), Event->pointingDevice());
-    OnMouseDown(&onCanvas);
+    Form.OnMouseDown(onCanvas);
 }
 
 void TFormView::keyPressEvent(QKeyEvent* Event)
 {
-    if (OnKeyDown)
-        OnKeyDown(Event);
-    else
-        QWidget::keyPressEvent(Event);
+    Form.OnKeyDown(*Event);
 }
 
 void TFormView::resizeEvent(QResizeEvent* Event)

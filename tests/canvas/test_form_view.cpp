@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 // The form's view: how much of the client area its picture covers, and which
 // screen's pixels it is drawn at. Runs on two screens, the second at 200 %.
 
@@ -27,6 +29,15 @@ QString FirstNotGreen(const QImage& Image, const QRect& Area)
                     .arg(QColor(Image.pixel(x, y)).name());
     return {};
 }
+
+// A form that only paints.
+struct TPaintingForm final : TFormEvents {
+    std::function<void()> Paint;
+    void OnPaint() override { Paint(); }
+    void OnMouseMove() override {}
+    void OnMouseDown(const QMouseEvent&) override {}
+    void OnKeyDown(const QKeyEvent&) override {}
+};
 
 } // namespace
 
@@ -62,9 +73,10 @@ void TestFormView::aClientAreaLargerThanTheCanvasIsAllErasedToGreen()
     // after a full repaint and after a repaint of a part of it alone.
     TCanvas canvas(QSize(650, 440), clGreen);
     TRecordingDesktop desktop;
-    TFormView view(canvas, desktop);
+    TPaintingForm form;
+    TFormView view(canvas, desktop, form);
     int paints = 0;
-    view.OnPaint = [&] {
+    form.Paint = [&] {
         ++paints;
         canvas.Brush = {clGreen, TBrushStyle::Solid};
         canvas.FillRect(0, 0, canvas.Size().width(), canvas.Size().height());
