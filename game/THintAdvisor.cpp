@@ -22,6 +22,12 @@ THintAdvisor::THintAdvisor(THintGame& AGame, QWidget& ABusyView, QObject* Parent
 {
     connect(Search, &THintSearch::Answered, this,
             [this](const TCells& Position, const THint& Answer) { Show(Position, Answer); });
+    connect(Search, &THintSearch::Failed, this, [this](const TCells& Position) {
+        Busy.stop();
+        BusyView.unsetCursor();
+        if (Game.HintPlaying() && Position == Game.HintPosition())
+            Say(QStringLiteral("No hint: not enough memory."));
+    });
     Busy.setSingleShot(true);
     Busy.setInterval(BusyAfterMs);
     connect(&Busy, &QTimer::timeout, this, [this] {

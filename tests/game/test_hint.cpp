@@ -11,7 +11,18 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QSignalSpy>
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+#include <atomic>
+#include <cerrno>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 Q_DECLARE_METATYPE(TWindowSystem)
 
@@ -64,6 +75,29 @@ struct TRecordsCloser {
     }
 };
 
+// The process's threads, by the kernel's ids.
+std::set<QString> Threads()
+{
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
+}
+
+std::set<QString> Without(const std::set<QString>& All, const std::set<QString>& Some)
+{
+    std::set<QString> rest;
+    std::set_difference(All.begin(), All.end(), Some.begin(), Some.end(),
+                        std::inserter(rest, rest.end()));
+    return rest;
+}
+
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define PIPSTACK_THREADS_CAN_FAIL
+// While set, no thread starts: glibc's answer where no address space is left
+// for a thread's stack (ulimit -v).
+std::atomic<bool> NoThreads{false};
+#endif
+
 TCells AfterMoves(TCells Cells, const TStep* First, const TStep* Last)
 {
     for (const TStep* m = First; m != Last; ++m)
@@ -72,6 +106,17 @@ TCells AfterMoves(TCells Cells, const TStep* First, const TStep* Last)
 }
 
 } // namespace
+
+#ifdef PIPSTACK_THREADS_CAN_FAIL
+extern "C" int pthread_create(pthread_t* Thread, const pthread_attr_t* Attributes,
+                              void* (*Start)(void*), void* Argument) noexcept
+{
+    if (NoThreads) return EAGAIN;
+    using TCreate = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const auto real = reinterpret_cast<TCreate>(::dlsym(RTLD_NEXT, "pthread_create"));
+    return real(Thread, Attributes, Start, Argument);
+}
+#endif
 
 class TestHint : public QObject {
     Q_OBJECT
@@ -86,6 +131,8 @@ class TestHint : public QObject {
     void aChangeDuringTheSearchLeavesNoStalePickOrCursor_data();
     void aChangeDuringTheSearchLeavesNoStalePickOrCursor();
     void theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt();
+    void everyHintOfASessionRunsOnTheOneThreadItsFirstHintStarted();
+    void aHintWhoseThreadCannotStartSaysSoAndTheNextOneTriesAgain();
 };
 
 void TestHint::hintIsOffBeforeTheFirstNewAndDuringTheVictory()
@@ -353,6 +400,56 @@ void TestHint::theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt()
     QCOMPARE(said.first().at(0).toString(), DeadDeal);
     QCOMPARE(f.Form->View->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!f.Form->View->testAttribute(Qt::WA_SetCursor));
+}
+
+void TestHint::everyHintOfASessionRunsOnTheOneThreadItsFirstHintStarted()
+{
+    TGameFixture f(TWindowSystem::Other);
+    f.Play(SeededDeal(1));
+    const std::set<QString> before = Threads();
+    QVERIFY(AskHint(f).startsWith(QStringLiteral("A win takes")));
+    const std::set<QString> started = Without(Threads(), before);
+    QCOMPARE(started.size(), 1);
+    // Hints answered, hints cancelled by a move, Undo or a new deal, and
+    // searches started over one another: all on that thread.
+    for (std::uint64_t seed = 2; seed < 14; ++seed) {
+        f.Play(SeededDeal(seed));
+        PressKey(*f.Form, 'H');
+        if (seed % 3 == 0) CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
+        if (seed % 3 == 1) {
+            const std::vector<TStep> legal = LegalMoves(f.Values());
+            f.Move(legal.front().Source, legal.front().Target);
+            PressKey(*f.Form, 'H');
+            CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
+        }
+        QVERIFY(AskHint(f) != QStringLiteral("(still searching)"));
+    }
+    const std::set<QString> after = Threads();
+    QVERIFY(after.count(*started.begin()));
+    QVERIFY(Without(Without(after, before), started).empty());
+}
+
+void TestHint::aHintWhoseThreadCannotStartSaysSoAndTheNextOneTriesAgain()
+{
+#ifndef PIPSTACK_THREADS_CAN_FAIL
+    QSKIP("the sanitizer starts threads its own way");
+#else
+    TGameFixture f(TWindowSystem::Other);
+    f.Play(OneMoveFromSolved());
+    const QString saying = QStringLiteral("No hint: not enough memory.");
+    NoThreads = true;
+    PressKey(*f.Form, 'H');
+    const bool ended = QTest::qWaitFor([&] { return !SearchOf(*f.Form).Running(); }, AnswerLimitMs);
+    NoThreads = false;
+    QVERIFY(ended);
+    QCOMPARE(f.Form->HintText(), saying);
+    QCOMPARE(f.Form->windowTitle(), Title(saying));
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
+    // With room again, H finds its thread.
+    QCOMPARE(AskHint(f), QStringLiteral("A win takes 1 more step."));
+    QCOMPARE(f.Form->State().Source, 29);
+#endif
 }
 
 QTEST_MAIN(TestHint)
