@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <system_error>
+
 namespace {
 
 TFont StepFont(TColor Color)
@@ -41,7 +43,11 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     : QMainWindow(Parent), Desktop(ADesktop), Canvas(MaxOuterSize, clGreen)
 {
     Desktop.StartupPhase("application object, title, icon");
-    FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    try {
+        FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first text drawn reads the list itself.
+    }
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     InstallBoardAccessible();

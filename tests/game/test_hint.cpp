@@ -20,6 +20,12 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 
 #include <dlfcn.h>
 #include <pthread.h>
@@ -133,6 +139,7 @@ class TestHint : public QObject {
     void theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt();
     void everyHintOfASessionRunsOnTheOneThreadItsFirstHintStarted();
     void aHintWhoseThreadCannotStartSaysSoAndTheNextOneTriesAgain();
+    void whereNoThreadCanStartTheGameStillOpensDealsAndDraws();
 };
 
 void TestHint::hintIsOffBeforeTheFirstNewAndDuringTheVictory()
@@ -449,6 +456,62 @@ void TestHint::aHintWhoseThreadCannotStartSaysSoAndTheNextOneTriesAgain()
     // With room again, H finds its thread.
     QCOMPARE(AskHint(f), QStringLiteral("A win takes 1 more step."));
     QCOMPARE(f.Form->State().Source, 29);
+#endif
+}
+
+void TestHint::whereNoThreadCanStartTheGameStillOpensDealsAndDraws()
+{
+#ifndef PIPSTACK_THREADS_CAN_FAIL
+    QSKIP("the sanitizer starts threads its own way");
+#else
+    // A paint that waits for a thread that never starts waits for ever: end
+    // the test with the reason instead of at CTest's limit.
+    std::mutex lock;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!done.wait_for(hold, std::chrono::milliseconds(AnswerLimitMs),
+                           [&] { return finished; })) {
+            std::fputs("FAIL: the game waited for a thread that cannot start\n", stderr);
+            std::_Exit(1);
+        }
+    });
+    NoThreads = true;
+    {
+        TGameFixture f(TWindowSystem::X11);
+        f.Form->ShowMaximisedAtStart();
+        QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+        PressKey(*f.Form, VK_F2);
+        const TCells dealt = f.Values();
+        QVERIFY(dealt != HomeCells());
+        // The deal's cells reach the screen as a paint of many rectangles.
+        QCoreApplication::processEvents();
+        QRegion cells;
+        for (int cell = 1; cell <= CellCount; ++cell)
+            cells += QRect(f.Form->State().Board.Cells[cell].GetX(),
+                           f.Form->State().Board.Cells[cell].GetY(), 80, 40);
+        f.Form->View->repaint(cells);
+        // The whole picture, drawn and shown without a thread of Qt's pool.
+        Repaint(*f.Form);
+        const QImage shown = f.Form->View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect client(QPoint(0, 0), f.Form->View->size());
+        QCOMPARE(shown.copy(client), f.Form->State().Canvas.Image().copy(client));
+        PressKey(*f.Form, 'H');
+        QVERIFY(QTest::qWaitFor([&] { return !SearchOf(*f.Form).Running(); }, AnswerLimitMs));
+        QCOMPARE(f.Form->HintText(), QStringLiteral("No hint: not enough memory."));
+        const std::vector<TStep> legal = LegalMoves(dealt);
+        f.Move(legal.front().Source, legal.front().Target);
+        QCOMPARE(f.Form->State().Steps, 1);
+        QCOMPARE(f.Form->HintText(), QString());
+    }
+    NoThreads = false;
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        finished = true;
+    }
+    done.notify_one();
+    watchdog.join();
 #endif
 }
 
