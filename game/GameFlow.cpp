@@ -23,6 +23,7 @@ void TMainForm::StartNewGame()
     Again->setEnabled(true);
     StartGame();
     TellBoard(*this, TBoardNews::NewDeal);
+    Advisor->Prepare();
 }
 
 void TMainForm::AgainClick()
@@ -120,7 +121,16 @@ void TMainForm::TakeHintedMove(const TMove& Move)
     const TDomino& from = Board.Cells[Move.Source];
     FormMouseDown(Qt::LeftButton, {}, from.GetX(), from.GetY());
     CursorIndex = Move.Target;
+    TellBoard(*this, TBoardNews::CursorMoved);
     ShowCursorCell();
+}
+
+std::optional<TCells> TMainForm::HintBeforeUndo() const
+{
+    if (!Undo->isEnabled()) return std::nullopt;
+    TCells cells = Board.Values();
+    std::swap(cells[UndoSource], cells[UndoTarget]);
+    return cells;
 }
 
 void TMainForm::UndoClick()

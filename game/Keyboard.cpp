@@ -25,6 +25,7 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 
 void TMainForm::GameKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
+    if (Key != 'H') Advisor->KeyPressed();
     switch (Key) {
     case VK_BACK:
         if (Undo->isEnabled()) UndoClick();

@@ -19,6 +19,8 @@ enum class TBoardNews {
     NewDeal,
     SameDeal,
     Solved,
+    // What Hint says of the position, as the window's title shows it.
+    HintSaid,
 };
 
 // The board on the accessibility bus: its 31 cells, the step count and a

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -20,6 +21,8 @@ class THintGame {
     virtual bool HintPlaying() const = 0;
     virtual TCells HintPosition() const = 0;
     virtual TCells HintDeal() const = 0;
+    // The position Undo goes back to; nothing where Undo is off.
+    virtual std::optional<TCells> HintBeforeUndo() const = 0;
     // Takes the tile of Move in hand and puts the cursor on its target cell.
     virtual void TakeHintedMove(const TMove& Move) = 0;
     // Shows what Hint says of the position (empty: nothing).
@@ -41,6 +44,12 @@ class THintAdvisor : public QObject {
     void Ask();
     // Ends the search and the saying of a hint: the position has moved on.
     void Forget();
+    // A new deal is on the board: once the player has used Hint, its start is
+    // looked at before they ask, unseen.
+    void Prepare();
+    // The player pressed a key: an answer still to come leaves the tile in
+    // hand and the cursor where they are.
+    void KeyPressed();
     // What Hint says of the position on the board; empty from the next move,
     // pick or deal on.
     QString Saying() const { return Said; }
@@ -51,13 +60,22 @@ class THintAdvisor : public QObject {
     THintSearch* Search = nullptr;
     QTimer Busy;
     QString Said;
+    // No key since the player asked: the answer may move their hand.
+    bool Undisturbed = true;
     TCells KnownDeal{};
     TDealKnown DealKnown = TDealKnown::Nothing;
+    // The answer for the start of the known deal, once found: asked once a game.
+    std::optional<THint> StartAnswer;
     // The last win found, from the position it starts at: a hint from a
     // position along it needs no search.
     TCells LineStart{};
     std::vector<TMove> Line;
 
-    void Show(const TCells& Position, const THint& Answer);
+    void KnowDeal(const TCells& Deal);
+    std::optional<THint> AlongLine(const TCells& Position) const;
+    void Learn(const TCells& Position, const TCells& Deal, const THint& Answer);
+    // UndoWins: the search found the position before the last move can be won.
+    void Show(const THint& Answer, bool UndoWins);
     void Say(const QString& Text);
+    void StopBusy();
 };

@@ -5,6 +5,26 @@
 #include <new>
 #include <system_error>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+// The worker's priority while it searches in the background, a nice value.
+constexpr int BackgroundNice = 19;
+
+// Linux lets a thread lower its own priority but raise it back only within
+// RLIMIT_NICE or with privilege: true where that holds for Nice.
+bool CanRaiseTo(int Nice)
+{
+    if (::geteuid() == 0) return true;
+    struct rlimit limit {};
+    return ::getrlimit(RLIMIT_NICE, &limit) == 0 &&
+           (limit.rlim_cur == RLIM_INFINITY || static_cast<long>(limit.rlim_cur) >= 20 - Nice);
+}
+
+} // namespace
+
 THintSearch::THintSearch(QObject* Parent) : QObject(Parent) {}
 
 THintSearch::~THintSearch()
@@ -19,42 +39,81 @@ THintSearch::~THintSearch()
     if (Worker.joinable()) Worker.join();
 }
 
-void THintSearch::Start(const TCells& Position, const TCells& Deal, TDealKnown Known)
+bool THintSearch::StartWorker()
 {
-    Cancel();
-    Current = ++LastId;
-    if (!Worker.joinable()) {
-        try {
-            Worker = std::thread([this] { Work(); });
-        } catch (const std::system_error&) {
-            // No thread now, perhaps one at the next hint.
-            QMetaObject::invokeMethod(
-                this, [this, id = Current, Position] { Finished(id, Position, {}, true); },
-                Qt::QueuedConnection);
-            return;
-        }
+    if (Worker.joinable()) return true;
+    try {
+        Worker = std::thread([this] { Work(); });
+    } catch (const std::system_error&) {
+        // No thread now, perhaps one at the next hint.
+        return false;
     }
+    return true;
+}
+
+void THintSearch::Queue(const TJob& Job)
+{
     std::optional<TJob> dropped;
     {
         const std::lock_guard<std::mutex> hold(Lock);
-        dropped = std::exchange(Pending, TJob{Current, Position, Deal, Known});
+        dropped = std::exchange(Pending, Job);
     }
     Wake.notify_one();
     if (dropped)
         QMetaObject::invokeMethod(
-            this, [this, id = dropped->Id] { Finished(id, {}, {}, false); }, Qt::QueuedConnection);
+            this, [this, id = dropped->Id] { Finished(id, {}, {}, {}, false, false); },
+            Qt::QueuedConnection);
+}
+
+void THintSearch::Start(const TCells& Position, const TCells& Deal, TDealKnown Known,
+                        const std::optional<TCells>& Before)
+{
+    if (Preparing && !Before && PreparingPosition == Position && PreparingDeal == Deal) {
+        // The player asks what is being prepared: it goes on, at full speed.
+        Current = std::exchange(Preparing, 0);
+        const std::lock_guard<std::mutex> hold(Lock);
+        if (Searching == Current && SearchingInBackground) {
+            SearchingInBackground = false;
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(WorkerId.load()), 0);
+        }
+        if (Pending && Pending->Id == Current) Pending->Background = false;
+        return;
+    }
+    Cancel();
+    Current = ++LastId;
+    if (!StartWorker()) {
+        QMetaObject::invokeMethod(
+            this, [this, id = Current, Position] { Finished(id, Position, {}, {}, false, true); },
+            Qt::QueuedConnection);
+        return;
+    }
+    Queue({Current, Position, Deal, Known, Before, false});
+}
+
+void THintSearch::Prepare(const TCells& Position, const TCells& Deal)
+{
+    if (Current || !Worker.joinable()) return;
+    if (Preparing) Unheard.insert(std::exchange(Preparing, 0));
+    Preparing = ++LastId;
+    PreparingPosition = Position;
+    PreparingDeal = Deal;
+    Queue({Preparing, Position, Deal, TDealKnown::Nothing, std::nullopt, true});
 }
 
 void THintSearch::Cancel()
 {
-    if (!Current) return;
+    if (!Current && !Preparing) return;
     const std::lock_guard<std::mutex> hold(Lock);
-    if (Searching == Current) Stop = true;
+    if (Searching && (Searching == Current || Searching == Preparing)) Stop = true;
+    if (Preparing) Unheard.insert(std::exchange(Preparing, 0));
     Current = 0;
 }
 
 void THintSearch::Work()
 {
+    const int self = static_cast<int>(::gettid());
+    WorkerId = self;
+    const bool lowerable = CanRaiseTo(0);
     for (;;) {
         TJob job;
         {
@@ -63,15 +122,23 @@ void THintSearch::Work()
             if (Quit) return;
             job = *std::exchange(Pending, std::nullopt);
             Searching = job.Id;
+            SearchingInBackground = job.Background && lowerable;
             Stop = false;
+            // Set under the lock, so that a search the player takes over is raised after this.
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(self),
+                          SearchingInBackground ? BackgroundNice : 0);
         }
         THint hint;
-        bool failed = false;
+        bool undoWins = false;
+        bool noMemory = false;
         try {
             hint = FindHint(job.Position, job.Deal, job.Known, &Stop);
+            if (job.Before && hint.Kind == THint::TKind::NoWinHere)
+                undoWins =
+                    FindHint(*job.Before, job.Deal, hint.Deal, &Stop).Kind == THint::TKind::Win;
         } catch (const std::bad_alloc&) {
             // Where the address space is short, a search may not get its memory.
-            failed = true;
+            noMemory = true;
         }
         {
             const std::lock_guard<std::mutex> hold(Lock);
@@ -79,16 +146,22 @@ void THintSearch::Work()
         }
         QMetaObject::invokeMethod(
             this,
-            [this, id = job.Id, position = job.Position, hint, failed] {
-                Finished(id, position, hint, failed);
+            [this, job, hint, undoWins, noMemory] {
+                Finished(job.Id, job.Position, job.Deal, hint, undoWins, noMemory);
             },
             Qt::QueuedConnection);
     }
 }
 
-void THintSearch::Finished(std::uint64_t Id, const TCells& Position, const THint& Hint,
-                           bool NoMemory)
+void THintSearch::Finished(std::uint64_t Id, const TCells& Position, const TCells& Deal,
+                           const THint& Hint, bool UndoWins, bool NoMemory)
 {
+    if (Id == Preparing) {
+        Preparing = 0;
+        if (!NoMemory) emit Prepared(Position, Deal, Hint);
+        return;
+    }
+    if (Unheard.erase(Id)) return;
     if (Id != Current) {
         emit Dropped();
         return;
@@ -97,5 +170,5 @@ void THintSearch::Finished(std::uint64_t Id, const TCells& Position, const THint
     if (NoMemory)
         emit Failed(Position);
     else
-        emit Answered(Position, Hint);
+        emit Answered(Position, Hint, UndoWins);
 }

@@ -234,6 +234,7 @@ void TMainForm::ShowHintSaying(const QString& Text)
     // is drawn readable at any scale of the board.
     setWindowTitle(Text.isEmpty() ? QStringLiteral("Pipstack")
                                   : QStringLiteral("Pipstack - %1").arg(Text));
+    if (!Text.isEmpty()) TellBoard(*this, TBoardNews::HintSaid);
     emit HintSaid(Text);
 }
 

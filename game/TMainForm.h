@@ -178,6 +178,7 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
     bool HintPlaying() const override { return Playing; }
     TCells HintPosition() const override { return Board.Values(); }
     TCells HintDeal() const override { return Board.Deal; }
+    std::optional<TCells> HintBeforeUndo() const override;
     void TakeHintedMove(const TMove& Move) override;
     void ShowHintSaying(const QString& Text) override;
     // Ends the search and the saying of a hint: the position has moved on.

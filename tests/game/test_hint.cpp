@@ -10,6 +10,7 @@
 #include "TTopTenBox.h"
 #include "WindowSystem.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
@@ -104,6 +105,53 @@ std::set<QString> Without(const std::set<QString>& All, const std::set<QString>&
 std::atomic<bool> NoThreads{false};
 #endif
 
+// An assistive technology listens while set.
+bool Listening = false;
+
+// What the board tells the accessibility bus, read as each event goes out.
+struct TAccessibleEvents {
+    struct TEvent {
+        QAccessible::Event Type;
+        QAccessibleInterface* Part;
+        QString Name;
+        QString Description;
+    };
+    static inline QList<TEvent>* Seen = nullptr;
+    QList<TEvent> Events;
+
+    TAccessibleEvents()
+    {
+        Seen = &Events;
+        Listening = true;
+    }
+    ~TAccessibleEvents()
+    {
+        Listening = false;
+        Seen = nullptr;
+    }
+    // The names of what was shown with Type, in turn.
+    QStringList Names(QAccessible::Event Type, QAccessible::Role Role) const
+    {
+        QStringList names;
+        for (const TEvent& e : Events)
+            if (e.Type == Type && e.Part->role() == Role) names << e.Name;
+        return names;
+    }
+};
+
+QAccessibleInterface* BoardOf(TMainForm& Form)
+{
+    return QAccessible::queryAccessibleInterface(Form.View);
+}
+
+QAccessibleInterface* StatusLineOf(TMainForm& Form)
+{
+    QAccessibleInterface* board = BoardOf(Form);
+    for (int i = 0; i < board->childCount(); ++i)
+        if (board->child(i)->role() == QAccessible::Notification) return board->child(i);
+    return nullptr;
+}
+
 TCells AfterMoves(TCells Cells, const TStep* First, const TStep* Last)
 {
     for (const TStep* m = First; m != Last; ++m)
@@ -112,6 +160,22 @@ TCells AfterMoves(TCells Cells, const TStep* First, const TStep* Last)
 }
 
 } // namespace
+
+// The offscreen platform has no accessibility bridge: Qt reports no listener
+// there and hands events to no one. These two stand in for the bridge, for
+// the game and for Qt's widgets alike, and read each event as it goes out.
+bool QAccessible::isActive()
+{
+    return Listening;
+}
+
+void QAccessible::updateAccessibility(QAccessibleEvent* Event)
+{
+    QAccessibleInterface* part = Event->accessibleInterface();
+    if (!TAccessibleEvents::Seen || !part) return;
+    TAccessibleEvents::Seen->append(
+        {Event->type(), part, part->text(QAccessible::Name), part->text(QAccessible::Description)});
+}
 
 #ifdef PIPSTACK_THREADS_CAN_FAIL
 extern "C" int pthread_create(pthread_t* Thread, const pthread_attr_t* Attributes,
@@ -140,6 +204,15 @@ class TestHint : public QObject {
     void everyHintOfASessionRunsOnTheOneThreadItsFirstHintStarted();
     void aHintWhoseThreadCannotStartSaysSoAndTheNextOneTriesAgain();
     void whereNoThreadCanStartTheGameStillOpensDealsAndDraws();
+    void noWinNamesUndoOnlyWhereThePositionBeforeTheLastMoveCanBeWon_data();
+    void noWinNamesUndoOnlyWhereThePositionBeforeTheLastMoveCanBeWon();
+    void theAnswerForTheDealsStartIsKeptForTheGame();
+    void aNewDealsStartIsLookedAtUnseenAndItsFirstHintIsAnsweredAtOnce();
+    void aMoveEndsTheLookAtANewDealsStartUnheard();
+    void everyAnswerIsSpokenAsTheGamesOtherMessagesAre_data();
+    void everyAnswerIsSpokenAsTheGamesOtherMessagesAre();
+    void theFocusFollowsTheHintToTheTargetCell();
+    void anAnswerAfterAKeyLeavesTheTileAndCursorWhereThePlayerPutThem();
 };
 
 void TestHint::hintIsOffBeforeTheFirstNewAndDuringTheVictory()
@@ -513,6 +586,222 @@ void TestHint::whereNoThreadCanStartTheGameStillOpensDealsAndDraws()
     done.notify_one();
     watchdog.join();
 #endif
+}
+
+void TestHint::noWinNamesUndoOnlyWhereThePositionBeforeTheLastMoveCanBeWon_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("the last move lost the game") << QString() << NoWinHere;
+    QTest::newRow("a move before the last lost it")
+        << QStringLiteral("one more move")
+        << QStringLiteral("No win is possible from here. Again starts over.");
+    QTest::newRow("the last move already taken back")
+        << QStringLiteral("one more move, Undo")
+        << QStringLiteral("No win is possible from here. Again starts over.");
+}
+
+void TestHint::noWinNamesUndoOnlyWhereThePositionBeforeTheLastMoveCanBeWon()
+{
+    QFETCH(QString, then);
+    QFETCH(QString, saying);
+    const TCells deal = SeededDeal(21);
+    const int moves = int(std::size(IntoADeadEnd));
+    // Shown apart from the hint: the position before the dead end's last move
+    // can be won, the dead end cannot.
+    const TCells last = AfterMoves(deal, IntoADeadEnd, IntoADeadEnd + moves);
+    TBudget proof;
+    proof.Time = std::chrono::minutes(2);
+    QCOMPARE(Solve(AfterMoves(deal, IntoADeadEnd, IntoADeadEnd + moves - 1), proof).Verdict,
+             TVerdict::Solved);
+    const TBreadthFirst rest = BreadthFirst(last, 100'000);
+    QVERIFY(rest.Exhausted);
+    QVERIFY(!rest.Distance);
+
+    TGameFixture f(TWindowSystem::Other);
+    f.Play(deal);
+    for (int n = 0; n < moves; ++n)
+        f.Move(IntoADeadEnd[n].Source, IntoADeadEnd[n].Target);
+    if (!then.isEmpty()) {
+        const TStep more = LegalMoves(last).front();
+        f.Move(more.Source, more.Target);
+        QCOMPARE(f.Form->State().Steps, moves + 1);
+    }
+    if (then.endsWith(QLatin1String("Undo")))
+        CommandOf(*f.Form, QStringLiteral("&Undo"))->trigger();
+    QCOMPARE(AskHint(f), saying);
+}
+
+void TestHint::theAnswerForTheDealsStartIsKeptForTheGame()
+{
+    // Showing this deal lost takes a long search: asked once, never again.
+    TGameFixture f(TWindowSystem::Other);
+    f.Play(SeededDeal(LostSeed));
+    QCOMPARE(AskHint(f), DeadDeal);
+    for (const QString& back : {QStringLiteral("Again"), QStringLiteral("Undo")}) {
+        if (back == QLatin1String("Undo")) {
+            const std::vector<TStep> legal = LegalMoves(f.Values());
+            f.Move(legal.front().Source, legal.front().Target);
+        }
+        CommandOf(*f.Form, QStringLiteral("&") + back)->trigger();
+        QCOMPARE(f.Form->HintText(), QString());
+        PressKey(*f.Form, 'H');
+        // Answered within the key press: no search, no wait.
+        QVERIFY(!SearchOf(*f.Form).Running());
+        QCOMPARE(f.Form->HintText(), DeadDeal);
+    }
+    // Another deal is asked about afresh.
+    f.Play(SeededDeal(1));
+    PressKey(*f.Form, 'H');
+    QVERIFY(SearchOf(*f.Form).Running());
+}
+
+void TestHint::aNewDealsStartIsLookedAtUnseenAndItsFirstHintIsAnsweredAtOnce()
+{
+    TGameFixture f(TWindowSystem::X11);
+    f.Form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.Form.get()));
+    QSignalSpy prepared(&SearchOf(*f.Form), &THintSearch::Prepared);
+    // Before the player has used Hint, New looks at nothing.
+    CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
+    QCoreApplication::processEvents();
+    QVERIFY(prepared.isEmpty());
+    QVERIFY(AskHint(f) != QStringLiteral("(still searching)"));
+    for (int deal = 0; deal < 3; ++deal) {
+        QSignalSpy said(f.Form.get(), &TMainForm::HintSaid);
+        f.Desktop.PointerMoves.clear();
+        CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
+        const QImage dealt = f.Form->State().Canvas.Image().copy();
+        const TMainForm::TState was = f.Form->State();
+        const int cursor = was.CursorIndex;
+        QVERIFY(prepared.wait(AnswerLimitMs));
+        QCoreApplication::processEvents();
+        // Nothing of it shows: no title, no busy pointer, no pick, no pointer move.
+        QCOMPARE(said.count(), 1);
+        QCOMPARE(said.first().at(0).toString(), QString());
+        QCOMPARE(f.Form->windowTitle(), QStringLiteral("Pipstack"));
+        QVERIFY(!f.Form->View->testAttribute(Qt::WA_SetCursor));
+        QCOMPARE(f.Form->State().Canvas.Image(), dealt);
+        QVERIFY(f.Form->State().FirstClick);
+        QCOMPARE(f.Form->State().CursorIndex, cursor);
+        QVERIFY(f.Desktop.PointerMoves.isEmpty());
+        QVERIFY(!SearchOf(*f.Form).Running());
+        // The first H is answered within the key press.
+        PressKey(*f.Form, 'H');
+        QVERIFY(!SearchOf(*f.Form).Running());
+        QVERIFY(!f.Form->HintText().isEmpty());
+    }
+}
+
+void TestHint::aMoveEndsTheLookAtANewDealsStartUnheard()
+{
+    TGameFixture f(TWindowSystem::Other);
+    f.Play(SeededDeal(1));
+    QVERIFY(AskHint(f).startsWith(QStringLiteral("A win takes")));
+    QSignalSpy prepared(&SearchOf(*f.Form), &THintSearch::Prepared);
+    QSignalSpy dropped(&SearchOf(*f.Form), &THintSearch::Dropped);
+    CommandOf(*f.Form, QStringLiteral("&New"))->trigger();
+    // Before the look can have ended: its answer waits for the event loop.
+    const std::vector<TStep> legal = LegalMoves(f.Values());
+    f.Move(legal.front().Source, legal.front().Target);
+    // The worker takes the next search only once that look has stopped.
+    QVERIFY(AskHint(f) != QStringLiteral("(still searching)"));
+    QVERIFY(!f.Form->HintText().isEmpty());
+    QCoreApplication::processEvents();
+    QVERIFY(prepared.isEmpty());
+    QVERIFY(dropped.isEmpty());
+}
+
+void TestHint::everyAnswerIsSpokenAsTheGamesOtherMessagesAre_data()
+{
+    QTest::addColumn<std::uint64_t>("seed");
+    QTest::addColumn<int>("moves");
+    QTest::addColumn<QString>("saying");
+    QTest::newRow("a win") << std::uint64_t{0} << 0 << QStringLiteral("A win takes 1 more step.");
+    QTest::newRow("no win left") << std::uint64_t{21} << int(std::size(IntoADeadEnd)) << NoWinHere;
+    QTest::newRow("a deal that cannot be won") << std::uint64_t{LostSeed} << 0 << DeadDeal;
+}
+
+void TestHint::everyAnswerIsSpokenAsTheGamesOtherMessagesAre()
+{
+    QFETCH(std::uint64_t, seed);
+    QFETCH(int, moves);
+    QFETCH(QString, saying);
+    TGameFixture f(TWindowSystem::Other);
+    f.Form->show();
+    f.Form->activateWindow();
+    f.Form->View->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+    TAccessibleEvents heard;
+    f.Play(seed == 0 ? OneMoveFromSolved() : SeededDeal(seed));
+    for (int n = 0; n < moves; ++n)
+        f.Move(IntoADeadEnd[n].Source, IntoADeadEnd[n].Target);
+    heard.Events.clear();
+    QCOMPARE(AskHint(f), saying);
+    // As every message: the notification comes into view with the words, and
+    // the focused cell describes them.
+    const QStringList told = heard.Names(QAccessible::ObjectShow, QAccessible::Notification);
+    QVERIFY(!told.isEmpty());
+    QCOMPARE(told.last(), saying);
+    QCOMPARE(StatusLineOf(*f.Form)->text(QAccessible::Name), saying);
+    QAccessibleInterface* focused = BoardOf(*f.Form)->focusChild();
+    QVERIFY(focused);
+    QCOMPARE(focused->text(QAccessible::Description), saying);
+    QCOMPARE(focused->text(QAccessible::Name), BoardOf(*f.Form)
+                                                   ->child(0)
+                                                   ->child(f.Form->State().CursorIndex - 1)
+                                                   ->text(QAccessible::Name));
+}
+
+void TestHint::theFocusFollowsTheHintToTheTargetCell()
+{
+    TGameFixture f(TWindowSystem::Other);
+    f.Form->show();
+    f.Form->activateWindow();
+    f.Form->View->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+    TAccessibleEvents heard;
+    f.Play(OneMoveFromSolved());
+    heard.Events.clear();
+    QCOMPARE(AskHint(f), QStringLiteral("A win takes 1 more step."));
+    QCOMPARE(f.Form->State().CursorIndex, 28);
+    // The cell of the cursor, reserve 1's tile going to row 7's cell.
+    QAccessibleInterface* target = BoardOf(*f.Form)->child(0)->child(28 - 1);
+    QCOMPARE(BoardOf(*f.Form)->focusChild(), target);
+    QStringList focused = heard.Names(QAccessible::Focus, QAccessible::ListItem);
+    QCOMPARE(focused.size(), 1);
+    QCOMPARE(focused.first(), target->text(QAccessible::Name));
+    QVERIFY(target->state().focused);
+}
+
+void TestHint::anAnswerAfterAKeyLeavesTheTileAndCursorWhereThePlayerPutThem()
+{
+    TGameFixture f(TWindowSystem::Other);
+    f.Form->show();
+    f.Form->activateWindow();
+    f.Form->View->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(f.Form.get()));
+    TAccessibleEvents heard;
+    f.Play(OneMoveFromSolved());
+    const int cursor = f.Form->State().CursorIndex;
+    PressKey(*f.Form, 'H');
+    QVERIFY(SearchOf(*f.Form).Running());
+    // Before the answer can have come: it waits for the event loop.
+    PressKey(*f.Form, VK_RIGHT);
+    heard.Events.clear();
+    QVERIFY(QTest::qWaitFor([&] { return !SearchOf(*f.Form).Running(); }, AnswerLimitMs));
+    // Told, heard, and nothing taken from the player.
+    QCOMPARE(f.Form->HintText(), QStringLiteral("A win takes 1 more step."));
+    QCOMPARE(heard.Names(QAccessible::ObjectShow, QAccessible::Notification),
+             QStringList{QStringLiteral("A win takes 1 more step.")});
+    QCOMPARE(f.Form->State().CursorIndex, cursor + 1);
+    QVERIFY(f.Form->State().FirstClick);
+    QVERIFY(!f.Form->State().Frame.IsVisible());
+    QVERIFY(heard.Names(QAccessible::Focus, QAccessible::ListItem).isEmpty());
+    // Asked again, it moves the hand at once.
+    PressKey(*f.Form, 'H');
+    QCOMPARE(f.Form->State().Source, 29);
+    QCOMPARE(f.Form->State().CursorIndex, 28);
 }
 
 QTEST_MAIN(TestHint)
