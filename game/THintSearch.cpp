@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <cerrno>
 #include <new>
 #include <system_error>
 
@@ -74,7 +75,7 @@ void THintSearch::Start(const TCells& Position, const TCells& Deal, TDealKnown K
         const std::lock_guard<std::mutex> hold(Lock);
         if (Searching == Current && SearchingInBackground) {
             SearchingInBackground = false;
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(WorkerId.load()), 0);
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(WorkerId.load()), NormalNice.load());
         }
         if (Pending && Pending->Id == Current) Pending->Background = false;
         return;
@@ -112,8 +113,12 @@ void THintSearch::Cancel()
 void THintSearch::Work()
 {
     const int self = static_cast<int>(::gettid());
+    // The priority the game was started with is the worker's own.
+    errno = 0;
+    const int normal = ::getpriority(PRIO_PROCESS, static_cast<id_t>(self));
+    if (errno == 0) NormalNice = normal;
     WorkerId = self;
-    const bool lowerable = CanRaiseTo(0);
+    const bool lowerable = errno == 0 && CanRaiseTo(normal);
     for (;;) {
         TJob job;
         {
@@ -125,8 +130,9 @@ void THintSearch::Work()
             SearchingInBackground = job.Background && lowerable;
             Stop = false;
             // Set under the lock, so that a search the player takes over is raised after this.
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(self),
-                          SearchingInBackground ? BackgroundNice : 0);
+            if (lowerable)
+                ::setpriority(PRIO_PROCESS, static_cast<id_t>(self),
+                              SearchingInBackground ? BackgroundNice : NormalNice.load());
         }
         THint hint;
         bool undoWins = false;

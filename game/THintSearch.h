@@ -80,8 +80,10 @@ class THintSearch : public QObject {
     // Tells the search under way to end at its next look at the clock.
     std::atomic<bool> Stop{false};
     std::thread Worker;
-    // The worker's kernel id, for its priority; set before its first search.
+    // The worker's kernel id and usual priority (a nice value), set before its
+    // first search.
     std::atomic<int> WorkerId{0};
+    std::atomic<int> NormalNice{0};
 
     bool StartWorker();
     void Queue(const TJob& Job);
