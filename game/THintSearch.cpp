@@ -104,10 +104,20 @@ void THintSearch::Prepare(const TCells& Position, const TCells& Deal)
 void THintSearch::Cancel()
 {
     if (!Current && !Preparing) return;
-    const std::lock_guard<std::mutex> hold(Lock);
-    if (Searching && (Searching == Current || Searching == Preparing)) Stop = true;
+    std::optional<TJob> unstarted;
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        if (Searching && (Searching == Current || Searching == Preparing)) Stop = true;
+        // One that has not begun never will; its end is told as any other's.
+        if (Pending && (Pending->Id == Current || Pending->Id == Preparing))
+            unstarted = std::exchange(Pending, std::nullopt);
+    }
     if (Preparing) Unheard.insert(std::exchange(Preparing, 0));
     Current = 0;
+    if (unstarted)
+        QMetaObject::invokeMethod(
+            this, [this, id = unstarted->Id] { Finished(id, {}, {}, {}, false, false); },
+            Qt::QueuedConnection);
 }
 
 void THintSearch::Work()

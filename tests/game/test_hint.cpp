@@ -98,7 +98,14 @@ std::set<QString> Without(const std::set<QString>& All, const std::set<QString>&
     return rest;
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define PIPSTACK_SANITIZED
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define PIPSTACK_SANITIZED
+#endif
+#endif
+#ifndef PIPSTACK_SANITIZED
 #define PIPSTACK_THREADS_CAN_FAIL
 // While set, no thread starts: glibc's answer where no address space is left
 // for a thread's stack (ulimit -v).
