@@ -21,6 +21,10 @@ namespace {
 
 TDesktop* Desktop = nullptr;
 
+// No session bus: without one, D-Bus's X11 autolaunch forks from a threaded
+// process, which can hang a sanitizer build for good.
+const QString NoSessionBus = QStringLiteral("DBUS_SESSION_BUS_ADDRESS=disabled:");
+
 // The shell that sets the limits, then becomes the game (bash: it opens
 // files past descriptor 9).
 QStringList UnderLimits(const QString& Limits)
@@ -39,11 +43,18 @@ template <class TCondition> bool WaitForScreen(TCondition Condition, int Timeout
 {
     QElapsedTimer timer;
     timer.start();
+    QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        if (Condition(Grab())) return true;
+        if (Condition(screen = Grab())) return true;
         QThread::msleep(20);
     }
-    return Condition(Grab());
+    // What was seen last, kept beside the test.
+    const QString file =
+        QDir::current().absoluteFilePath(QStringLiteral("e2e_limits-last-screen.png"));
+    screen.save(file);
+    qWarning("no screen met the condition in %d s; the last one is %s; the game %s",
+             TimeoutMs / 1000, qPrintable(file), Desktop->GameRunning() ? "runs" : "has ended");
+    return false;
 }
 
 TCells AsCells(const std::array<int, 32>& Cells)
@@ -115,7 +126,9 @@ void E2eLimits::underALowLimitTheGameWinsAndSavesOrSaysWhatItLacks()
 void E2eLimits::SaysWhatItLacks(const QString& Limits, const QString& Words)
 {
     QProcess game;
-    game.setProcessEnvironment(Desktop->GameEnvironment());
+    QProcessEnvironment environment = Desktop->GameEnvironment();
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    game.setProcessEnvironment(environment);
     QTemporaryDir folder;
     game.setWorkingDirectory(folder.path());
     game.start(QStringLiteral("bash"), UnderLimits(Limits));
@@ -133,7 +146,8 @@ void E2eLimits::SaysWhatItLacks(const QString& Limits, const QString& Words)
 
 void E2eLimits::WinsAndSaves(const QString& Limits)
 {
-    QVERIFY(Desktop->StartGame(QStringLiteral("bash"), QString(), {}, UnderLimits(Limits)));
+    QVERIFY(
+        Desktop->StartGame(QStringLiteral("bash"), QString(), {NoSessionBus}, UnderLimits(Limits)));
     TGameWindow window;
     QVERIFY2(WaitForScreen([&](const QImage& s) {
                  window = FindGameWindow(s);
