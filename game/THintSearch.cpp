@@ -6,7 +6,9 @@
 #include <new>
 #include <system_error>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -15,10 +17,15 @@ namespace {
 constexpr int BackgroundNice = 19;
 
 // Linux lets a thread lower its own priority but raise it back only within
-// RLIMIT_NICE or with privilege: true where that holds for Nice.
+// RLIMIT_NICE or with CAP_SYS_NICE (which root in a container may lack):
+// true where that holds for Nice.
 bool CanRaiseTo(int Nice)
 {
-    if (::geteuid() == 0) return true;
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, capabilities) == 0 &&
+        (capabilities[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))))
+        return true;
     struct rlimit limit {};
     return ::getrlimit(RLIMIT_NICE, &limit) == 0 &&
            (limit.rlim_cur == RLIM_INFINITY || static_cast<long>(limit.rlim_cur) >= 20 - Nice);

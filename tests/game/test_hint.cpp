@@ -13,6 +13,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 
 #include <algorithm>
@@ -29,7 +30,11 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <linux/capability.h>
 #include <pthread.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(TWindowSystem)
 
@@ -220,6 +225,7 @@ class TestHint : public QObject {
     void everyAnswerIsSpokenAsTheGamesOtherMessagesAre();
     void theFocusFollowsTheHintToTheTargetCell();
     void anAnswerAfterAKeyLeavesTheTileAndCursorWhereThePlayerPutThem();
+    void aLookAheadRunsAtTheLowestPriorityAndAHintTakingItOverAtTheUsualOne();
 };
 
 void TestHint::hintIsOffBeforeTheFirstNewAndDuringTheVictory()
@@ -809,6 +815,56 @@ void TestHint::anAnswerAfterAKeyLeavesTheTileAndCursorWhereThePlayerPutThem()
     PressKey(*f.Form, 'H');
     QCOMPARE(f.Form->State().Source, 29);
     QCOMPARE(f.Form->State().CursorIndex, 28);
+}
+
+// A thread's nice value, as the kernel lists it; -100 where it cannot be read.
+int NiceOf(const QString& Thread)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(Thread));
+    if (!stat.open(QIODevice::ReadOnly)) return -100;
+    const QByteArray line = stat.readAll();
+    // Past the name in parentheses: state is field 3, nice field 19.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 16 ? fields.at(16).toInt() : -100;
+}
+
+void TestHint::aLookAheadRunsAtTheLowestPriorityAndAHintTakingItOverAtTheUsualOne()
+{
+    THintSearch search;
+    QSignalSpy answered(&search, &THintSearch::Answered);
+    QSignalSpy prepared(&search, &THintSearch::Prepared);
+    const std::set<QString> before = Threads();
+    // The worker stands once a hint was asked; before, nothing is looked at.
+    search.Prepare(OneMoveFromSolved(), OneMoveFromSolved());
+    QCOMPARE(Without(Threads(), before).size(), std::size_t{0});
+    search.Start(OneMoveFromSolved(), OneMoveFromSolved(), TDealKnown::Nothing);
+    QVERIFY(answered.wait(AnswerLimitMs));
+    const std::set<QString> started = Without(Threads(), before);
+    QCOMPARE(started.size(), std::size_t{1});
+    const QString worker = *started.begin();
+    QCOMPARE(NiceOf(worker), 0);
+    // Showing this deal lost takes long enough to look at the worker meanwhile.
+    const TCells lost = SeededDeal(LostSeed);
+    search.Prepare(lost, lost);
+    // Lowered only where the worker may raise itself again (CAP_SYS_NICE, or RLIMIT_NICE).
+    struct rlimit nice {};
+    ::getrlimit(RLIMIT_NICE, &nice);
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    const bool privileged =
+        ::syscall(SYS_capget, &header, capabilities) == 0 &&
+        (capabilities[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32)));
+    const bool lowers = privileged || nice.rlim_cur >= 20;
+    QVERIFY(QTest::qWaitFor(
+        [&] { return NiceOf(worker) == (lowers ? 19 : 0) || !prepared.isEmpty(); }, AnswerLimitMs));
+    QVERIFY2(prepared.isEmpty(), "the look ahead ended before its priority was seen");
+    QCOMPARE(NiceOf(worker), lowers ? 19 : 0);
+    // The player asks the same: it goes on, at the usual priority, and is answered.
+    search.Start(lost, lost, TDealKnown::Nothing);
+    QCOMPARE(NiceOf(worker), 0);
+    QVERIFY(answered.wait(AnswerLimitMs));
+    QCOMPARE(answered.last().at(1).value<THint>().Kind, THint::TKind::DeadDeal);
+    QVERIFY(prepared.isEmpty());
 }
 
 QTEST_MAIN(TestHint)
