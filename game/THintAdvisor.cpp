@@ -30,7 +30,9 @@ THintAdvisor::THintAdvisor(THintGame& AGame, QWidget& ABusyView, QObject* Parent
             });
     connect(Search, &THintSearch::Prepared, this,
             [this](const TCells& Position, const TCells& Deal, const THint& Answer) {
-                Learn(Position, Deal, Answer);
+                // At a low priority on a busy machine, the clock may run out where the
+                // player's own search would not: that is asked again.
+                if (Answer.Kind != THint::TKind::NotInTime) Learn(Position, Deal, Answer);
             });
     connect(Search, &THintSearch::Failed, this, [this](const TCells& Position) {
         StopBusy();
