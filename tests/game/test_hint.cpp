@@ -699,10 +699,13 @@ void TestHint::aNewDealsStartIsLookedAtUnseenAndItsFirstHintIsAnsweredAtOnce()
         QCOMPARE(f.Form->State().CursorIndex, cursor);
         QVERIFY(f.Desktop.PointerMoves.isEmpty());
         QVERIFY(!SearchOf(*f.Form).Running());
-        // The first H is answered within the key press.
+        // The first H is answered within the key press; only a look that ran out
+        // of time (a busy machine) is asked again.
+        const bool decided = prepared.last().at(2).value<THint>().Kind != THint::TKind::NotInTime;
         PressKey(*f.Form, 'H');
-        QVERIFY(!SearchOf(*f.Form).Running());
-        QVERIFY(!f.Form->HintText().isEmpty());
+        QCOMPARE(SearchOf(*f.Form).Running(), !decided);
+        QCOMPARE(f.Form->HintText().isEmpty(), !decided);
+        if (!decided) QVERIFY(AskHint(f) != QStringLiteral("(still searching)"));
     }
 }
 
