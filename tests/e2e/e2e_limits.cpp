@@ -146,6 +146,10 @@ void E2eLimits::SaysWhatItLacks(const QString& Limits, const QString& Words)
 
 void E2eLimits::WinsAndSaves(const QString& Limits)
 {
+    // A row that fails leaves no game behind.
+    struct TStopGame {
+        ~TStopGame() { Desktop->StopGame(); }
+    } stop;
     QVERIFY(
         Desktop->StartGame(QStringLiteral("bash"), QString(), {NoSessionBus}, UnderLimits(Limits)));
     TGameWindow window;
@@ -207,7 +211,6 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
                  WaitLimitMs),
              "the win was not saved");
     QVERIFY(Desktop->GameRunning());
-    Desktop->StopGame();
 }
 
 int main(int argc, char* argv[])
