@@ -12,11 +12,58 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/select.h>
+
 namespace {
+
+// The toolkit takes about 17 open files, a save of the records up to 4 more.
+constexpr rlim_t OpenFilesNeeded = 32;
+
+// Raises the soft limit of open files to the hard one, up to FD_SETSIZE:
+// nothing in the game calls select(), but a program it starts (a browser,
+// the mail program) may, and inherits the limit. False, said in words, where
+// the game still has fewer than it needs.
+bool EnoughOpenFiles()
+{
+    struct rlimit files {};
+    if (::getrlimit(RLIMIT_NOFILE, &files) != 0) return true;
+    const rlim_t wanted = std::min<rlim_t>(files.rlim_max, FD_SETSIZE);
+    if (files.rlim_cur < wanted) {
+        struct rlimit raised = files;
+        raised.rlim_cur = wanted;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) files = raised;
+    }
+    if (files.rlim_cur >= OpenFilesNeeded) return true;
+    std::fprintf(stderr, "Pipstack needs at least %llu open files; it has %llu.\n",
+                 static_cast<unsigned long long>(OpenFilesNeeded),
+                 static_cast<unsigned long long>(files.rlim_cur));
+    return false;
+}
+
+// Qt's raster engine hands a large paint to threads of the global pool and
+// waits for them. A pool thread that cannot start later (each takes an open
+// file for its event loop, and a stack of address space) loses its share, and
+// the paint waits for ever, or GLib ends the program. One pool thread,
+// started now while there is room and kept for the whole run, does it all.
+void KeepOnePaintThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    const auto started = std::make_shared<QSemaphore>();
+    pool->start([started] { started->release(); });
+    started->tryAcquire(1, 10000);
+}
 
 class TFirstPaintWatch : public QObject {
   public:
@@ -42,6 +89,8 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
                 std::function<void()> OnFirstPaint)
 {
     ExitPlainlyWithoutDisplay();
+    // Before the toolkit opens its first file: short of them, it may crash.
+    if (!EnoughOpenFiles()) return 1;
     // The game takes no command line: Qt sees only the program's name, so that
     // options such as -reverse or -qwindowgeometry change nothing.
     char* programOnly[] = {argc > 0 ? argv[0] : nullptr, nullptr};
@@ -49,6 +98,7 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     ChooseWindowSystem();
     QApplication application(programArgc, programOnly);
     ForgetWindowSystemChoice();
+    KeepOnePaintThread();
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));

@@ -23,6 +23,7 @@ void TMainForm::StartNewGame()
     Again->setEnabled(true);
     StartGame();
     TellBoard(*this, TBoardNews::NewDeal);
+    Advisor->Prepare();
 }
 
 void TMainForm::AgainClick()
@@ -109,6 +110,27 @@ void TMainForm::TryMove()
     Undo->setEnabled(true);
     TellBoard(*this, TBoardNews::Moved);
     if (Board.Solved()) Victory();
+}
+
+void TMainForm::TakeHintedMove(const TMove& Move)
+{
+    // A tile in hand is put down first, as a click on it does; then the
+    // hint's tile is picked as a click picks it.
+    if (!FirstClick)
+        FormMouseDown(Qt::LeftButton, {}, Board.Cells[Source].GetX(), Board.Cells[Source].GetY());
+    const TDomino& from = Board.Cells[Move.Source];
+    FormMouseDown(Qt::LeftButton, {}, from.GetX(), from.GetY());
+    CursorIndex = Move.Target;
+    TellBoard(*this, TBoardNews::CursorMoved);
+    ShowCursorCell();
+}
+
+std::optional<TCells> TMainForm::HintBeforeUndo() const
+{
+    if (!Undo->isEnabled()) return std::nullopt;
+    TCells cells = Board.Values();
+    std::swap(cells[UndoSource], cells[UndoTarget]);
+    return cells;
 }
 
 void TMainForm::UndoClick()

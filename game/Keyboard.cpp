@@ -1,5 +1,6 @@
 #include "TMainForm.h"
 
+#include "HelpCommands.h"
 #include "Pointer.h"
 #include "TBoardAccessible.h"
 #include "TDesktopServices.h"
@@ -7,11 +8,24 @@
 #include "VirtualKeys.h"
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QMenu>
+
+void TMainForm::OnKeyDown(const QKeyEvent& Event)
+{
+    FormKeyDown(VirtualKeyOf(Event), Event.modifiers());
+}
 
 void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
 {
-    if (!Game->menuAction()->isEnabled()) return;
+    if (Game->menuAction()->isEnabled()) GameKeyDown(Key, Shift);
+    // F1 asks for the window's own help topic, during the victory too.
+    if (Key == VK_F1) HelpTopic(Desktop, this, MainWindowHelpContext);
+}
+
+void TMainForm::GameKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (Key != 'H') Advisor->KeyPressed();
     switch (Key) {
     case VK_BACK:
         if (Undo->isEnabled())
@@ -41,6 +55,9 @@ void TMainForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
     default: break;
     }
     ShowCursorCell();
+    // The H is only the menu item's text: the key is answered here, once the
+    // pointer stands on the cursor cell.
+    if (Key == 'H' && Hint->isEnabled()) HintClick();
 }
 
 void TMainForm::ShowCursorCell()

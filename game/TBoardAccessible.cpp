@@ -425,6 +425,7 @@ void TBoardAccessible::Tell(TBoardNews Kind)
     case TBoardNews::Solved:
         Say(QStringLiteral("Solved in %1.").arg(StepWords(s.Steps)), false, true);
         break;
+    case TBoardNews::HintSaid: Say(Form->HintText(), false, false); break;
     }
 }
 

@@ -23,6 +23,8 @@ enum class TBoardNews {
     NoDealYet,
     // Backspace with no move to take back.
     NothingToUndo,
+    // What Hint says of the position, as the window's title shows it.
+    HintSaid,
 };
 
 // The board on the accessibility bus: its 31 cells, the step count and a

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <system_error>
+
 namespace {
 
 TFont StepFont(TColor Color)
@@ -41,28 +43,18 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     : QMainWindow(Parent), Desktop(ADesktop), Canvas(MaxOuterSize, clGreen)
 {
     Desktop.StartupPhase("application object, title, icon");
-    FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    try {
+        FontList = std::async(std::launch::async, [] { QFontDatabase::families(); });
+    } catch (const std::system_error&) {
+        // No thread to spare: the first text drawn reads the list itself.
+    }
     setWindowTitle(QStringLiteral("Pipstack"));
     setWindowIcon(WindowIcon());
     InstallBoardAccessible();
-    View = new TFormView(Canvas, Desktop, this);
+    View = new TFormView(Canvas, Desktop, *this, this);
     setCentralWidget(View);
     // Every cell alike at a fractional scale: the board's pitch in whole device pixels.
     View->Lattice = QSize(90, RowPitch);
-    View->OnPaint = [this] { FormPaint(); };
-    View->OnMouseMove = [this] { HideCursorMark(); };
-    View->OnMouseDown = [this](QMouseEvent* e) {
-        HideCursorMark();
-        FormMouseDown(e->button(), e->modifiers(), e->position().toPoint().x(),
-                      e->position().toPoint().y());
-    };
-    View->OnKeyDown = [this](QKeyEvent* e) {
-        const int key = VirtualKeyOf(*e);
-        FormKeyDown(key, e->modifiers());
-        // F1 asks for the window's own help topic.
-        if (key == VK_F1) HelpTopic(Desktop, this, MainWindowHelpContext);
-        if (key == 'H' && Game->menuAction()->isEnabled() && Hint->isEnabled()) HintClick();
-    };
 
     CreateMenus();
     Desktop.StartupPhase("main window and menus");
@@ -88,7 +80,7 @@ TMainForm::TMainForm(TDesktopServices& ADesktop, QWidget* Parent)
     connect(&BurstTimer, &QTimer::timeout, this, [this] { BurstTimerTimer(); });
 
     Placement = new TPlacement(this, MinOuterSize, MaxOuterSize, QRect(198, 109, 435, 300));
-    CreateHint();
+    Advisor = new THintAdvisor(*this, *View, this);
     FormCreate();
     Desktop.StartupPhase("step display, FormCreate");
 }
@@ -155,6 +147,18 @@ void TMainForm::ShowMaximisedAtStart()
     });
 }
 
+void TMainForm::OnMouseMove()
+{
+    HideCursorMark();
+}
+
+void TMainForm::OnMouseDown(const QMouseEvent& Event)
+{
+    HideCursorMark();
+    const QPoint at = Event.position().toPoint();
+    FormMouseDown(Event.button(), Event.modifiers(), at.x(), at.y());
+}
+
 void TMainForm::HideCursorMark()
 {
     // Where the mark is never shown, it never paints either.
@@ -217,6 +221,21 @@ void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
     if (Label.Visible == Visible) return;
     Label.Visible = Visible;
     RepaintLabels(Label.BoundsRect());
+}
+
+void TMainForm::HintClick()
+{
+    Advisor->Ask();
+}
+
+void TMainForm::ShowHintSaying(const QString& Text)
+{
+    // The title bar is the window system's, outside the designed picture, and
+    // is drawn readable at any scale of the board.
+    setWindowTitle(Text.isEmpty() ? QStringLiteral("Pipstack")
+                                  : QStringLiteral("Pipstack - %1").arg(Text));
+    if (!Text.isEmpty()) TellBoard(*this, TBoardNews::HintSaid);
+    emit HintSaid(Text);
 }
 
 void TMainForm::TopTenClick()

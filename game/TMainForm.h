@@ -1,13 +1,14 @@
 #pragma once
 
-// One class over five files, as the game runs in one window: the window and its
-// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp),
-// the victory sequence (Victory.cpp) and the hint (Hint.cpp).
+// One class over four files, as the game runs in one window: the window and its
+// menus (TMainForm.cpp), the game flow (GameFlow.cpp), the keyboard (Keyboard.cpp)
+// and the victory sequence (Victory.cpp). The hint is THintAdvisor's.
 
-#include "Hint.h"
 #include "TBoard.h"
 #include "TCanvas.h"
 #include "TCursorMark.h"
+#include "TFormView.h"
+#include "THintAdvisor.h"
 #include "TImageList.h"
 #include "TLabel.h"
 #include "TSelectFrame.h"
@@ -18,17 +19,14 @@
 #include <array>
 #include <future>
 #include <optional>
-#include <vector>
 
 class QAction;
 class QMenu;
-class TFormView;
 class TDesktopServices;
-class THintSearch;
 class TPlacement;
 
 // The one main window: owns the playing field and runs the game in it.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
     Q_OBJECT
   public:
     // Outer size limits, frame included, in every window state.
@@ -82,7 +80,7 @@ class TMainForm : public QMainWindow {
 
     // What Hint says of the position on the board; empty from the next move,
     // pick or deal on.
-    QString HintText() const { return HintSaying; }
+    QString HintText() const { return Advisor->Saying(); }
 
   signals:
     // The window has closed: the program ends.
@@ -115,7 +113,15 @@ class TMainForm : public QMainWindow {
     void FormCreate();
     void FormPaint();
     void FormMouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
+    // Every key of the client area, F1 and H too.
     void FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // The keys of the Game menu's commands and the board, off while the menu is.
+    void GameKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // As the client area hands them on.
+    void OnPaint() override { FormPaint(); }
+    void OnMouseMove() override;
+    void OnMouseDown(const QMouseEvent& Event) override;
+    void OnKeyDown(const QKeyEvent& Event) override;
 
     // Menu commands.
     void NewGameClick();
@@ -168,21 +174,15 @@ class TMainForm : public QMainWindow {
     int BurstX = 0;
     int BurstY = 0;
 
-    // The hint: its search, what it says, and what is known of the deal.
-    THintSearch* HintSearch = nullptr;
-    QTimer HintBusy;
-    QString HintSaying;
-    TCells KnownDeal{};
-    TDealKnown DealKnown = TDealKnown::Nothing;
-    // The last win found, from the position it starts at: a hint from a
-    // position along it needs no search.
-    TCells LineStart{};
-    std::vector<TMove> Line;
-    void CreateHint();
-    void ShowHint(const TCells& Position, const THint& Answer);
-    void SayHint(const QString& Text);
+    THintAdvisor* Advisor = nullptr;
+    bool HintPlaying() const override { return Playing; }
+    TCells HintPosition() const override { return Board.Values(); }
+    TCells HintDeal() const override { return Board.Deal; }
+    std::optional<TCells> HintBeforeUndo() const override;
+    void TakeHintedMove(const TMove& Move) override;
+    void ShowHintSaying(const QString& Text) override;
     // Ends the search and the saying of a hint: the position has moved on.
-    void ForgetHint();
+    void ForgetHint() { Advisor->Forget(); }
     // The pointer, or where it cannot go, the mark, shows cell CursorIndex.
     void ShowCursorCell();
 

@@ -11,8 +11,14 @@
 #include <algorithm>
 #include <cmath>
 
-TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
-    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), LeastCanvas(ACanvas.Size())
+namespace {
+// Rows drawn at a time: fewer than Qt's raster engine splits among threads.
+constexpr int BandRows = 64;
+} // namespace
+
+TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, TFormEvents& AForm,
+                     QWidget* Parent)
+    : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), Form(AForm), LeastCanvas(ACanvas.Size())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
@@ -95,59 +101,68 @@ void TFormView::paintEvent(QPaintEvent* Event)
     Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
     // A new scale or a larger client area is all to be drawn again.
     if (MatchScreen()) update();
-    if (NeedsFormPaint && OnPaint) {
+    if (NeedsFormPaint) {
         NeedsFormPaint = false;
         Painting = true;
-        OnPaint();
+        Form.OnPaint();
         Painting = false;
     }
     QPainter painter(this);
-    // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
     const double ratio = devicePixelRatioF();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    const QRectF logical(Event->rect());
-    const QRect area(QPoint(static_cast<int>(std::floor(logical.left() * ratio)),
-                            static_cast<int>(std::floor(logical.top() * ratio))),
-                     QPoint(static_cast<int>(std::ceil(logical.right() * ratio)) - 1,
-                            static_cast<int>(std::ceil(logical.bottom() * ratio)) - 1));
-    painter.drawImage(area.topLeft(), Canvas.Image(), area);
-    // The canvas covers the client area; a rounding past it is background.
-    const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
-    for (const QRect& r : beyond)
-        painter.fillRect(r, palette().window());
+    // Rectangle by rectangle, each clipped to itself, in bands of a few rows:
+    // under a clip of several rectangles, or over many rows, Qt's raster
+    // engine hands the work to threads of its pool and waits for them, for
+    // ever where a thread cannot start (little address space). So drawing
+    // never needs another thread.
+    for (const QRect& logical : Event->region()) {
+        painter.setWorldTransform(QTransform());
+        painter.setClipRect(logical);
+        // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
+        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+        const QRectF exact(logical);
+        const QRect area(QPoint(static_cast<int>(std::floor(exact.left() * ratio)),
+                                static_cast<int>(std::floor(exact.top() * ratio))),
+                         QPoint(static_cast<int>(std::ceil(exact.right() * ratio)) - 1,
+                                static_cast<int>(std::ceil(exact.bottom() * ratio)) - 1));
+        for (int top = area.top(); top <= area.bottom(); top += BandRows) {
+            const QRect band(area.left(), top, area.width(),
+                             std::min(BandRows, area.bottom() + 1 - top));
+            painter.drawImage(band.topLeft(), Canvas.Image(), band);
+        }
+        // The canvas covers the client area; a rounding past it is background.
+        const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
+        for (const QRect& r : beyond)
+            painter.fillRect(r, palette().window());
+    }
 }
 
 void TFormView::enterEvent(QEnterEvent*)
 {
     // The pointer coming over the board is a move too; Wayland reports no motion with it.
-    if (OnMouseMove) OnMouseMove();
+    Form.OnMouseMove();
 }
 
 void TFormView::mouseMoveEvent(QMouseEvent*)
 {
-    if (OnMouseMove) OnMouseMove();
+    Form.OnMouseMove();
 }
 
 void TFormView::mousePressEvent(QMouseEvent* Event)
 {
-    if (!OnMouseDown) return;
     if (ToCanvas(Event->position()) == Event->position()) {
-        OnMouseDown(Event);
+        Form.OnMouseDown(*Event);
         return;
     }
     // The form hit-tests in canvas pixels.
     QMouseEvent onCanvas(Event->type(), ToCanvas(Event->position()), Event->scenePosition(),
                          Event->globalPosition(), Event->button(), Event->buttons(),
                          Event->modifiers(), Event->pointingDevice());
-    OnMouseDown(&onCanvas);
+    Form.OnMouseDown(onCanvas);
 }
 
 void TFormView::keyPressEvent(QKeyEvent* Event)
 {
-    if (OnKeyDown)
-        OnKeyDown(Event);
-    else
-        QWidget::keyPressEvent(Event);
+    Form.OnKeyDown(*Event);
 }
 
 void TFormView::resizeEvent(QResizeEvent* Event)

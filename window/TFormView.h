@@ -4,14 +4,29 @@
 
 #include <QWidget>
 
-#include <functional>
-
+class QKeyEvent;
+class QMouseEvent;
 class TDesktopServices;
+
+// What reaches a form through its client area.
+class TFormEvents {
+  public:
+    // Draws the whole picture on the canvas again.
+    virtual void OnPaint() = 0;
+    virtual void OnMouseMove() = 0;
+    // At the canvas pixel the button went down on.
+    virtual void OnMouseDown(const QMouseEvent& Event) = 0;
+    virtual void OnKeyDown(const QKeyEvent& Event) = 0;
+
+  protected:
+    ~TFormEvents() = default;
+};
 
 // The client area of a form: shows the form's canvas. Drawing done by the
 // program reaches the screen as it happens; a repaint that the window system
 // asks for (expose, resize, restore, maximise) first rebuilds the whole
-// picture through OnPaint, so that every repaint shows the state as it is.
+// picture through the form's OnPaint, so that every repaint shows the state
+// as it is.
 //
 // The canvas is drawn at the screen's device pixels and shown pixel for
 // pixel; it is redrawn whole when the window's scale changes, and grows with
@@ -19,12 +34,8 @@ class TDesktopServices;
 class TFormView : public QWidget {
     Q_OBJECT
   public:
-    TFormView(TCanvas& Canvas, TDesktopServices& Desktop, QWidget* Parent = nullptr);
-
-    std::function<void()> OnPaint;
-    std::function<void()> OnMouseMove;
-    std::function<void(QMouseEvent*)> OnMouseDown;
-    std::function<void(QKeyEvent*)> OnKeyDown;
+    TFormView(TCanvas& Canvas, TDesktopServices& Desktop, TFormEvents& Form,
+              QWidget* Parent = nullptr);
 
     // Rebuild the picture at the next paint, as for a window-system repaint.
     void Invalidate();
@@ -55,6 +66,7 @@ class TFormView : public QWidget {
   private:
     TCanvas& Canvas;
     TDesktopServices& Desktop;
+    TFormEvents& Form;
     // The smallest canvas, in canvas pixels: the size the form made it.
     QSize LeastCanvas;
     bool NeedsFormPaint = true;

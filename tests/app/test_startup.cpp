@@ -64,8 +64,8 @@ int main(int argc, char* argv[])
         QFile file(QStringLiteral("pipstk.rdt"));
         if (!file.open(QIODevice::WriteOnly) || file.write(bad) != bad.size())
             return Failed("cannot write the bad file");
-    } else if (which != "missing" && which != "no-room") {
-        return Failed("usage: test_startup missing|bad|locked|no-room");
+    } else if (which != "missing" && which != "no-room" && which != "few-files") {
+        return Failed("usage: test_startup missing|bad|locked|no-room|few-files");
     }
     // Another program holding the file's lock for as long as this one runs.
     pid_t holder = -1;
@@ -90,6 +90,17 @@ int main(int argc, char* argv[])
         if (::setrlimit(RLIMIT_FSIZE, &none) != 0) return Failed("no file size limit");
     }
 
+    if (which == "few-files") {
+        // A soft limit below the game's need, a hard one far above FD_SETSIZE.
+        struct rlimit files {};
+        ::getrlimit(RLIMIT_NOFILE, &files);
+        if (files.rlim_max < 4096) return Failed("a hard limit of open files below 4096");
+        files.rlim_cur = 20;
+        files.rlim_max = 4096;
+        if (::setrlimit(RLIMIT_NOFILE, &files) != 0) return Failed("no limit of open files");
+    }
+    struct rlimit filesAtFirstFrame {};
+
     TRecordingDesktop desktop;
     const QStringList& errors = desktop.Errors;
     bool shownAtError = false;
@@ -101,6 +112,7 @@ int main(int argc, char* argv[])
     int count = 1;
     const int result = RunPipstack(count, programOnly, desktop, [&] {
         framed = true;
+        ::getrlimit(RLIMIT_NOFILE, &filesAtFirstFrame);
         atFirstFrame = Records();
         errorsAtFirstFrame = errors;
         QApplication::quit();
@@ -112,7 +124,11 @@ int main(int argc, char* argv[])
     }
     if (result != 0) return Failed("the program did not end well");
     if (!framed) return Failed("no first frame");
-    if (which == "missing") {
+    // Raised, but no further than FD_SETSIZE, which programs the game starts may rely on.
+    if (which == "few-files" &&
+        (filesAtFirstFrame.rlim_cur != 1024 || filesAtFirstFrame.rlim_max != 4096))
+        return Failed("the soft limit of open files was not raised to 1024");
+    if (which == "missing" || which == "few-files") {
         if (atFirstFrame != defaults) return Failed("the file of defaults was not there");
         if (!errors.isEmpty()) return Failed("an error was shown");
     } else if (which == "locked" || which == "no-room") {

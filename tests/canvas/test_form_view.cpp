@@ -1,3 +1,4 @@
+#include "PlayerInput.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TRecordingDesktop.h"
@@ -7,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
+
+#include <functional>
+#include <set>
 
 // The form's view: how much of the client area its picture covers, and which
 // screen's pixels it is drawn at. Runs on two screens, the second at 200 %.
@@ -28,6 +32,23 @@ QString FirstNotGreen(const QImage& Image, const QRect& Area)
     return {};
 }
 
+// The process's threads, by the kernel's ids.
+std::set<QString> Threads()
+{
+    const QStringList ids =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return {ids.begin(), ids.end()};
+}
+
+// A form that only paints.
+struct TPaintingForm final : TFormEvents {
+    std::function<void()> Paint;
+    void OnPaint() override { Paint(); }
+    void OnMouseMove() override {}
+    void OnMouseDown(const QMouseEvent&) override {}
+    void OnKeyDown(const QKeyEvent&) override {}
+};
+
 } // namespace
 
 class TestFormView : public QObject {
@@ -37,6 +58,7 @@ class TestFormView : public QObject {
     void cleanupTestCase();
     void aClientAreaLargerThanTheCanvasIsAllErasedToGreen();
     void aScreenOfAnotherScaleDrawsThePictureAtItsPixels();
+    void aRepaintOfManyRectanglesNeedsNoOtherThread();
 
   private:
     QTemporaryDir Dir;
@@ -62,9 +84,10 @@ void TestFormView::aClientAreaLargerThanTheCanvasIsAllErasedToGreen()
     // after a full repaint and after a repaint of a part of it alone.
     TCanvas canvas(QSize(650, 440), clGreen);
     TRecordingDesktop desktop;
-    TFormView view(canvas, desktop);
+    TPaintingForm form;
+    TFormView view(canvas, desktop, form);
     int paints = 0;
-    view.OnPaint = [&] {
+    form.Paint = [&] {
         ++paints;
         canvas.Brush = {clGreen, TBrushStyle::Solid};
         canvas.FillRect(0, 0, canvas.Size().width(), canvas.Size().height());
@@ -114,6 +137,29 @@ void TestFormView::aScreenOfAnotherScaleDrawsThePictureAtItsPixels()
     form.windowHandle()->setScreen(first);
     form.move(first->geometry().topLeft());
     QTRY_COMPARE(form.State().Canvas.ScaleX(), 1.0);
+}
+
+void TestFormView::aRepaintOfManyRectanglesNeedsNoOtherThread()
+{
+    // A deal repaints every cell: many rectangles over all the board's rows.
+    // Where no thread can start (little address space) a paint that waits
+    // for one never ends, so none may be asked for.
+    TRecordingDesktop desktop;
+    TMainForm form(desktop);
+    form.ShowMaximisedAtStart();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(form.View->height() >= 430);
+    CommandOf(form, QStringLiteral("&New"))->trigger();
+    QRegion cells;
+    for (int x = 0; x < 600; x += 90)
+        cells += QRect(x + 8, 10, 40, 420);
+    QCOMPARE(cells.rectCount(), 7);
+    const std::set<QString> before = Threads();
+    form.View->repaint(cells);
+    QCOMPARE(Threads(), before);
+    const QImage shown = form.View->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (const QRect& r : cells)
+        QCOMPARE(shown.copy(r), form.State().Canvas.Image().copy(r));
 }
 
 QTEST_MAIN(TestFormView)
