@@ -49,6 +49,9 @@ const QString DeadDeal = QStringLiteral("This deal cannot be won. New deals anot
 
 // The deal the solver proves lost (see the solver's tests).
 constexpr std::uint64_t LostSeed = 774;
+// A deal no search decides within its budget: each takes its whole second.
+constexpr std::uint64_t SlowSeed = 125;
+const QString NotInTime = QStringLiteral("No hint found in time.");
 
 // From deal 21, which can be won, these moves lead where no win is left.
 constexpr TStep IntoADeadEnd[] = {{19, 29}, {4, 19},  {15, 4},  {13, 30}, {21, 13},
@@ -480,8 +483,8 @@ void TestHint::theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt()
 {
     TGameFixture f(TWindowSystem::Other);
     f.Form->show();
-    // Showing this deal lost takes the whole budget over kinds: longer than a moment.
-    f.Play(SeededDeal(LostSeed));
+    // A search of this deal takes its whole budget: longer than a moment.
+    f.Play(SeededDeal(SlowSeed));
     QCOMPARE(f.Form->View->cursor().shape(), Qt::ArrowCursor);
     QSignalSpy said(f.Form.get(), &TMainForm::HintSaid);
     PressKey(*f.Form, 'H');
@@ -490,7 +493,7 @@ void TestHint::theBusyPointerShowsWhileALongSearchRunsAndGoesWithIt()
         AnswerLimitMs));
     QVERIFY2(said.isEmpty(), "answered before the busy pointer showed");
     QVERIFY(said.wait(AnswerLimitMs));
-    QCOMPARE(said.first().at(0).toString(), DeadDeal);
+    QCOMPARE(said.first().at(0).toString(), NotInTime);
     QCOMPARE(f.Form->View->cursor().shape(), Qt::ArrowCursor);
     QVERIFY(!f.Form->View->testAttribute(Qt::WA_SetCursor));
 }
@@ -754,15 +757,15 @@ void TestHint::everyAnswerIsSpokenAsTheGamesOtherMessagesAre()
         f.Move(IntoADeadEnd[n].Source, IntoADeadEnd[n].Target);
     heard.Events.clear();
     QCOMPARE(AskHint(f), saying);
-    // As every message: the notification comes into view with the words, and
-    // the focused cell describes them.
+    // As every message: the notification comes into view with the words, once;
+    // the focused cell does not repeat them.
     const QStringList told = heard.Names(QAccessible::ObjectShow, QAccessible::Notification);
     QVERIFY(!told.isEmpty());
     QCOMPARE(told.last(), saying);
     QCOMPARE(StatusLineOf(*f.Form)->text(QAccessible::Name), saying);
     QAccessibleInterface* focused = BoardOf(*f.Form)->focusChild();
     QVERIFY(focused);
-    QCOMPARE(focused->text(QAccessible::Description), saying);
+    QVERIFY(!focused->text(QAccessible::Description).contains(saying));
     QCOMPARE(focused->text(QAccessible::Name), BoardOf(*f.Form)
                                                    ->child(0)
                                                    ->child(f.Form->State().CursorIndex - 1)
@@ -846,8 +849,8 @@ void TestHint::aLookAheadRunsAtTheLowestPriorityAndAHintTakingItOverAtTheUsualOn
     QCOMPARE(started.size(), std::size_t{1});
     const QString worker = *started.begin();
     QCOMPARE(NiceOf(worker), 0);
-    // Showing this deal lost takes long enough to look at the worker meanwhile.
-    const TCells lost = SeededDeal(LostSeed);
+    // A search of this deal takes long enough to look at the worker meanwhile.
+    const TCells lost = SeededDeal(SlowSeed);
     search.Prepare(lost, lost);
     // Lowered only where the worker may raise itself again (CAP_SYS_NICE, or RLIMIT_NICE).
     struct rlimit nice {};
@@ -866,7 +869,7 @@ void TestHint::aLookAheadRunsAtTheLowestPriorityAndAHintTakingItOverAtTheUsualOn
     search.Start(lost, lost, TDealKnown::Nothing);
     QCOMPARE(NiceOf(worker), 0);
     QVERIFY(answered.wait(AnswerLimitMs));
-    QCOMPARE(answered.last().at(1).value<THint>().Kind, THint::TKind::DeadDeal);
+    QCOMPARE(answered.last().at(1).value<THint>().Kind, THint::TKind::NotInTime);
     QVERIFY(prepared.isEmpty());
 }
 
