@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -188,26 +189,40 @@ struct TStartupFigures {
     double BareMapMs = 0;
     double GameFrameMs = 0;
     double BareFrameMs = 0;
+    double GameDamageMs = 0;
+    double BareDamageMs = 0;
     double MapRatio = 0;   // the game / bare window, per run
     double FrameRatio = 0; // per run
+    int FramesBefore = 0;  // the most of any run of the game's
     double PipstackMiB = 0;
     double BareMiB = 0;
     double MemoryExcessMiB = 0; // per run
+    // The check of the memory figure: a bare window holding CheckMiB more.
+    double CheckSeenMiB = 0;
+    // At a screen scale of 200 %, on a screen that holds the window.
+    bool ScaledMeasured = false;
+    double ScaledExcessMiB = 0; // pipstack - bare window, per run
+    double GameGrowthMiB = 0;   // from 100 % to 200 %, medians
+    double BareGrowthMiB = 0;
     std::vector<std::pair<std::string, double>> PipstackPhases;
     std::vector<std::pair<std::string, double>> BarePhases;
 } StartupFigures;
 
+constexpr double CheckMiB = 8;
+
 constexpr char Mapped[] = "window mapped (seen from outside)";
-constexpr char OnScreen[] = "first frame on screen (seen from outside)";
+constexpr char Drawn[] = "first drawing into it (seen from outside)";
+constexpr char OnScreen[] = "its picture on screen (seen from outside)";
 
 // The median end of each phase the program reported, and of its window's
-// mapping and first frame, in the order they came.
+// mapping, first drawing and picture, in the order they came.
 std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> Runs)
 {
     std::vector<std::pair<std::string, double>> phases;
     if (Runs.empty()) return phases;
     for (TStartup& run : Runs) {
         run.Phases.emplace_back(Mapped, run.MapMs);
+        run.Phases.emplace_back(Drawn, run.FirstDamageMs);
         run.Phases.emplace_back(OnScreen, run.FrameMs);
     }
     // Not a structured binding: clang 14 cannot capture one in the lambda.
@@ -243,7 +258,8 @@ void MeasureStartup(benchmark::State& State)
     RunStartup(server, STARTUP_PIPSTACK, place, true);
     RunStartup(server, STARTUP_BARE, place, true);
     std::vector<TStartup> games, pipstacks, bares;
-    std::vector<double> mapRatio, frameRatio, excess;
+    std::vector<double> mapRatio, frameRatio, excess, check;
+    int framesBefore = 0;
     for (auto _ : State) {
         const TStartup game = RunStartup(server, PIPSTACK_GAME, place, false);
         const TStartup pipstack = RunStartup(server, STARTUP_PIPSTACK, place, true);
@@ -255,6 +271,13 @@ void MeasureStartup(benchmark::State& State)
         mapRatio.push_back(game.MapMs / bare.MapMs);
         frameRatio.push_back(game.FrameMs / bare.FrameMs);
         excess.push_back(pipstack.PeakMiB - bare.PeakMiB);
+        framesBefore = std::max({framesBefore, game.FramesBefore, pipstack.FramesBefore});
+        // Every third run, the figure must see a known allocation.
+        if (check.size() * 3 < games.size()) {
+            const std::string allocate = "STARTUP_ALLOCATE_MIB=" + std::to_string(int(CheckMiB));
+            check.push_back(RunStartup(server, STARTUP_BARE, place, true, 50, {allocate}).PeakMiB -
+                            bare.PeakMiB);
+        }
     }
     auto median = [](const std::vector<TStartup>& Runs, double TStartup::*Field) {
         std::vector<double> values;
@@ -268,16 +291,38 @@ void MeasureStartup(benchmark::State& State)
     f.BareMapMs = median(bares, &TStartup::MapMs);
     f.GameFrameMs = median(games, &TStartup::FrameMs);
     f.BareFrameMs = median(bares, &TStartup::FrameMs);
+    f.GameDamageMs = median(games, &TStartup::FirstDamageMs);
+    f.BareDamageMs = median(bares, &TStartup::FirstDamageMs);
     f.MapRatio = Median(mapRatio);
     f.FrameRatio = Median(frameRatio);
+    f.FramesBefore = framesBefore;
     f.PipstackMiB = median(pipstacks, &TStartup::PeakMiB);
     f.BareMiB = median(bares, &TStartup::PeakMiB);
     f.MemoryExcessMiB = Median(excess);
+    f.CheckSeenMiB = Median(check);
     f.PipstackPhases = MedianPhases(pipstacks);
     f.BarePhases = MedianPhases(bares);
     State.counters["bare_map_ms"] = f.BareMapMs;
     State.counters["map_ratio"] = f.MapRatio;
     State.counters["frame_ratio"] = f.FrameRatio;
+
+    // At 200 %, on a screen that holds the largest window at that scale.
+    const TXServer large("2048x1536x24");
+    const std::vector<std::string> scaled{"QT_SCALE_FACTOR=2"};
+    RunStartup(large, STARTUP_PIPSTACK, place, true, 50, scaled);
+    RunStartup(large, STARTUP_BARE, place, true, 50, scaled);
+    std::vector<double> scaledExcess, gameGrowth, bareGrowth;
+    for (std::size_t run = 0; run < std::min<std::size_t>(pipstacks.size(), 7); ++run) {
+        const double game = RunStartup(large, STARTUP_PIPSTACK, place, true, 50, scaled).PeakMiB;
+        const double bare = RunStartup(large, STARTUP_BARE, place, true, 50, scaled).PeakMiB;
+        scaledExcess.push_back(game - bare);
+        gameGrowth.push_back(game - pipstacks[run].PeakMiB);
+        bareGrowth.push_back(bare - bares[run].PeakMiB);
+    }
+    f.ScaledMeasured = true;
+    f.ScaledExcessMiB = Median(scaledExcess);
+    f.GameGrowthMiB = Median(gameGrowth);
+    f.BareGrowthMiB = Median(bareGrowth);
 }
 // A start-up that cannot be measured (no Xvfb, a program that fails) is
 // reported, and the other figures still printed.
@@ -426,14 +471,28 @@ void PrintTable(const TRecordingReporter& Reporter)
     row("start-up to window mapped, bare window", Text("%.1f ms", s.BareMapMs), "", "");
     row("start-up to mapped, pipstack / bare window", Text("%.2f", s.MapRatio), "<= 1.1",
         verdict(s.MapRatio <= 1.1));
-    row("start-up to first frame, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
-    row("start-up to first frame, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
-    row("start-up to first frame, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
+    row("start-up to first drawing, pipstack", Text("%.1f ms", s.GameDamageMs), "", "");
+    row("start-up to first drawing, bare window", Text("%.1f ms", s.BareDamageMs), "", "");
+    row("start-up to the picture, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
+    row("start-up to the picture, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
+    row("start-up to the picture, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
         verdict(s.FrameRatio <= 1.1));
-    row("peak memory, pipstack", Text("%.1f MiB", s.PipstackMiB), "", "");
-    row("peak memory, bare window", Text("%.1f MiB", s.BareMiB), "", "");
-    row("peak memory, pipstack - bare window", Text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
-        verdict(s.MemoryExcessMiB <= 2));
+    row("frames before the picture, pipstack (most)", Text("%d", s.FramesBefore), "0",
+        verdict(s.FramesBefore == 0));
+    // The memory figures stand only if they see a known allocation.
+    const bool checked = std::abs(s.CheckSeenMiB - CheckMiB) <= 0.5;
+    row(Text("memory check: bare window + %.0f MiB seen as", CheckMiB),
+        Text("%+.1f MiB", s.CheckSeenMiB), Text("%+.0f +-0.5", CheckMiB).c_str(), verdict(checked));
+    row("peak memory (VmHWM), pipstack", Text("%.2f MiB", s.PipstackMiB), "", "");
+    row("peak memory (VmHWM), bare window", Text("%.2f MiB", s.BareMiB), "", "");
+    row("peak memory, pipstack - bare window", Text("%+.2f MiB", s.MemoryExcessMiB), "<= 2 MiB",
+        verdict(checked && s.MemoryExcessMiB <= 2));
+    if (s.ScaledMeasured) {
+        row("peak memory at 200 %, pipstack - bare", Text("%+.2f MiB", s.ScaledExcessMiB), "", "");
+        row("growth to 200 %, pipstack / bare window",
+            Text("%.2f / %.2f", s.GameGrowthMiB, s.BareGrowthMiB), "<= 2 x bare",
+            verdict(checked && s.GameGrowthMiB <= 2 * s.BareGrowthMiB));
+    }
 
     // Where the time goes: each phase's end and length, medians over the runs.
     auto phases = [](const char* Program,

@@ -11,6 +11,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
 class TFirstPaintWatch : public QObject {
@@ -70,6 +73,13 @@ void AddMenu(QMainWindow& Window, const QString& Title, const QStringList& Items
 int main(int argc, char* argv[])
 {
     ReportPhase("exec, libraries loaded");
+    // The bench's check of its own memory figure: so many MiB more, written
+    // to so that every page is resident, must show in the peak it reads.
+    if (const char* extra = std::getenv("STARTUP_ALLOCATE_MIB")) {
+        const std::size_t bytes = std::strtoul(extra, nullptr, 10) << 20;
+        static char* volatile held = static_cast<char*>(std::malloc(bytes));
+        if (held) std::memset(held, 1, bytes);
+    }
     QApplication application(argc, argv);
     ReportPhase("application object");
     QMainWindow window;

@@ -1,5 +1,7 @@
 #include "StartupDriver.h"
 
+#include "StartupReport.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -12,13 +14,13 @@
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,14 +112,14 @@ xcb_window_t TopLevel(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Wi
 
 } // namespace
 
-TXServer::TXServer()
+TXServer::TXServer(const std::string& Screen)
 {
     int ready[2];
     if (::pipe(ready) != 0) Fail("no pipe", "Xvfb");
-    Server = Spawn(
-        "/usr/bin/Xvfb",
-        {"-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-        EnvironmentOn({}), -1, {});
+    Server =
+        Spawn("/usr/bin/Xvfb",
+              {"-displayfd", std::to_string(ready[1]), "-screen", "0", Screen, "-nolisten", "tcp"},
+              EnvironmentOn({}), -1, {});
     ::close(ready[1]);
     std::string number;
     char c;
@@ -311,8 +313,48 @@ TXServer::~TXServer()
     }
 }
 
+namespace {
+
+// The process's own high-water mark of resident memory in MiB, or -1 when it
+// cannot be read. The kernel keeps it only while the process runs.
+double PeakResidentMiB(pid_t Process)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
+    if (!status) return -1;
+    double peak = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atof(line + 6) / 1024.0;
+    std::fclose(status);
+    return peak;
+}
+
+// What Window shows now, as the X server holds it: its size and a digest of
+// its pixels; empty when it cannot be read (resized under the request, say).
+std::string WindowPixels(xcb_connection_t* Link, xcb_window_t Window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(Link, xcb_get_geometry(Link, Window), nullptr);
+    if (!geometry) return {};
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        Link, xcb_get_image(Link, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0, width, height, ~0u),
+        nullptr);
+    if (!image) return {};
+    const std::string_view pixels(reinterpret_cast<const char*>(xcb_get_image_data(image)),
+                                  static_cast<std::size_t>(xcb_get_image_data_length(image)));
+    const std::string digest = std::to_string(width) + "x" + std::to_string(height) + ":" +
+                               std::to_string(std::hash<std::string_view>{}(pixels));
+    std::free(image);
+    return digest;
+}
+
+} // namespace
+
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
-                    bool Reports, int SettleMs)
+                    bool Reports, int SettleMs, const std::vector<std::string>& Environment)
 {
     xcb_connection_t* link = Server.Connection();
     // Mappings left over from before this program are not its.
@@ -321,21 +363,29 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
 
     int out[2] = {-1, -1};
     if (Reports && ::pipe2(out, O_CLOEXEC) != 0) Fail("no pipe", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    environment.insert(environment.end(), Environment.begin(), Environment.end());
+    // It runs until it is read and ended.
+    environment.push_back("STARTUP_STAY=1");
     const long long start = MonotonicNanoseconds();
-    const pid_t child = Spawn(Program, {}, EnvironmentOn(Server.Display()), out[1], Folder);
+    const pid_t child = Spawn(Program, {}, environment, out[1], Folder);
     if (Reports) ::close(out[1]);
 
-    // The first frame is the first drawing into the mapped window: every
-    // top-level window is watched for drawing from its creation on.
+    // Every top-level window is watched for drawing from its creation on;
+    // the mapped one is read back at each drawing into it.
     long long mapped = 0;
-    long long framed = 0;
+    long long firstDamage = 0;
+    long long settleFrom = 0;
     xcb_window_t window = 0;
-    std::vector<std::pair<xcb_window_t, long long>> drawn;
-    std::vector<xcb_damage_damage_t> damages;
+    std::vector<std::pair<xcb_window_t, xcb_damage_damage_t>> damages;
+    // Each reading of the window: when the drawing it shows was seen, and what it showed.
+    std::vector<std::pair<long long, std::string>> frames;
     std::string text;
     bool open = Reports;
-    while (open || !framed) {
+    bool flushed = !Reports;
+    for (;;) {
         const long long now = MonotonicNanoseconds();
+        if (settleFrom && now - settleFrom > SettleMs * 1000000LL) break;
         if (now - start > TimeoutNs) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
@@ -343,15 +393,16 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
         }
         pollfd watch[2] = {{xcb_get_file_descriptor(link), POLLIN, 0},
                            {open ? out[0] : -1, POLLIN, 0}};
-        if (::poll(watch, 2, 100) < 0 && errno != EINTR) Fail("cannot wait", Program);
+        if (::poll(watch, 2, 5) < 0 && errno != EINTR) Fail("cannot wait", Program);
         const long long seen = MonotonicNanoseconds();
+        bool drawn = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
             const int type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
                 if (create->parent == Server.Root() && !create->override_redirect) {
-                    damages.push_back(xcb_generate_id(link));
-                    xcb_damage_create(link, damages.back(), create->window,
+                    damages.emplace_back(create->window, xcb_generate_id(link));
+                    xcb_damage_create(link, damages.back().second, create->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(link);
                 }
@@ -363,15 +414,22 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
                 }
             } else if (type == Server.DamageNotify()) {
                 const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-                drawn.emplace_back(damage->drawable, seen);
+                // Emptied, so that the next drawing is reported again.
+                xcb_damage_subtract(link, damage->damage, XCB_NONE, XCB_NONE);
+                if (mapped && damage->drawable == window) {
+                    drawn = true;
+                    if (!firstDamage) firstDamage = seen;
+                }
             }
             std::free(event);
         }
-        for (const auto& [drawable, when] : drawn)
-            if (!framed && mapped && drawable == window && when >= mapped) framed = when;
+        if (drawn) {
+            frames.emplace_back(seen, WindowPixels(link, window));
+            if (flushed && !settleFrom) settleFrom = seen;
+        }
         if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
         int status = 0;
-        if (!framed && ::waitpid(child, &status, WNOHANG) == child)
+        if (::waitpid(child, &status, WNOHANG) == child)
             Fail(mapped ? "ended before its first frame" : "ended before its window was mapped",
                  Program);
         if (open && (watch[1].revents & (POLLIN | POLLHUP))) {
@@ -381,29 +439,41 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
                 text.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 || errno != EINTR)
                 open = false;
+            if (!flushed && text.find(FirstFrameFlushed) != std::string::npos) {
+                flushed = true;
+                if (firstDamage) settleFrom = seen;
+            }
         }
     }
-    for (const xcb_damage_damage_t damage : damages)
+    // Settled: what it shows now is its picture, and its peak is read
+    // before it ends, while the kernel still keeps it.
+    const std::string picture = WindowPixels(link, window);
+    const double peak = PeakResidentMiB(child);
+    for (const auto& [drawable, damage] : damages)
         xcb_damage_destroy(link, damage);
     xcb_flush(link);
-    if (Reports) ::close(out[0]);
-    if (!Reports) {
-        ::usleep(static_cast<useconds_t>(SettleMs) * 1000);
-        ::kill(child, SIGTERM);
-    }
-
+    ::kill(child, SIGTERM);
     int status = 0;
-    rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0)
+    while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) Fail("lost", Program);
-    const bool ended = Reports ? WIFEXITED(status) && WEXITSTATUS(status) == 0
-                               : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
-    if (!ended) Fail("failed", Program);
+    if (Reports) ::close(out[0]);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) Fail("failed", Program);
+    if (peak <= 0) Fail("no peak memory read", Program);
+    if (picture.empty()) Fail("cannot read its window", Program);
 
     TStartup result;
     result.MapMs = static_cast<double>(mapped - start) / 1e6;
-    result.FrameMs = static_cast<double>(framed - start) / 1e6;
-    result.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.FirstDamageMs = static_cast<double>(firstDamage - start) / 1e6;
+    result.PeakMiB = peak;
+    const auto shown = std::find_if(frames.begin(), frames.end(),
+                                    [&](const auto& Frame) { return Frame.second == picture; });
+    if (shown == frames.end()) Fail("never showed its settled picture", Program);
+    result.FrameMs = static_cast<double>(shown->first - start) / 1e6;
+    // A failed reading is no frame; a frame read twice is one.
+    for (auto frame = frames.begin(); frame != shown; ++frame)
+        if (!frame->second.empty() &&
+            (frame == frames.begin() || frame[-1].second != frame->second))
+            ++result.FramesBefore;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {

@@ -12,7 +12,8 @@ struct xcb_connection_t;
 // window manager, so that a window is mapped as soon as its program asks.
 class TXServer {
   public:
-    TXServer();
+    // Screen: Xvfb's screen, width x height x depth.
+    explicit TXServer(const std::string& Screen = "1024x768x24");
     ~TXServer();
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
@@ -48,19 +49,28 @@ class TXServer {
 
 // Seen from outside, in milliseconds from the spawn.
 struct TStartup {
-    double MapMs = 0;   // its top-level window mapped
-    double FrameMs = 0; // the first drawing into that window: its first frame on screen
-    double PeakMiB = 0; // the process's peak resident memory
+    double MapMs = 0;         // its top-level window mapped
+    double FirstDamageMs = 0; // the first drawing into that window, whatever it drew
+    // The window's pixels on screen first as they are once the program has
+    // settled: its picture, read back from the X server at each drawing.
+    double FrameMs = 0;
+    // Frames the window showed before its picture: each a drawing the
+    // picture then painted over (a background the server filled in, say).
+    int FramesBefore = 0;
+    // The process's own peak resident memory (VmHWM), read while it runs.
+    double PeakMiB = 0;
     // Each phase the program reports, with its end in milliseconds from the spawn.
     std::vector<std::pair<std::string, double>> Phases;
 };
 
-// Starts Program in Folder on Server and times it. A start-up program, which
-// reports its phases on its standard output, ends itself after its first
-// frame; any other program (the game itself) is ended SettleMs after its
-// first frame. Throws when the program fails or takes over 10 s.
+// Starts Program in Folder on Server, with Environment added to its own, and
+// times it. A start-up program reports its phases on its standard output up
+// to its first frame flushed; every program runs on SettleMs past its first
+// frame, so that anything start-up leaves for later counts too, and is then
+// read and ended. Throws when the program fails or takes over 10 s.
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
-                    bool Reports, int SettleMs = 50);
+                    bool Reports, int SettleMs = 50,
+                    const std::vector<std::string>& Environment = {});
 
 // Starts Program in Folder on Server, from the spawn until its window's last
 // change of place or size (a move, a resize, its mapping), seen from outside
