@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Parent)
     : QWidget(Parent), Canvas(ACanvas), Desktop(ADesktop), LeastCanvas(ACanvas.Size())
@@ -115,6 +116,9 @@ void TFormView::paintEvent(QPaintEvent* Event)
     const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
     for (const QRect& r : beyond)
         painter.fillRect(r, palette().window());
+    // Only once the picture is drawn: a background set before the window is
+    // mapped would be the server's first frame, all green, under the picture.
+    if (std::exchange(ErasePast, false)) ErasePastWidget(window(), ToRgb(Canvas.Background()));
 }
 
 void TFormView::enterEvent(QEnterEvent*)
@@ -153,7 +157,7 @@ void TFormView::keyPressEvent(QKeyEvent* Event)
 void TFormView::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    ErasePastWidget(window(), ToRgb(Canvas.Background()));
+    ErasePast = true;
     Invalidate();
 }
 

@@ -59,5 +59,7 @@ class TFormView : public QWidget {
     QSize LeastCanvas;
     bool NeedsFormPaint = true;
     bool Painting = false;
+    // The window's background and what lies past the widget, erased at the next paint.
+    bool ErasePast = false;
     QObject* WatchedWindow = nullptr;
 };
