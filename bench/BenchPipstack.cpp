@@ -339,6 +339,57 @@ BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
     return runs ? std::max(1, std::atoi(runs)) : 21;
 }());
 
+// F2 to the window's new pixels on screen, seen from outside: the game deals
+// anew, the bare window repaints everything. 21 presses 200 ms apart, and
+// one after a quiet spell longer than Qt keeps an idle pool thread (30 s);
+// the threads the game starts for its repaints are counted over both.
+struct TKeyFigures {
+    bool Measured = false;
+    double GameMs = 0; // medians
+    double BareMs = 0;
+    double Ratio = 0; // of the medians
+    double QuietSeconds = 0;
+    double GameAfterQuietMs = 0;
+    double BareAfterQuietMs = 0;
+    int GameThreadsStarted = 0;
+} KeyFigures;
+
+void BM_KeyToPixels(benchmark::State& State)
+{
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    constexpr unsigned F2 = 0xffbf;
+    const char* quietSet = std::getenv("PIPSTACK_QUIET_SPELL_S");
+    const int quietMs = 1000 * (quietSet ? std::max(0, std::atoi(quietSet)) : 31);
+    TKeyFigures& k = KeyFigures;
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            const TKeyRepaints game =
+                TimeKeyToPixels(server, PIPSTACK_GAME, place, F2, 21, 200, 200);
+            const TKeyRepaints bare =
+                TimeKeyToPixels(server, STARTUP_BARE, place, F2, 21, 200, 200);
+            const TKeyRepaints gameQuiet =
+                TimeKeyToPixels(server, PIPSTACK_GAME, place, F2, 1, 200, quietMs);
+            const TKeyRepaints bareQuiet =
+                TimeKeyToPixels(server, STARTUP_BARE, place, F2, 1, 200, quietMs);
+            k.Measured = true;
+            k.GameMs = Median(game.Ms);
+            k.BareMs = Median(bare.Ms);
+            k.Ratio = k.GameMs / k.BareMs;
+            k.QuietSeconds = quietMs / 1e3;
+            k.GameAfterQuietMs = gameQuiet.Ms.front();
+            k.BareAfterQuietMs = bareQuiet.Ms.front();
+            k.GameThreadsStarted = game.ThreadsAfter - game.ThreadsBefore + gameQuiet.ThreadsAfter -
+                                   gameQuiet.ThreadsBefore;
+            State.SetIterationTime(k.GameMs / 1e3);
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_KeyToPixels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Time to the window's last change of place and size under each window
 // manager the tests start, the game against the bare window, on X servers of
 // the run's own. Medians over the runs, the ratio per run.
@@ -461,6 +512,22 @@ void PrintTable(const TRecordingReporter& Reporter)
     timed("move rule (PlacementAllowed)", "BM_PlacementAllowed", "", 0, true);
     timed("Load (records file)", "BM_Load", "", 0);
     timed("Save (records file, synced to disk)", "BM_Save", "", 0);
+    const TKeyFigures& k = KeyFigures;
+    if (k.Measured) {
+        row("F2 to the new picture, pipstack", Text("%.2f ms", k.GameMs), "", "");
+        row("F2 to the repainted window, bare window", Text("%.2f ms", k.BareMs), "", "");
+        row("F2 to the picture, pipstack / bare window", Text("%.2f", k.Ratio), "<= 1.5",
+            k.Ratio <= 1.5 ? "met" : "MISSED");
+        const double quietRatio = k.GameAfterQuietMs / k.BareAfterQuietMs;
+        row(Text("F2 after %.0f s quiet, pipstack / bare", k.QuietSeconds),
+            Text("%.2f / %.2f ms", k.GameAfterQuietMs, k.BareAfterQuietMs), "", "");
+        row(Text("F2 after %.0f s quiet, pipstack / bare", k.QuietSeconds),
+            Text("%.2f", quietRatio), "<= 1.5", quietRatio <= 1.5 ? "met" : "MISSED");
+        row("threads started by the repaints, pipstack", Text("%d", k.GameThreadsStarted), "0",
+            k.GameThreadsStarted == 0 ? "met" : "MISSED");
+    } else {
+        row("F2 to the new picture", "not run", "", "");
+    }
     const TStartupFigures& s = StartupFigures;
     if (!s.Measured) {
         row("start-up", "not run", "", "");

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -103,6 +104,9 @@ int main(int argc, char* argv[])
     window.activateWindow();
     view->setFocusPolicy(Qt::StrongFocus);
     view->setFocus();
+    // F2 repaints the whole window, menus and all, as the game's new deal does.
+    QShortcut repaint(QKeySequence(Qt::Key_F2), &window);
+    QObject::connect(&repaint, &QShortcut::activated, &window, [&window] { window.update(); });
     TPlaceWhenExposed place(window);
     window.windowHandle()->installEventFilter(&place);
     ReportPhase("shown (native window, map request)");

@@ -552,3 +552,135 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
     if (!last) Fail("mapped no window", Program);
     return static_cast<double>(last - start) / 1e6;
 }
+
+namespace {
+
+int ThreadsOf(pid_t Process)
+{
+    int threads = 0;
+    if (DIR* dir = ::opendir(("/proc/" + std::to_string(Process) + "/task").c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ++threads;
+        ::closedir(dir);
+    }
+    return threads;
+}
+
+xcb_keycode_t KeyCodeOf(xcb_connection_t* Link, unsigned KeySym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(Link);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        Link, xcb_get_keyboard_mapping(Link, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr);
+    if (!map) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == KeySym)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    std::free(map);
+    return code;
+}
+
+} // namespace
+
+TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
+                             const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
+                             int FirstQuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    const xcb_keycode_t key = KeyCodeOf(link, KeySym);
+    if (!key) Fail("no key code for the key", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    environment.push_back("STARTUP_STAY=1");
+    const pid_t child = Spawn(Program, {}, environment, -1, Folder);
+    auto fail = [&](const char* What) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Fail(What, Program);
+    };
+
+    xcb_window_t window = 0;
+    std::vector<xcb_damage_damage_t> damages;
+    // Waits up to LimitMs for events, or until the first drawing into the
+    // window when UntilDrawn; the time of the last drawing seen, or 0.
+    auto watch = [&](int LimitMs, bool UntilDrawn) {
+        const long long from = MonotonicNanoseconds();
+        long long drawnAt = 0;
+        while (MonotonicNanoseconds() - from < LimitMs * 1000000LL) {
+            pollfd wait{xcb_get_file_descriptor(link), POLLIN, 0};
+            if (::poll(&wait, 1, 1) < 0 && errno != EINTR) fail("cannot wait");
+            const long long seen = MonotonicNanoseconds();
+            while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    if (create->parent == Server.Root() && !create->override_redirect) {
+                        damages.push_back(xcb_generate_id(link));
+                        xcb_damage_create(link, damages.back(), create->window,
+                                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        xcb_flush(link);
+                    }
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (!window && map->event == Server.Root() && !map->override_redirect)
+                        window = map->window;
+                } else if (type == Server.DamageNotify()) {
+                    const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                    xcb_damage_subtract(link, damage->damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(link);
+                    if (window && damage->drawable == window) drawnAt = seen;
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(link)) fail("lost the X server");
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("ended on its own", Program);
+            if (UntilDrawn && drawnAt) return drawnAt;
+        }
+        return drawnAt;
+    };
+    // Quiet: no drawing for QuietMs on end, its window shown.
+    auto settle = [&](int Ms) {
+        const long long from = MonotonicNanoseconds();
+        while (watch(Ms, false) || !window)
+            if (MonotonicNanoseconds() - from > TimeoutNs + Ms * 1000000LL)
+                fail(window ? "never settled" : "mapped no window");
+    };
+    settle(FirstQuietMs);
+    TKeyRepaints result;
+    result.ThreadsBefore = ThreadsOf(child);
+    for (int press = 0; press < Presses; ++press) {
+        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_key_press_event_t event{};
+            event.response_type = type;
+            event.detail = key;
+            event.time = XCB_CURRENT_TIME;
+            event.root = Server.Root();
+            event.event = window;
+            event.child = XCB_WINDOW_NONE;
+            event.same_screen = 1;
+            xcb_send_event(link, 0, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&event));
+        }
+        xcb_flush(link);
+        const long long sent = MonotonicNanoseconds();
+        // To the last drawing of the new picture: the one the window stays
+        // quiet after.
+        long long last = watch(2000, true);
+        if (!last) fail("drew nothing for the key");
+        while (const long long drawn = watch(QuietMs, false))
+            last = drawn;
+        result.Ms.push_back(static_cast<double>(last - sent) / 1e6);
+    }
+    result.ThreadsAfter = ThreadsOf(child);
+    for (const xcb_damage_damage_t damage : damages)
+        xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}

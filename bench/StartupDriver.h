@@ -79,3 +79,21 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
 // spawn. The window has settled once it stays unchanged for QuietMs.
 double TimeToLastChange(const TXServer& Server, const std::string& Program,
                         const std::string& Folder, int QuietMs);
+
+// A key press, seen from outside: the times from sending it to the window to
+// the last drawing into the window it caused (the one the window then stays
+// quiet after), in milliseconds, and the
+// program's threads before the first press and after the last.
+struct TKeyRepaints {
+    std::vector<double> Ms;
+    int ThreadsBefore = 0;
+    int ThreadsAfter = 0;
+};
+
+// Starts Program in Folder on Server, waits for its window to stay undrawn
+// for FirstQuietMs, then sends it the key KeySym Presses times, each once the
+// window has been quiet for QuietMs again, and ends it. Throws when the
+// program fails or a press draws nothing within 2 s.
+TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
+                             const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
+                             int FirstQuietMs);
