@@ -23,7 +23,10 @@ TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, QWidget* Pare
         if (Painting) return;
         const QPointF from = FromCanvas(Area.topLeft());
         const QPointF to = FromCanvas(Area.bottomRight() + QPoint(1, 1));
-        update(QRectF(from, to).toAlignedRect());
+        // One rectangle around all changes until the next paint: a region of
+        // many is flushed to the window system piece by piece.
+        Pending |= QRectF(from, to).toAlignedRect();
+        update(Pending);
     };
 }
 
@@ -94,6 +97,7 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 void TFormView::paintEvent(QPaintEvent* Event)
 {
     Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
+    Pending = QRect();
     // A new scale or a larger client area is all to be drawn again.
     if (MatchScreen()) update();
     if (NeedsFormPaint && OnPaint) {
@@ -106,14 +110,24 @@ void TFormView::paintEvent(QPaintEvent* Event)
     // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
     const double ratio = devicePixelRatioF();
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-    const QRectF logical(Event->rect());
-    const QRect area(QPoint(static_cast<int>(std::floor(logical.left() * ratio)),
-                            static_cast<int>(std::floor(logical.top() * ratio))),
-                     QPoint(static_cast<int>(std::ceil(logical.right() * ratio)) - 1,
-                            static_cast<int>(std::ceil(logical.bottom() * ratio)) - 1));
-    painter.drawImage(area.topLeft(), Canvas.Image(), area);
+    auto toDevice = [ratio](const QRect& Logical) {
+        const QRectF r(Logical);
+        return QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)),
+                            static_cast<int>(std::floor(r.top() * ratio))),
+                     QPoint(static_cast<int>(std::ceil(r.right() * ratio)) - 1,
+                            static_cast<int>(std::ceil(r.bottom() * ratio)) - 1));
+    };
+    // A plain copy of each rectangle to be drawn. Clipped to the whole
+    // region of many changes at once, the copy would go span by span along
+    // its outline, on threads Qt starts for it.
+    for (const QRect& r : Event->region()) {
+        const QRect area = toDevice(r);
+        painter.setClipRect(area);
+        painter.drawImage(area.topLeft(), Canvas.Image(), area);
+    }
+    painter.setClipping(false);
     // The canvas covers the client area; a rounding past it is background.
-    const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
+    const QRegion beyond = QRegion(toDevice(Event->rect())) - QRegion(Canvas.Image().rect());
     for (const QRect& r : beyond)
         painter.fillRect(r, palette().window());
     // Only once the picture is drawn: a background set before the window is

@@ -61,5 +61,7 @@ class TFormView : public QWidget {
     bool Painting = false;
     // The window's background and what lies past the widget, erased at the next paint.
     bool ErasePast = false;
+    // What the program changed since the last paint.
+    QRect Pending;
     QObject* WatchedWindow = nullptr;
 };
