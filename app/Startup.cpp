@@ -15,6 +15,8 @@
 
 #include <utility>
 
+#include <malloc.h>
+
 namespace {
 
 class TFirstPaintWatch : public QObject {
@@ -40,6 +42,13 @@ class TFirstPaintWatch : public QObject {
 int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
                 std::function<void()> OnFirstPaint)
 {
+    // One heap for all threads: each thread's own arena keeps what it once
+    // touched (the font list's thread and Qt's own some 0.3 MiB). A fixed
+    // threshold keeps every large block (the hint search's tables) in a
+    // mapping of its own, given back to the system when it is freed;
+    // glibc's moving threshold would put them in the heap after the first.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ExitPlainlyWithoutDisplay();
     // The game takes no command line: Qt sees only the program's name, so that
     // options such as -reverse or -qwindowgeometry change nothing.
@@ -51,12 +60,14 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
-    QApplication::setWindowIcon(WindowIcon());
     UseInstalledHelpFolders();
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
 
     TMainForm mainForm(Desktop);
+    // For the windows of no parent (the help viewer): the main window's own
+    // icon, shared rather than read from its pictures a second time.
+    QApplication::setWindowIcon(mainForm.windowIcon());
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
     TAboutBox aboutBox(Desktop, &mainForm, TAboutBox::TBuiltWhenShown{});
     // A missing records file is written at start-up.
