@@ -390,6 +390,29 @@ void BM_KeyToPixels(benchmark::State& State)
 }
 BENCHMARK(BM_KeyToPixels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The game's memory after hints: each of 8 deals asked for a hint, each
+// search on a thread of its own; what the searches took must be given back.
+struct THintMemoryFigures {
+    bool Measured = false;
+    THintMemory Memory;
+} HintMemoryFigures;
+
+void BM_HintMemory(benchmark::State& State)
+{
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            HintMemoryFigures.Memory = MeasureHintMemory(server, PIPSTACK_GAME, place, 8, 300);
+            HintMemoryFigures.Measured = true;
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_HintMemory)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Time to the window's last change of place and size under each window
 // manager the tests start, the game against the bare window, on X servers of
 // the run's own. Medians over the runs, the ratio per run.
@@ -527,6 +550,19 @@ void PrintTable(const TRecordingReporter& Reporter)
             k.GameThreadsStarted == 0 ? "met" : "MISSED");
     } else {
         row("F2 to the new picture", "not run", "", "");
+    }
+    const THintMemoryFigures& h = HintMemoryFigures;
+    if (h.Measured) {
+        const THintMemory& m = h.Memory;
+        row(Text("hint searches run (of 8 deals)"), Text("%d", m.Searches), "", "");
+        row("memory the searches took (peak - rest)",
+            Text("%+.2f MiB", m.PeakMiB - m.RestBeforeMiB), "<= 64 MiB",
+            m.PeakMiB - m.RestBeforeMiB <= 64 ? "met" : "MISSED");
+        row("memory kept after the hints (rest)",
+            Text("%+.2f MiB", m.RestAfterMiB - m.RestBeforeMiB), "<= 0.5 MiB",
+            m.Searches > 0 && m.RestAfterMiB - m.RestBeforeMiB <= 0.5 ? "met" : "MISSED");
+    } else {
+        row("memory after the hints", "not run", "", "");
     }
     const TStartupFigures& s = StartupFigures;
     if (!s.Measured) {

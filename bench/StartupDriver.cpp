@@ -684,3 +684,118 @@ TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
     ::waitpid(child, nullptr, 0);
     return result;
 }
+
+namespace {
+
+// VmRSS or VmHWM of a running process, in MiB; -1 when it cannot be read.
+double StatusMiB(pid_t Process, const char* Field)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
+    if (!status) return -1;
+    double value = -1;
+    char line[256];
+    const std::size_t length = std::strlen(Field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, Field, length) == 0) value = std::atof(line + length) / 1024.0;
+    std::fclose(status);
+    return value;
+}
+
+void SendKey(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window, xcb_keycode_t Key)
+{
+    for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = Key;
+        event.time = XCB_CURRENT_TIME;
+        event.root = Root;
+        event.event = Window;
+        event.child = XCB_WINDOW_NONE;
+        event.same_screen = 1;
+        xcb_send_event(Link, 0, Window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(Link);
+}
+
+} // namespace
+
+THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
+                              const std::string& Folder, int Deals, int QuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    const xcb_keycode_t deal = KeyCodeOf(link, 0xffbf); // F2
+    const xcb_keycode_t hint = KeyCodeOf(link, 'h');
+    if (!deal || !hint) Fail("no key code for F2 or H", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    const pid_t child = Spawn(Program, {}, environment, -1, Folder);
+    auto fail = [&](const char* What) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Fail(What, Program);
+    };
+    // Its window, and a quiet spell of QuietMs with no drawing into it.
+    xcb_window_t window = 0;
+    xcb_damage_damage_t damage = 0;
+    auto quiet = [&] {
+        const long long from = MonotonicNanoseconds();
+        long long last = from;
+        while (MonotonicNanoseconds() - last < QuietMs * 1000000LL || !window) {
+            if (MonotonicNanoseconds() - from > 3 * TimeoutNs) fail("never quiet");
+            pollfd wait{xcb_get_file_descriptor(link), POLLIN, 0};
+            ::poll(&wait, 1, 5);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (!window && map->event == Server.Root() && !map->override_redirect) {
+                        window = map->window;
+                        damage = xcb_generate_id(link);
+                        xcb_damage_create(link, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        xcb_flush(link);
+                        last = MonotonicNanoseconds();
+                    }
+                } else if (type == Server.DamageNotify()) {
+                    xcb_damage_subtract(link, damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(link);
+                    last = MonotonicNanoseconds();
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(link)) fail("lost the X server");
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("ended on its own", Program);
+        }
+    };
+    quiet();
+    const int threads = ThreadsOf(child);
+    THintMemory result;
+    result.RestBeforeMiB = StatusMiB(child, "VmRSS:");
+    for (int round = 0; round < Deals; ++round) {
+        SendKey(link, Server.Root(), window, deal);
+        quiet();
+        SendKey(link, Server.Root(), window, hint);
+        // The search runs on a thread of its own, which ends with it.
+        const long long asked = MonotonicNanoseconds();
+        bool searched = false;
+        while (MonotonicNanoseconds() - asked < 500'000'000LL && !searched) {
+            searched = ThreadsOf(child) > threads;
+            ::usleep(200);
+        }
+        while (ThreadsOf(child) > threads) {
+            if (MonotonicNanoseconds() - asked > 6 * TimeoutNs) fail("search never ended");
+            ::usleep(1000);
+        }
+        result.Searches += searched;
+        quiet();
+    }
+    result.RestAfterMiB = StatusMiB(child, "VmRSS:");
+    result.PeakMiB = StatusMiB(child, "VmHWM:");
+    xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    if (result.RestBeforeMiB <= 0 || result.RestAfterMiB <= 0) Fail("no memory read", Program);
+    return result;
+}

@@ -97,3 +97,18 @@ struct TKeyRepaints {
 TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
                              const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
                              int FirstQuietMs);
+
+// The memory of a program asked for hints, seen from outside, in MiB: its
+// resident memory at rest after start-up and after the hints, and its peak.
+struct THintMemory {
+    double RestBeforeMiB = 0;
+    double RestAfterMiB = 0;
+    double PeakMiB = 0;
+    int Searches = 0; // hints that ran a search on a thread of its own
+};
+
+// Starts Program in Folder on Server and, Deals times, deals (F2) and asks
+// for a hint (H), each time waiting for the search's thread to end and the
+// window to be quiet for QuietMs; then reads its memory and ends it.
+THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
+                              const std::string& Folder, int Deals, int QuietMs);
