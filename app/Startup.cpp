@@ -2,8 +2,6 @@
 
 #include "DisplayCheck.h"
 #include "HelpCommands.h"
-#include "Pictures.h"
-#include "TAboutBox.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TTopTenBox.h"
@@ -69,7 +67,6 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     // icon, shared rather than read from its pictures a second time.
     QApplication::setWindowIcon(mainForm.windowIcon());
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
-    TAboutBox aboutBox(Desktop, &mainForm, TAboutBox::TBuiltWhenShown{});
     // A missing records file is written at start-up.
     LoadRecordsAtStartUp(Desktop, &mainForm);
 
