@@ -390,8 +390,11 @@ void BM_KeyToPixels(benchmark::State& State)
 }
 BENCHMARK(BM_KeyToPixels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The game's memory after hints: each of 8 deals asked for a hint, each
-// search on a thread of its own; what the searches took must be given back.
+// The game's memory after hints: deals each asked for a hint, each search on
+// a thread of its own, until one search has taken 8 MiB at its height; what
+// it took must be given back.
+constexpr double HintWantMiB = 8;
+
 struct THintMemoryFigures {
     bool Measured = false;
     THintMemory Memory;
@@ -404,7 +407,8 @@ void BM_HintMemory(benchmark::State& State)
     try {
         const TXServer server;
         for (auto _ : State) {
-            HintMemoryFigures.Memory = MeasureHintMemory(server, PIPSTACK_GAME, place, 8, 300);
+            HintMemoryFigures.Memory =
+                MeasureHintMemory(server, PIPSTACK_GAME, place, 60, HintWantMiB, 300);
             HintMemoryFigures.Measured = true;
         }
     } catch (const std::exception& Error) {
@@ -554,13 +558,17 @@ void PrintTable(const TRecordingReporter& Reporter)
     const THintMemoryFigures& h = HintMemoryFigures;
     if (h.Measured) {
         const THintMemory& m = h.Memory;
-        row(Text("hint searches run (of 8 deals)"), Text("%d", m.Searches), "", "");
-        row("memory the searches took (peak - rest)",
-            Text("%+.2f MiB", m.PeakMiB - m.RestBeforeMiB), "<= 64 MiB",
-            m.PeakMiB - m.RestBeforeMiB <= 64 ? "met" : "MISSED");
-        row("memory kept after the hints (rest)",
-            Text("%+.2f MiB", m.RestAfterMiB - m.RestBeforeMiB), "<= 0.5 MiB",
-            m.Searches > 0 && m.RestAfterMiB - m.RestBeforeMiB <= 0.5 ? "met" : "MISSED");
+        row("hint searches run, deals", Text("%d / %d", m.Searches, m.Deals), "", "");
+        // What is kept tells only where the search took enough.
+        const double took = m.PeakMiB - m.RestBeforeMiB;
+        row("memory the largest search took", Text("%+.2f MiB", took),
+            Text(">= %.0f, <= 64", HintWantMiB).c_str(),
+            took >= HintWantMiB && took <= 64 ? "met" : "MISSED");
+        const double kept = m.RestAfterMiB - m.RestBeforeMiB;
+        row("memory kept after it", Text("%+.2f MiB", kept), "<= 0.5 MiB",
+            took >= HintWantMiB && kept <= 0.5 ? "met" : "MISSED");
+        row("memory kept after all deals and hints", Text("%+.2f MiB", m.EndMiB - m.StartMiB), "",
+            "");
     } else {
         row("memory after the hints", "not run", "", "");
     }

@@ -721,7 +721,7 @@ void SendKey(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window, xcb
 } // namespace
 
 THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
-                              const std::string& Folder, int Deals, int QuietMs)
+                              const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs)
 {
     xcb_connection_t* link = Server.Connection();
     while (xcb_generic_event_t* old = xcb_poll_for_event(link))
@@ -771,10 +771,15 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
     quiet();
     const int threads = ThreadsOf(child);
     THintMemory result;
-    result.RestBeforeMiB = StatusMiB(child, "VmRSS:");
-    for (int round = 0; round < Deals; ++round) {
+    result.StartMiB = StatusMiB(child, "VmRSS:");
+    double peak = StatusMiB(child, "VmHWM:");
+    // Most deals' first hint is found at once: deal until one search has
+    // taken enough to tell what it gives back.
+    while (result.Deals < MaxDeals && result.PeakMiB - result.RestBeforeMiB < WantMiB) {
+        ++result.Deals;
         SendKey(link, Server.Root(), window, deal);
         quiet();
+        const double before = StatusMiB(child, "VmRSS:");
         SendKey(link, Server.Root(), window, hint);
         // The search runs on a thread of its own, which ends with it.
         const long long asked = MonotonicNanoseconds();
@@ -789,13 +794,20 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
         }
         result.Searches += searched;
         quiet();
+        // The search that raised the peak the most is the one told of.
+        const double now = StatusMiB(child, "VmHWM:");
+        if (now > peak && now - before > result.PeakMiB - result.RestBeforeMiB) {
+            result.RestBeforeMiB = before;
+            result.RestAfterMiB = StatusMiB(child, "VmRSS:");
+            result.PeakMiB = now;
+        }
+        peak = std::max(peak, now);
     }
-    result.RestAfterMiB = StatusMiB(child, "VmRSS:");
-    result.PeakMiB = StatusMiB(child, "VmHWM:");
+    result.EndMiB = StatusMiB(child, "VmRSS:");
     xcb_damage_destroy(link, damage);
     xcb_flush(link);
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
-    if (result.RestBeforeMiB <= 0 || result.RestAfterMiB <= 0) Fail("no memory read", Program);
+    if (result.StartMiB <= 0 || result.EndMiB <= 0) Fail("no memory read", Program);
     return result;
 }

@@ -98,17 +98,23 @@ TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
                              const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
                              int FirstQuietMs);
 
-// The memory of a program asked for hints, seen from outside, in MiB: its
-// resident memory at rest after start-up and after the hints, and its peak.
+// The memory of a program asked for hints, seen from outside, in MiB: of the
+// search that raised its peak the most, its resident memory before the hint
+// and after the search, and the peak then; its resident memory after
+// start-up and at the end.
 struct THintMemory {
     double RestBeforeMiB = 0;
     double RestAfterMiB = 0;
     double PeakMiB = 0;
+    double StartMiB = 0;
+    double EndMiB = 0;
+    int Deals = 0;
     int Searches = 0; // hints that ran a search on a thread of its own
 };
 
-// Starts Program in Folder on Server and, Deals times, deals (F2) and asks
-// for a hint (H), each time waiting for the search's thread to end and the
-// window to be quiet for QuietMs; then reads its memory and ends it.
+// Starts Program in Folder on Server and deals (F2) and asks for a hint (H),
+// each time waiting for the search's thread to end and the window to be
+// quiet for QuietMs, until a search has taken WantMiB at its height or
+// after MaxDeals; then ends it.
 THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
-                              const std::string& Folder, int Deals, int QuietMs);
+                              const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs);
