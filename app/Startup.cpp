@@ -67,6 +67,9 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     // icon, shared rather than read from its pictures a second time.
     QApplication::setWindowIcon(mainForm.windowIcon());
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
+    // A search's small blocks leave free pages all through the heap, kept
+    // below whatever was allocated after them: given back once it has answered.
+    QObject::connect(&mainForm, &TMainForm::HintSaid, &application, [] { malloc_trim(0); });
     // A missing records file is written at start-up.
     LoadRecordsAtStartUp(Desktop, &mainForm);
 

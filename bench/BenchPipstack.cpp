@@ -1,6 +1,7 @@
 // What the player waits for: a full repaint, a burst tick, a deal, the move
-// rule, the records file, and the start-up against a bare Qt main window with
-// the same menus.
+// rule, the records file, F2 to the new picture and the start-up against a
+// bare Qt main window with the same menus; and the memory of start-up and of
+// the hints.
 // Ends with the table of the figures against their targets.
 #include "StartupDriver.h"
 
