@@ -109,7 +109,7 @@ void TFormView::paintEvent(QPaintEvent* Event)
     QPainter painter(this);
     // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
     const double ratio = devicePixelRatioF();
-    painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+    const QTransform toLogical = QTransform::fromScale(1 / ratio, 1 / ratio);
     auto toDevice = [ratio](const QRect& Logical) {
         const QRectF r(Logical);
         return QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)),
@@ -119,13 +119,18 @@ void TFormView::paintEvent(QPaintEvent* Event)
     };
     // A plain copy of each rectangle to be drawn. Clipped to the whole
     // region of many changes at once, the copy would go span by span along
-    // its outline, on threads Qt starts for it.
+    // its outline, on threads Qt starts for it. Each clip is set in the
+    // widget's own coordinates, as Qt's clip of the region is, so that at any
+    // scale the two meet to the pixel.
     for (const QRect& r : Event->region()) {
+        painter.resetTransform();
+        painter.setClipRect(r);
+        painter.setWorldTransform(toLogical);
         const QRect area = toDevice(r);
-        painter.setClipRect(area);
         painter.drawImage(area.topLeft(), Canvas.Image(), area);
     }
     painter.setClipping(false);
+    painter.setWorldTransform(toLogical);
     // The canvas covers the client area; a rounding past it is background.
     const QRegion beyond = QRegion(toDevice(Event->rect())) - QRegion(Canvas.Image().rect());
     for (const QRect& r : beyond)
