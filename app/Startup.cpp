@@ -2,8 +2,6 @@
 
 #include "DisplayCheck.h"
 #include "HelpCommands.h"
-#include "Pictures.h"
-#include "TAboutBox.h"
 #include "TFormView.h"
 #include "TMainForm.h"
 #include "TTopTenBox.h"
@@ -21,6 +19,7 @@
 #include <memory>
 #include <utility>
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/select.h>
 
@@ -88,6 +87,13 @@ class TFirstPaintWatch : public QObject {
 int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
                 std::function<void()> OnFirstPaint)
 {
+    // One heap for all threads: each thread's own arena keeps what it once
+    // touched (the font list's thread and Qt's own some 0.3 MiB). A fixed
+    // threshold keeps every large block (the hint search's tables) in a
+    // mapping of its own, given back to the system when it is freed;
+    // glibc's moving threshold would put them in the heap after the first.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     ExitPlainlyWithoutDisplay();
     // Before the toolkit opens its first file: short of them, it may crash.
     if (!EnoughOpenFiles()) return 1;
@@ -102,15 +108,19 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     QApplication::setApplicationName(QStringLiteral("Pipstack"));
     // Lets the desktop match the window to its menu entry and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PIPSTACK_APP_ID));
-    QApplication::setWindowIcon(WindowIcon());
     UseInstalledHelpFolders();
     InstallTranslations();
     // Closing the main window ends the program, even with the help viewer open.
     QApplication::setQuitOnLastWindowClosed(false);
 
     TMainForm mainForm(Desktop);
+    // For the windows of no parent (the help viewer): the main window's own
+    // icon, shared rather than read from its pictures a second time.
+    QApplication::setWindowIcon(mainForm.windowIcon());
     QObject::connect(&mainForm, &TMainForm::Closed, &application, &QApplication::quit);
-    TAboutBox aboutBox(Desktop, &mainForm, TAboutBox::TBuiltWhenShown{});
+    // A search's small blocks leave free pages all through the heap, kept
+    // below whatever was allocated after them: given back once it has answered.
+    QObject::connect(&mainForm, &TMainForm::HintSaid, &application, [] { malloc_trim(0); });
     // A missing records file is written at start-up.
     LoadRecordsAtStartUp(Desktop, &mainForm);
 

@@ -1,6 +1,7 @@
 // What the player waits for: a full repaint, a burst tick, a deal, the move
-// rule, the records file, and the start-up against a bare Qt main window with
-// the same menus.
+// rule, the records file, F2 to the new picture and the start-up against a
+// bare Qt main window with the same menus; and the memory of start-up and of
+// the hints.
 // Ends with the table of the figures against their targets.
 #include "StartupDriver.h"
 
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -188,26 +190,40 @@ struct TStartupFigures {
     double BareMapMs = 0;
     double GameFrameMs = 0;
     double BareFrameMs = 0;
+    double GameDamageMs = 0;
+    double BareDamageMs = 0;
     double MapRatio = 0;   // the game / bare window, per run
     double FrameRatio = 0; // per run
+    int FramesBefore = 0;  // the most of any run of the game's
     double PipstackMiB = 0;
     double BareMiB = 0;
     double MemoryExcessMiB = 0; // per run
+    // The check of the memory figure: a bare window holding CheckMiB more.
+    double CheckSeenMiB = 0;
+    // At a screen scale of 200 %, on a screen that holds the window.
+    bool ScaledMeasured = false;
+    double ScaledExcessMiB = 0; // pipstack - bare window, per run
+    double GameGrowthMiB = 0;   // from 100 % to 200 %, medians
+    double BareGrowthMiB = 0;
     std::vector<std::pair<std::string, double>> PipstackPhases;
     std::vector<std::pair<std::string, double>> BarePhases;
 } StartupFigures;
 
+constexpr double CheckMiB = 8;
+
 constexpr char Mapped[] = "window mapped (seen from outside)";
-constexpr char OnScreen[] = "first frame on screen (seen from outside)";
+constexpr char Drawn[] = "first drawing into it (seen from outside)";
+constexpr char OnScreen[] = "its picture on screen (seen from outside)";
 
 // The median end of each phase the program reported, and of its window's
-// mapping and first frame, in the order they came.
+// mapping, first drawing and picture, in the order they came.
 std::vector<std::pair<std::string, double>> MedianPhases(std::vector<TStartup> Runs)
 {
     std::vector<std::pair<std::string, double>> phases;
     if (Runs.empty()) return phases;
     for (TStartup& run : Runs) {
         run.Phases.emplace_back(Mapped, run.MapMs);
+        run.Phases.emplace_back(Drawn, run.FirstDamageMs);
         run.Phases.emplace_back(OnScreen, run.FrameMs);
     }
     // Not a structured binding: clang 14 cannot capture one in the lambda.
@@ -243,7 +259,8 @@ void MeasureStartup(benchmark::State& State)
     RunStartup(server, STARTUP_PIPSTACK, place, true);
     RunStartup(server, STARTUP_BARE, place, true);
     std::vector<TStartup> games, pipstacks, bares;
-    std::vector<double> mapRatio, frameRatio, excess;
+    std::vector<double> mapRatio, frameRatio, excess, check;
+    int framesBefore = 0;
     for (auto _ : State) {
         const TStartup game = RunStartup(server, PIPSTACK_GAME, place, false);
         const TStartup pipstack = RunStartup(server, STARTUP_PIPSTACK, place, true);
@@ -255,6 +272,13 @@ void MeasureStartup(benchmark::State& State)
         mapRatio.push_back(game.MapMs / bare.MapMs);
         frameRatio.push_back(game.FrameMs / bare.FrameMs);
         excess.push_back(pipstack.PeakMiB - bare.PeakMiB);
+        framesBefore = std::max({framesBefore, game.FramesBefore, pipstack.FramesBefore});
+        // Every third run, the figure must see a known allocation.
+        if (check.size() * 3 < games.size()) {
+            const std::string allocate = "STARTUP_ALLOCATE_MIB=" + std::to_string(int(CheckMiB));
+            check.push_back(RunStartup(server, STARTUP_BARE, place, true, 50, {allocate}).PeakMiB -
+                            bare.PeakMiB);
+        }
     }
     auto median = [](const std::vector<TStartup>& Runs, double TStartup::*Field) {
         std::vector<double> values;
@@ -268,16 +292,38 @@ void MeasureStartup(benchmark::State& State)
     f.BareMapMs = median(bares, &TStartup::MapMs);
     f.GameFrameMs = median(games, &TStartup::FrameMs);
     f.BareFrameMs = median(bares, &TStartup::FrameMs);
+    f.GameDamageMs = median(games, &TStartup::FirstDamageMs);
+    f.BareDamageMs = median(bares, &TStartup::FirstDamageMs);
     f.MapRatio = Median(mapRatio);
     f.FrameRatio = Median(frameRatio);
+    f.FramesBefore = framesBefore;
     f.PipstackMiB = median(pipstacks, &TStartup::PeakMiB);
     f.BareMiB = median(bares, &TStartup::PeakMiB);
     f.MemoryExcessMiB = Median(excess);
+    f.CheckSeenMiB = Median(check);
     f.PipstackPhases = MedianPhases(pipstacks);
     f.BarePhases = MedianPhases(bares);
     State.counters["bare_map_ms"] = f.BareMapMs;
     State.counters["map_ratio"] = f.MapRatio;
     State.counters["frame_ratio"] = f.FrameRatio;
+
+    // At 200 %, on a screen that holds the largest window at that scale.
+    const TXServer large({}, 2048, 1536);
+    const std::vector<std::string> scaled{"QT_SCALE_FACTOR=2"};
+    RunStartup(large, STARTUP_PIPSTACK, place, true, 50, scaled);
+    RunStartup(large, STARTUP_BARE, place, true, 50, scaled);
+    std::vector<double> scaledExcess, gameGrowth, bareGrowth;
+    for (std::size_t run = 0; run < std::min<std::size_t>(pipstacks.size(), 7); ++run) {
+        const double game = RunStartup(large, STARTUP_PIPSTACK, place, true, 50, scaled).PeakMiB;
+        const double bare = RunStartup(large, STARTUP_BARE, place, true, 50, scaled).PeakMiB;
+        scaledExcess.push_back(game - bare);
+        gameGrowth.push_back(game - pipstacks[run].PeakMiB);
+        bareGrowth.push_back(bare - bares[run].PeakMiB);
+    }
+    f.ScaledMeasured = true;
+    f.ScaledExcessMiB = Median(scaledExcess);
+    f.GameGrowthMiB = Median(gameGrowth);
+    f.BareGrowthMiB = Median(bareGrowth);
 }
 // A start-up that cannot be measured (no Xvfb, a program that fails) is
 // reported, and the other figures still printed.
@@ -293,6 +339,84 @@ BENCHMARK(BM_Startup)->UseManualTime()->Unit(benchmark::kMillisecond)->Iteration
     const char* runs = std::getenv("PIPSTACK_STARTUP_RUNS");
     return runs ? std::max(1, std::atoi(runs)) : 21;
 }());
+
+// F2 to the window's new pixels on screen, seen from outside: the game deals
+// anew, the bare window repaints everything. 21 presses 200 ms apart, and
+// one after a quiet spell longer than Qt keeps an idle pool thread (30 s);
+// the threads the game starts for its repaints are counted over both.
+struct TKeyFigures {
+    bool Measured = false;
+    double GameMs = 0; // medians
+    double BareMs = 0;
+    double Ratio = 0; // of the medians
+    double QuietSeconds = 0;
+    double GameAfterQuietMs = 0;
+    double BareAfterQuietMs = 0;
+    int GameThreadsStarted = 0;
+} KeyFigures;
+
+void BM_KeyToPixels(benchmark::State& State)
+{
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    constexpr unsigned F2 = 0xffbf;
+    const char* quietSet = std::getenv("PIPSTACK_QUIET_SPELL_S");
+    const int quietMs = 1000 * (quietSet ? std::max(0, std::atoi(quietSet)) : 31);
+    TKeyFigures& k = KeyFigures;
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            const TKeyRepaints game =
+                TimeKeyToPixels(server, PIPSTACK_GAME, place, F2, 21, 200, 200);
+            const TKeyRepaints bare =
+                TimeKeyToPixels(server, STARTUP_BARE, place, F2, 21, 200, 200);
+            const TKeyRepaints gameQuiet =
+                TimeKeyToPixels(server, PIPSTACK_GAME, place, F2, 1, 200, quietMs);
+            const TKeyRepaints bareQuiet =
+                TimeKeyToPixels(server, STARTUP_BARE, place, F2, 1, 200, quietMs);
+            k.Measured = true;
+            k.GameMs = Median(game.Ms);
+            k.BareMs = Median(bare.Ms);
+            k.Ratio = k.GameMs / k.BareMs;
+            k.QuietSeconds = quietMs / 1e3;
+            k.GameAfterQuietMs = gameQuiet.Ms.front();
+            k.BareAfterQuietMs = bareQuiet.Ms.front();
+            k.GameThreadsStarted = game.ThreadsAfter - game.ThreadsBefore + gameQuiet.ThreadsAfter -
+                                   gameQuiet.ThreadsBefore;
+            State.SetIterationTime(k.GameMs / 1e3);
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_KeyToPixels)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The game's memory after hints: deals each asked for a hint, each search on
+// a thread of its own, until one search has taken 8 MiB at its height; what
+// it took must be given back.
+constexpr double HintWantMiB = 8;
+
+struct THintMemoryFigures {
+    bool Measured = false;
+    THintMemory Memory;
+} HintMemoryFigures;
+
+void BM_HintMemory(benchmark::State& State)
+{
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            HintMemoryFigures.Memory =
+                MeasureHintMemory(server, PIPSTACK_GAME, place, 60, HintWantMiB, 300);
+            HintMemoryFigures.Measured = true;
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_HintMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 // Time to the window's last change of place and size under each window
 // manager the tests start, the game against the bare window, on X servers of
@@ -408,6 +532,39 @@ void PrintTable(const TRecordingReporter& Reporter)
     timed("move rule (PlacementAllowed)", "BM_PlacementAllowed", "", 0, true);
     timed("Load (records file)", "BM_Load", "", 0);
     timed("Save (records file, synced to disk)", "BM_Save", "", 0);
+    const TKeyFigures& k = KeyFigures;
+    if (k.Measured) {
+        row("F2 to the new picture, pipstack", Text("%.2f ms", k.GameMs), "", "");
+        row("F2 to the repainted window, bare window", Text("%.2f ms", k.BareMs), "", "");
+        row("F2 to the picture, pipstack / bare window", Text("%.2f", k.Ratio), "<= 1.5",
+            k.Ratio <= 1.5 ? "met" : "MISSED");
+        const double quietRatio = k.GameAfterQuietMs / k.BareAfterQuietMs;
+        row(Text("F2 after %.0f s quiet, pipstack / bare", k.QuietSeconds),
+            Text("%.2f / %.2f ms", k.GameAfterQuietMs, k.BareAfterQuietMs), "", "");
+        row(Text("F2 after %.0f s quiet, pipstack / bare", k.QuietSeconds),
+            Text("%.2f", quietRatio), "<= 1.5", quietRatio <= 1.5 ? "met" : "MISSED");
+        row("threads started by the repaints, pipstack", Text("%d", k.GameThreadsStarted), "0",
+            k.GameThreadsStarted == 0 ? "met" : "MISSED");
+    } else {
+        row("F2 to the new picture", "not run", "", "");
+    }
+    const THintMemoryFigures& h = HintMemoryFigures;
+    if (h.Measured) {
+        const THintMemory& m = h.Memory;
+        row("hint searches run, deals", Text("%d / %d", m.Searches, m.Deals), "", "");
+        // What is kept tells only where the search took enough.
+        const double took = m.PeakMiB - m.RestBeforeMiB;
+        row("memory the largest search took", Text("%+.2f MiB", took),
+            Text(">= %.0f, <= 64", HintWantMiB).c_str(),
+            took >= HintWantMiB && took <= 64 ? "met" : "MISSED");
+        const double kept = m.RestAfterMiB - m.RestBeforeMiB;
+        row("memory kept after it", Text("%+.2f MiB", kept), "<= 0.5 MiB",
+            took >= HintWantMiB && kept <= 0.5 ? "met" : "MISSED");
+        row("memory kept after all deals and hints", Text("%+.2f MiB", m.EndMiB - m.StartMiB), "",
+            "");
+    } else {
+        row("memory after the hints", "not run", "", "");
+    }
     const TStartupFigures& s = StartupFigures;
     if (!s.Measured) {
         row("start-up", "not run", "", "");
@@ -418,14 +575,28 @@ void PrintTable(const TRecordingReporter& Reporter)
     row("start-up to window mapped, bare window", Text("%.1f ms", s.BareMapMs), "", "");
     row("start-up to mapped, pipstack / bare window", Text("%.2f", s.MapRatio), "<= 1.1",
         verdict(s.MapRatio <= 1.1));
-    row("start-up to first frame, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
-    row("start-up to first frame, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
-    row("start-up to first frame, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
+    row("start-up to first drawing, pipstack", Text("%.1f ms", s.GameDamageMs), "", "");
+    row("start-up to first drawing, bare window", Text("%.1f ms", s.BareDamageMs), "", "");
+    row("start-up to the picture, pipstack", Text("%.1f ms", s.GameFrameMs), "", "");
+    row("start-up to the picture, bare window", Text("%.1f ms", s.BareFrameMs), "", "");
+    row("start-up to the picture, pipstack / bare", Text("%.2f", s.FrameRatio), "<= 1.1",
         verdict(s.FrameRatio <= 1.1));
-    row("peak memory, pipstack", Text("%.1f MiB", s.PipstackMiB), "", "");
-    row("peak memory, bare window", Text("%.1f MiB", s.BareMiB), "", "");
-    row("peak memory, pipstack - bare window", Text("%+.1f MiB", s.MemoryExcessMiB), "<= 2 MiB",
-        verdict(s.MemoryExcessMiB <= 2));
+    row("frames before the picture, pipstack (most)", Text("%d", s.FramesBefore), "0",
+        verdict(s.FramesBefore == 0));
+    // The memory figures stand only if they see a known allocation.
+    const bool checked = std::abs(s.CheckSeenMiB - CheckMiB) <= 0.5;
+    row(Text("memory check: bare window + %.0f MiB seen as", CheckMiB),
+        Text("%+.1f MiB", s.CheckSeenMiB), Text("%+.0f +-0.5", CheckMiB).c_str(), verdict(checked));
+    row("peak memory (VmHWM), pipstack", Text("%.2f MiB", s.PipstackMiB), "", "");
+    row("peak memory (VmHWM), bare window", Text("%.2f MiB", s.BareMiB), "", "");
+    row("peak memory, pipstack - bare window", Text("%+.2f MiB", s.MemoryExcessMiB), "<= 2 MiB",
+        verdict(checked && s.MemoryExcessMiB <= 2));
+    if (s.ScaledMeasured) {
+        row("peak memory at 200 %, pipstack - bare", Text("%+.2f MiB", s.ScaledExcessMiB), "", "");
+        row("growth to 200 %, pipstack / bare window",
+            Text("%.2f / %.2f", s.GameGrowthMiB, s.BareGrowthMiB), "<= 2 x bare",
+            verdict(checked && s.GameGrowthMiB <= 2 * s.BareGrowthMiB));
+    }
 
     // Where the time goes: each phase's end and length, medians over the runs.
     auto phases = [](const char* Program,

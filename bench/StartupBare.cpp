@@ -8,8 +8,12 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -70,6 +74,13 @@ void AddMenu(QMainWindow& Window, const QString& Title, const QStringList& Items
 int main(int argc, char* argv[])
 {
     ReportPhase("exec, libraries loaded");
+    // The bench's check of its own memory figure: so many MiB more, written
+    // to so that every page is resident, must show in the peak it reads.
+    if (const char* extra = std::getenv("STARTUP_ALLOCATE_MIB")) {
+        const std::size_t bytes = std::strtoul(extra, nullptr, 10) << 20;
+        static char* volatile held = static_cast<char*>(std::malloc(bytes));
+        if (held) std::memset(held, 1, bytes);
+    }
     QApplication application(argc, argv);
     ReportPhase("application object");
     QMainWindow window;
@@ -93,6 +104,9 @@ int main(int argc, char* argv[])
     window.activateWindow();
     view->setFocusPolicy(Qt::StrongFocus);
     view->setFocus();
+    // F2 repaints the whole window, menus and all, as the game's new deal does.
+    QShortcut repaint(QKeySequence(Qt::Key_F2), &window);
+    QObject::connect(&repaint, &QShortcut::activated, &window, [&window] { window.update(); });
     TPlaceWhenExposed place(window);
     window.windowHandle()->installEventFilter(&place);
     ReportPhase("shown (native window, map request)");

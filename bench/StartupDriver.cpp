@@ -2,6 +2,7 @@
 
 #include "TDesktop.h"
 
+#include "StartupReport.h"
 #include <QProcessEnvironment>
 
 #include <xcb/damage.h>
@@ -15,12 +16,15 @@
 #include <ctime>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -115,12 +119,12 @@ xcb_window_t TopLevel(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Wi
 
 } // namespace
 
-TXServer::TXServer(const std::string& DesktopName)
+TXServer::TXServer(const std::string& DesktopName, int Width, int Height)
 {
     const TCompositor compositor = DesktopName == "mutter"         ? TCompositor::MutterNested
                                    : DesktopName == "kwin_wayland" ? TCompositor::KWinNested
                                                                    : TCompositor::None;
-    Desktop = std::make_unique<TDesktop>(compositor);
+    Desktop = std::make_unique<TDesktop>(compositor, QSize(Width, Height));
     if (!Desktop->Started())
         Fail("did not start: " + Desktop->CompositorLog().toStdString(),
              DesktopName.empty() ? std::string("Xvfb") : DesktopName);
@@ -169,8 +173,48 @@ TXServer::~TXServer()
     if (Link) xcb_disconnect(Link);
 }
 
+namespace {
+
+// The process's own high-water mark of resident memory in MiB, or -1 when it
+// cannot be read. The kernel keeps it only while the process runs.
+double PeakResidentMiB(pid_t Process)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
+    if (!status) return -1;
+    double peak = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atof(line + 6) / 1024.0;
+    std::fclose(status);
+    return peak;
+}
+
+// What Window shows now, as the X server holds it: its size and a digest of
+// its pixels; empty when it cannot be read (resized under the request, say).
+std::string WindowPixels(xcb_connection_t* Link, xcb_window_t Window)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(Link, xcb_get_geometry(Link, Window), nullptr);
+    if (!geometry) return {};
+    const uint16_t width = geometry->width;
+    const uint16_t height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        Link, xcb_get_image(Link, XCB_IMAGE_FORMAT_Z_PIXMAP, Window, 0, 0, width, height, ~0u),
+        nullptr);
+    if (!image) return {};
+    const std::string_view pixels(reinterpret_cast<const char*>(xcb_get_image_data(image)),
+                                  static_cast<std::size_t>(xcb_get_image_data_length(image)));
+    const std::string digest = std::to_string(width) + "x" + std::to_string(height) + ":" +
+                               std::to_string(std::hash<std::string_view>{}(pixels));
+    std::free(image);
+    return digest;
+}
+
+} // namespace
+
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
-                    bool Reports, int SettleMs)
+                    bool Reports, int SettleMs, const std::vector<std::string>& Environment)
 {
     xcb_connection_t* link = Server.Connection();
     // Mappings left over from before this program are not its.
@@ -179,21 +223,29 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
 
     int out[2] = {-1, -1};
     if (Reports && ::pipe2(out, O_CLOEXEC) != 0) Fail("no pipe", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    environment.insert(environment.end(), Environment.begin(), Environment.end());
+    // It runs until it is read and ended.
+    environment.push_back("STARTUP_STAY=1");
     const long long start = MonotonicNanoseconds();
-    const pid_t child = Spawn(Program, {}, EnvironmentOn(Server.Display()), out[1], Folder);
+    const pid_t child = Spawn(Program, {}, environment, out[1], Folder);
     if (Reports) ::close(out[1]);
 
-    // The first frame is the first drawing into the mapped window: every
-    // top-level window is watched for drawing from its creation on.
+    // Every top-level window is watched for drawing from its creation on;
+    // the mapped one is read back at each drawing into it.
     long long mapped = 0;
-    long long framed = 0;
+    long long firstDamage = 0;
+    long long settleFrom = 0;
     xcb_window_t window = 0;
-    std::vector<std::pair<xcb_window_t, long long>> drawn;
-    std::vector<xcb_damage_damage_t> damages;
+    std::vector<std::pair<xcb_window_t, xcb_damage_damage_t>> damages;
+    // Each reading of the window: when the drawing it shows was seen, and what it showed.
+    std::vector<std::pair<long long, std::string>> frames;
     std::string text;
     bool open = Reports;
-    while (open || !framed) {
+    bool flushed = !Reports;
+    for (;;) {
         const long long now = MonotonicNanoseconds();
+        if (settleFrom && now - settleFrom > SettleMs * 1000000LL) break;
         if (now - start > TimeoutNs) {
             ::kill(child, SIGKILL);
             ::waitpid(child, nullptr, 0);
@@ -201,15 +253,16 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
         }
         pollfd watch[2] = {{xcb_get_file_descriptor(link), POLLIN, 0},
                            {open ? out[0] : -1, POLLIN, 0}};
-        if (::poll(watch, 2, 100) < 0 && errno != EINTR) Fail("cannot wait", Program);
+        if (::poll(watch, 2, 5) < 0 && errno != EINTR) Fail("cannot wait", Program);
         const long long seen = MonotonicNanoseconds();
+        bool drawn = false;
         while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
             const int type = event->response_type & 0x7f;
             if (type == XCB_CREATE_NOTIFY) {
                 const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
                 if (create->parent == Server.Root() && !create->override_redirect) {
-                    damages.push_back(xcb_generate_id(link));
-                    xcb_damage_create(link, damages.back(), create->window,
+                    damages.emplace_back(create->window, xcb_generate_id(link));
+                    xcb_damage_create(link, damages.back().second, create->window,
                                       XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
                     xcb_flush(link);
                 }
@@ -221,15 +274,22 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
                 }
             } else if (type == Server.DamageNotify()) {
                 const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-                drawn.emplace_back(damage->drawable, seen);
+                // Emptied, so that the next drawing is reported again.
+                xcb_damage_subtract(link, damage->damage, XCB_NONE, XCB_NONE);
+                if (mapped && damage->drawable == window) {
+                    drawn = true;
+                    if (!firstDamage) firstDamage = seen;
+                }
             }
             std::free(event);
         }
-        for (const auto& [drawable, when] : drawn)
-            if (!framed && mapped && drawable == window && when >= mapped) framed = when;
+        if (drawn) {
+            frames.emplace_back(seen, WindowPixels(link, window));
+            if (flushed && !settleFrom) settleFrom = seen;
+        }
         if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
         int status = 0;
-        if (!framed && ::waitpid(child, &status, WNOHANG) == child)
+        if (::waitpid(child, &status, WNOHANG) == child)
             Fail(mapped ? "ended before its first frame" : "ended before its window was mapped",
                  Program);
         if (open && (watch[1].revents & (POLLIN | POLLHUP))) {
@@ -239,29 +299,41 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
                 text.append(buffer, static_cast<std::size_t>(n));
             else if (n == 0 || errno != EINTR)
                 open = false;
+            if (!flushed && text.find(FirstFrameFlushed) != std::string::npos) {
+                flushed = true;
+                if (firstDamage) settleFrom = seen;
+            }
         }
     }
-    for (const xcb_damage_damage_t damage : damages)
+    // Settled: what it shows now is its picture, and its peak is read
+    // before it ends, while the kernel still keeps it.
+    const std::string picture = WindowPixels(link, window);
+    const double peak = PeakResidentMiB(child);
+    for (const auto& [drawable, damage] : damages)
         xcb_damage_destroy(link, damage);
     xcb_flush(link);
-    if (Reports) ::close(out[0]);
-    if (!Reports) {
-        ::usleep(static_cast<useconds_t>(SettleMs) * 1000);
-        ::kill(child, SIGTERM);
-    }
-
+    ::kill(child, SIGTERM);
     int status = 0;
-    rusage usage{};
-    while (::wait4(child, &status, 0, &usage) < 0)
+    while (::waitpid(child, &status, 0) < 0)
         if (errno != EINTR) Fail("lost", Program);
-    const bool ended = Reports ? WIFEXITED(status) && WEXITSTATUS(status) == 0
-                               : WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
-    if (!ended) Fail("failed", Program);
+    if (Reports) ::close(out[0]);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) Fail("failed", Program);
+    if (peak <= 0) Fail("no peak memory read", Program);
+    if (picture.empty()) Fail("cannot read its window", Program);
 
     TStartup result;
     result.MapMs = static_cast<double>(mapped - start) / 1e6;
-    result.FrameMs = static_cast<double>(framed - start) / 1e6;
-    result.PeakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    result.FirstDamageMs = static_cast<double>(firstDamage - start) / 1e6;
+    result.PeakMiB = peak;
+    const auto shown = std::find_if(frames.begin(), frames.end(),
+                                    [&](const auto& Frame) { return Frame.second == picture; });
+    if (shown == frames.end()) Fail("never showed its settled picture", Program);
+    result.FrameMs = static_cast<double>(shown->first - start) / 1e6;
+    // A failed reading is no frame; a frame read twice is one.
+    for (auto frame = frames.begin(); frame != shown; ++frame)
+        if (!frame->second.empty() &&
+            (frame == frames.begin() || frame[-1].second != frame->second))
+            ++result.FramesBefore;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -339,4 +411,263 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
     ::waitpid(child, nullptr, 0);
     if (!last) Fail("mapped no window", Program);
     return static_cast<double>(last - start) / 1e6;
+}
+
+namespace {
+
+int ThreadsOf(pid_t Process)
+{
+    int threads = 0;
+    if (DIR* dir = ::opendir(("/proc/" + std::to_string(Process) + "/task").c_str())) {
+        while (dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.') ++threads;
+        ::closedir(dir);
+    }
+    return threads;
+}
+
+xcb_keycode_t KeyCodeOf(xcb_connection_t* Link, unsigned KeySym)
+{
+    const xcb_setup_t* setup = xcb_get_setup(Link);
+    const int count = setup->max_keycode - setup->min_keycode + 1;
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        Link, xcb_get_keyboard_mapping(Link, setup->min_keycode, static_cast<uint8_t>(count)),
+        nullptr);
+    if (!map) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    xcb_keycode_t code = 0;
+    for (int k = 0; k < count && !code; ++k)
+        for (int i = 0; i < map->keysyms_per_keycode; ++i)
+            if (syms[k * map->keysyms_per_keycode + i] == KeySym)
+                code = static_cast<xcb_keycode_t>(setup->min_keycode + k);
+    std::free(map);
+    return code;
+}
+
+} // namespace
+
+TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
+                             const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
+                             int FirstQuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    const xcb_keycode_t key = KeyCodeOf(link, KeySym);
+    if (!key) Fail("no key code for the key", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    environment.push_back("STARTUP_STAY=1");
+    const pid_t child = Spawn(Program, {}, environment, -1, Folder);
+    auto fail = [&](const char* What) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Fail(What, Program);
+    };
+
+    xcb_window_t window = 0;
+    std::vector<xcb_damage_damage_t> damages;
+    // Waits up to LimitMs for events, or until the first drawing into the
+    // window when UntilDrawn; the time of the last drawing seen, or 0.
+    auto watch = [&](int LimitMs, bool UntilDrawn) {
+        const long long from = MonotonicNanoseconds();
+        long long drawnAt = 0;
+        while (MonotonicNanoseconds() - from < LimitMs * 1000000LL) {
+            pollfd wait{xcb_get_file_descriptor(link), POLLIN, 0};
+            if (::poll(&wait, 1, 1) < 0 && errno != EINTR) fail("cannot wait");
+            const long long seen = MonotonicNanoseconds();
+            while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_CREATE_NOTIFY) {
+                    const auto* create = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    if (create->parent == Server.Root() && !create->override_redirect) {
+                        damages.push_back(xcb_generate_id(link));
+                        xcb_damage_create(link, damages.back(), create->window,
+                                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        xcb_flush(link);
+                    }
+                } else if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (!window && map->event == Server.Root() && !map->override_redirect)
+                        window = map->window;
+                } else if (type == Server.DamageNotify()) {
+                    const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+                    xcb_damage_subtract(link, damage->damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(link);
+                    if (window && damage->drawable == window) drawnAt = seen;
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(link)) fail("lost the X server");
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("ended on its own", Program);
+            if (UntilDrawn && drawnAt) return drawnAt;
+        }
+        return drawnAt;
+    };
+    // Quiet: no drawing for QuietMs on end, its window shown.
+    auto settle = [&](int Ms) {
+        const long long from = MonotonicNanoseconds();
+        while (watch(Ms, false) || !window)
+            if (MonotonicNanoseconds() - from > TimeoutNs + Ms * 1000000LL)
+                fail(window ? "never settled" : "mapped no window");
+    };
+    settle(FirstQuietMs);
+    TKeyRepaints result;
+    result.ThreadsBefore = ThreadsOf(child);
+    for (int press = 0; press < Presses; ++press) {
+        for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+            xcb_key_press_event_t event{};
+            event.response_type = type;
+            event.detail = key;
+            event.time = XCB_CURRENT_TIME;
+            event.root = Server.Root();
+            event.event = window;
+            event.child = XCB_WINDOW_NONE;
+            event.same_screen = 1;
+            xcb_send_event(link, 0, window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                           reinterpret_cast<const char*>(&event));
+        }
+        xcb_flush(link);
+        const long long sent = MonotonicNanoseconds();
+        // To the last drawing of the new picture: the one the window stays
+        // quiet after.
+        long long last = watch(2000, true);
+        if (!last) fail("drew nothing for the key");
+        while (const long long drawn = watch(QuietMs, false))
+            last = drawn;
+        result.Ms.push_back(static_cast<double>(last - sent) / 1e6);
+    }
+    result.ThreadsAfter = ThreadsOf(child);
+    for (const xcb_damage_damage_t damage : damages)
+        xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    return result;
+}
+
+namespace {
+
+// VmRSS or VmHWM of a running process, in MiB; -1 when it cannot be read.
+double StatusMiB(pid_t Process, const char* Field)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
+    if (!status) return -1;
+    double value = -1;
+    char line[256];
+    const std::size_t length = std::strlen(Field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, Field, length) == 0) value = std::atof(line + length) / 1024.0;
+    std::fclose(status);
+    return value;
+}
+
+void SendKey(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window, xcb_keycode_t Key)
+{
+    for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
+        xcb_key_press_event_t event{};
+        event.response_type = type;
+        event.detail = Key;
+        event.time = XCB_CURRENT_TIME;
+        event.root = Root;
+        event.event = Window;
+        event.child = XCB_WINDOW_NONE;
+        event.same_screen = 1;
+        xcb_send_event(Link, 0, Window, XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE,
+                       reinterpret_cast<const char*>(&event));
+    }
+    xcb_flush(Link);
+}
+
+} // namespace
+
+THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
+                              const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    const xcb_keycode_t deal = KeyCodeOf(link, 0xffbf); // F2
+    const xcb_keycode_t hint = KeyCodeOf(link, 'h');
+    if (!deal || !hint) Fail("no key code for F2 or H", Program);
+    std::vector<std::string> environment = EnvironmentOn(Server.Display());
+    const pid_t child = Spawn(Program, {}, environment, -1, Folder);
+    auto fail = [&](const char* What) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Fail(What, Program);
+    };
+    // Its window, and a quiet spell of QuietMs with no drawing into it.
+    xcb_window_t window = 0;
+    xcb_damage_damage_t damage = 0;
+    auto quiet = [&] {
+        const long long from = MonotonicNanoseconds();
+        long long last = from;
+        while (MonotonicNanoseconds() - last < QuietMs * 1000000LL || !window) {
+            if (MonotonicNanoseconds() - from > 3 * TimeoutNs) fail("never quiet");
+            pollfd wait{xcb_get_file_descriptor(link), POLLIN, 0};
+            ::poll(&wait, 1, 5);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    if (!window && map->event == Server.Root() && !map->override_redirect) {
+                        window = map->window;
+                        damage = xcb_generate_id(link);
+                        xcb_damage_create(link, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        xcb_flush(link);
+                        last = MonotonicNanoseconds();
+                    }
+                } else if (type == Server.DamageNotify()) {
+                    xcb_damage_subtract(link, damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(link);
+                    last = MonotonicNanoseconds();
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(link)) fail("lost the X server");
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("ended on its own", Program);
+        }
+    };
+    quiet();
+    const int threads = ThreadsOf(child);
+    THintMemory result;
+    result.StartMiB = StatusMiB(child, "VmRSS:");
+    double peak = StatusMiB(child, "VmHWM:");
+    // Most deals' first hint is found at once: deal until one search has
+    // taken enough to tell what it gives back.
+    while (result.Deals < MaxDeals && result.PeakMiB - result.RestBeforeMiB < WantMiB) {
+        ++result.Deals;
+        SendKey(link, Server.Root(), window, deal);
+        quiet();
+        const double before = StatusMiB(child, "VmRSS:");
+        SendKey(link, Server.Root(), window, hint);
+        // The search runs on a thread of its own, which ends with it.
+        const long long asked = MonotonicNanoseconds();
+        bool searched = false;
+        while (MonotonicNanoseconds() - asked < 500'000'000LL && !searched) {
+            searched = ThreadsOf(child) > threads;
+            ::usleep(200);
+        }
+        while (ThreadsOf(child) > threads) {
+            if (MonotonicNanoseconds() - asked > 6 * TimeoutNs) fail("search never ended");
+            ::usleep(1000);
+        }
+        result.Searches += searched;
+        quiet();
+        // The search that raised the peak the most is the one told of.
+        const double now = StatusMiB(child, "VmHWM:");
+        if (now > peak && now - before > result.PeakMiB - result.RestBeforeMiB) {
+            result.RestBeforeMiB = before;
+            result.RestAfterMiB = StatusMiB(child, "VmRSS:");
+            result.PeakMiB = now;
+        }
+        peak = std::max(peak, now);
+    }
+    result.EndMiB = StatusMiB(child, "VmRSS:");
+    xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    if (result.StartMiB <= 0 || result.EndMiB <= 0) Fail("no memory read", Program);
+    return result;
 }

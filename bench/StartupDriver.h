@@ -18,7 +18,8 @@ class TDesktop;
 // Throws when the server or the desktop does not start.
 class TXServer {
   public:
-    explicit TXServer(const std::string& Desktop = {});
+    // Width and Height: the X server's screen.
+    explicit TXServer(const std::string& Desktop = {}, int Width = 1024, int Height = 768);
     ~TXServer();
     TXServer(const TXServer&) = delete;
     TXServer& operator=(const TXServer&) = delete;
@@ -43,19 +44,28 @@ class TXServer {
 
 // Seen from outside, in milliseconds from the spawn.
 struct TStartup {
-    double MapMs = 0;   // its top-level window mapped
-    double FrameMs = 0; // the first drawing into that window: its first frame on screen
-    double PeakMiB = 0; // the process's peak resident memory
+    double MapMs = 0;         // its top-level window mapped
+    double FirstDamageMs = 0; // the first drawing into that window, whatever it drew
+    // The window's pixels on screen first as they are once the program has
+    // settled: its picture, read back from the X server at each drawing.
+    double FrameMs = 0;
+    // Frames the window showed before its picture: each a drawing the
+    // picture then painted over (a background the server filled in, say).
+    int FramesBefore = 0;
+    // The process's own peak resident memory (VmHWM), read while it runs.
+    double PeakMiB = 0;
     // Each phase the program reports, with its end in milliseconds from the spawn.
     std::vector<std::pair<std::string, double>> Phases;
 };
 
-// Starts Program in Folder on Server and times it. A start-up program, which
-// reports its phases on its standard output, ends itself after its first
-// frame; any other program (the game itself) is ended SettleMs after its
-// first frame. Throws when the program fails or takes over 10 s.
+// Starts Program in Folder on Server, with Environment added to its own, and
+// times it. A start-up program reports its phases on its standard output up
+// to its first frame flushed; every program runs on SettleMs past its first
+// frame, so that anything start-up leaves for later counts too, and is then
+// read and ended. Throws when the program fails or takes over 10 s.
 TStartup RunStartup(const TXServer& Server, const std::string& Program, const std::string& Folder,
-                    bool Reports, int SettleMs = 50);
+                    bool Reports, int SettleMs = 50,
+                    const std::vector<std::string>& Environment = {});
 
 // Starts Program in Folder on Server, from the spawn until its window's last
 // change of place or size (a move, a resize, its mapping), seen from outside
@@ -64,3 +74,42 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
 // spawn. The window has settled once it stays unchanged for QuietMs.
 double TimeToLastChange(const TXServer& Server, const std::string& Program,
                         const std::string& Folder, int QuietMs);
+
+// A key press, seen from outside: the times from sending it to the window to
+// the last drawing into the window it caused (the one the window then stays
+// quiet after), in milliseconds, and the
+// program's threads before the first press and after the last.
+struct TKeyRepaints {
+    std::vector<double> Ms;
+    int ThreadsBefore = 0;
+    int ThreadsAfter = 0;
+};
+
+// Starts Program in Folder on Server, waits for its window to stay undrawn
+// for FirstQuietMs, then sends it the key KeySym Presses times, each once the
+// window has been quiet for QuietMs again, and ends it. Throws when the
+// program fails or a press draws nothing within 2 s.
+TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
+                             const std::string& Folder, unsigned KeySym, int Presses, int QuietMs,
+                             int FirstQuietMs);
+
+// The memory of a program asked for hints, seen from outside, in MiB: of the
+// search that raised its peak the most, its resident memory before the hint
+// and after the search, and the peak then; its resident memory after
+// start-up and at the end.
+struct THintMemory {
+    double RestBeforeMiB = 0;
+    double RestAfterMiB = 0;
+    double PeakMiB = 0;
+    double StartMiB = 0;
+    double EndMiB = 0;
+    int Deals = 0;
+    int Searches = 0; // hints that ran a search on a thread of its own
+};
+
+// Starts Program in Folder on Server and deals (F2) and asks for a hint (H),
+// each time waiting for the search's thread to end and the window to be
+// quiet for QuietMs, until a search has taken WantMiB at its height or
+// after MaxDeals; then ends it.
+THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
+                              const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs);

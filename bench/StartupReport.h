@@ -16,14 +16,15 @@ inline void ReportPhase(const char* Phase)
                 Phase);
 }
 
-// The last phase. The program ends a little later, once whatever start-up
-// left for after the first frame has run, so that its peak memory counts too.
+// The last phase. The driver reads the program a little later, once whatever
+// start-up left for after the first frame has run, and ends it; timed to its
+// window's last change of place and size, it runs on until ended too. Run by
+// hand, it quits on its own.
 inline constexpr char FirstFrameFlushed[] = "first frame flushed";
 inline void ReportFirstFrame()
 {
     ReportPhase(FirstFrameFlushed);
     std::fflush(stdout);
-    // Timed to its window's last change of place and size, it runs on until ended.
     if (qEnvironmentVariableIsSet("STARTUP_STAY")) return;
     QTimer::singleShot(50, QCoreApplication::instance(), &QCoreApplication::quit);
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 // Rows drawn at a time: fewer than Qt's raster engine splits among threads.
@@ -28,7 +29,10 @@ TFormView::TFormView(TCanvas& ACanvas, TDesktopServices& ADesktop, TFormEvents& 
         if (Painting) return;
         const QPointF from = FromCanvas(Area.topLeft());
         const QPointF to = FromCanvas(Area.bottomRight() + QPoint(1, 1));
-        update(QRectF(from, to).toAlignedRect());
+        // One rectangle around all changes until the next paint: a region of
+        // many is flushed to the window system piece by piece.
+        Pending |= QRectF(from, to).toAlignedRect();
+        update(Pending);
     };
 }
 
@@ -99,6 +103,7 @@ bool TFormView::eventFilter(QObject* Watched, QEvent* Event)
 void TFormView::paintEvent(QPaintEvent* Event)
 {
     Desktop.StartupPhase("to the first paint event (expose, polish, layout)");
+    Pending = QRect();
     // A new scale or a larger client area is all to be drawn again.
     if (MatchScreen()) update();
     if (NeedsFormPaint) {
@@ -109,31 +114,40 @@ void TFormView::paintEvent(QPaintEvent* Event)
     }
     QPainter painter(this);
     const double ratio = devicePixelRatioF();
-    // Rectangle by rectangle, each clipped to itself, in bands of a few rows:
-    // under a clip of several rectangles, or over many rows, Qt's raster
-    // engine hands the work to threads of its pool and waits for them, for
-    // ever where a thread cannot start (little address space). So drawing
-    // never needs another thread.
-    for (const QRect& logical : Event->region()) {
-        painter.setWorldTransform(QTransform());
-        painter.setClipRect(logical);
-        // Device pixels, one canvas pixel for one screen pixel: nothing is resampled.
-        painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
-        const QRectF exact(logical);
-        const QRect area(QPoint(static_cast<int>(std::floor(exact.left() * ratio)),
-                                static_cast<int>(std::floor(exact.top() * ratio))),
-                         QPoint(static_cast<int>(std::ceil(exact.right() * ratio)) - 1,
-                                static_cast<int>(std::ceil(exact.bottom() * ratio)) - 1));
+    const QTransform toLogical = QTransform::fromScale(1 / ratio, 1 / ratio);
+    auto toDevice = [ratio](const QRect& Logical) {
+        const QRectF r(Logical);
+        return QRect(QPoint(static_cast<int>(std::floor(r.left() * ratio)),
+                            static_cast<int>(std::floor(r.top() * ratio))),
+                     QPoint(static_cast<int>(std::ceil(r.right() * ratio)) - 1,
+                            static_cast<int>(std::ceil(r.bottom() * ratio)) - 1));
+    };
+    // A plain copy of each rectangle to be drawn, in bands of a few rows.
+    // Under a clip of several rectangles, or over many rows, Qt's raster
+    // engine hands the copy to threads of its pool and waits for them: slower,
+    // and for ever where a thread cannot start (little address space). Each
+    // clip is set in the widget's own coordinates, as Qt's clip of the region
+    // is, so that at any scale the two meet to the pixel.
+    for (const QRect& r : Event->region()) {
+        painter.resetTransform();
+        painter.setClipRect(r);
+        painter.setWorldTransform(toLogical);
+        const QRect area = toDevice(r);
         for (int top = area.top(); top <= area.bottom(); top += BandRows) {
             const QRect band(area.left(), top, area.width(),
                              std::min(BandRows, area.bottom() + 1 - top));
             painter.drawImage(band.topLeft(), Canvas.Image(), band);
         }
-        // The canvas covers the client area; a rounding past it is background.
-        const QRegion beyond = QRegion(area) - QRegion(Canvas.Image().rect());
-        for (const QRect& r : beyond)
-            painter.fillRect(r, palette().window());
     }
+    painter.setClipping(false);
+    painter.setWorldTransform(toLogical);
+    // The canvas covers the client area; a rounding past it is background.
+    const QRegion beyond = QRegion(toDevice(Event->rect())) - QRegion(Canvas.Image().rect());
+    for (const QRect& r : beyond)
+        painter.fillRect(r, palette().window());
+    // Only once the picture is drawn: a background set before the window is
+    // mapped would be the server's first frame, all green, under the picture.
+    if (std::exchange(ErasePast, false)) ErasePastWidget(window(), ToRgb(Canvas.Background()));
 }
 
 void TFormView::enterEvent(QEnterEvent*)
@@ -168,7 +182,7 @@ void TFormView::keyPressEvent(QKeyEvent* Event)
 void TFormView::resizeEvent(QResizeEvent* Event)
 {
     QWidget::resizeEvent(Event);
-    ErasePastWidget(window(), ToRgb(Canvas.Background()));
+    ErasePast = true;
     Invalidate();
 }
 

@@ -71,5 +71,9 @@ class TFormView : public QWidget {
     QSize LeastCanvas;
     bool NeedsFormPaint = true;
     bool Painting = false;
+    // The window's background and what lies past the widget, erased at the next paint.
+    bool ErasePast = false;
+    // What the program changed since the last paint.
+    QRect Pending;
     QObject* WatchedWindow = nullptr;
 };

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <set>
+#include <utility>
 
 // The form's view: how much of the client area its picture covers, and which
 // screen's pixels it is drawn at. Runs on two screens, the second at 200 %.
@@ -59,6 +60,7 @@ class TestFormView : public QObject {
     void aClientAreaLargerThanTheCanvasIsAllErasedToGreen();
     void aScreenOfAnotherScaleDrawsThePictureAtItsPixels();
     void aRepaintOfManyRectanglesNeedsNoOtherThread();
+    void scatteredChangesAllReachTheScreen();
 
   private:
     QTemporaryDir Dir;
@@ -160,6 +162,42 @@ void TestFormView::aRepaintOfManyRectanglesNeedsNoOtherThread()
     const QImage shown = form.View->grab().toImage().convertToFormat(QImage::Format_RGB32);
     for (const QRect& r : cells)
         QCOMPARE(shown.copy(r), form.State().Canvas.Image().copy(r));
+}
+
+void TestFormView::scatteredChangesAllReachTheScreen()
+{
+    // Changes all over the board between two paints: each of them is on
+    // the screen after the next, and nothing else has changed.
+    TCanvas canvas(QSize(650, 440), clGreen);
+    TRecordingDesktop desktop;
+    TPaintingForm form;
+    TFormView view(canvas, desktop, form);
+    form.Paint = [&] {
+        canvas.Brush = {clGreen, TBrushStyle::Solid};
+        canvas.FillRect(0, 0, canvas.Size().width(), canvas.Size().height());
+    };
+    view.resize(650, 440);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QScreen* screen = view.screen();
+    auto shown = [&] { return screen->grabWindow(view.winId()).toImage(); };
+    QTRY_VERIFY(FirstNotGreen(shown(), view.rect()).isEmpty());
+    canvas.Brush.Color = clBlack;
+    for (int i = 0; i < 12; ++i)
+        canvas.FillRect(20 + 50 * i, 400 - 32 * i, 26 + 50 * i, 405 - 32 * i);
+    canvas.Brush.Color = clWhite;
+    canvas.FillRect(640, 2, 645, 7);
+    QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32),
+                 canvas.Image().convertToFormat(QImage::Format_RGB32));
+    // A repaint of a region of several parts, as the window system asks for
+    // one where two windows stood over it: each part is drawn.
+    const auto changed = std::exchange(canvas.Changed, {});
+    canvas.FillRect(100, 100, 110, 110);
+    canvas.FillRect(500, 300, 510, 310);
+    canvas.Changed = changed;
+    view.update(QRegion(95, 95, 20, 20) + QRegion(495, 295, 20, 20));
+    QTRY_COMPARE(shown().convertToFormat(QImage::Format_RGB32),
+                 canvas.Image().convertToFormat(QImage::Format_RGB32));
 }
 
 QTEST_MAIN(TestFormView)
