@@ -3,7 +3,6 @@
 #include "Deal.h"
 #include "MoveRule.h"
 
-#include <chrono>
 #include <utility>
 
 void TBoard::Init(TCanvas* ACanvas)
@@ -24,8 +23,13 @@ void TBoard::Reset()
 void TBoard::Shuffle()
 {
     // Reseeded from the clock for every deal.
-    Shuffle(TDealDraw(static_cast<std::uint64_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count())));
+    ShuffleNumber(ClockDealNumber());
+}
+
+void TBoard::ShuffleNumber(std::uint64_t Number)
+{
+    Shuffle(TDealDraw(Number));
+    DealNumber = Number;
 }
 
 void TBoard::Shuffle(const TDraw& Draw)
@@ -36,6 +40,7 @@ void TBoard::Shuffle(const TDraw& Draw)
         Cells[i].Value = cells[i];
         Deal[i] = cells[i];
     }
+    DealNumber = 0;
 }
 
 void TBoard::RestoreDeal()

@@ -4,6 +4,7 @@
 #include "TDomino.h"
 
 #include <array>
+#include <cstdint>
 #include <functional>
 
 // The 31 cells at their fixed places and the deal the current game started from.
@@ -13,12 +14,15 @@ class TBoard {
     using TDraw = std::function<int()>;
 
     std::array<int, CellCount + 1> Deal{};
+    // The number the deal was dealt from, 0 for a deal given as cells.
+    std::uint64_t DealNumber = 0;
     std::array<TDomino, CellCount + 1> Cells{}; // element 0 is unused
 
     void Init(TCanvas* ACanvas);
     void Reset();
     void Shuffle();
     void Shuffle(const TDraw& Draw);
+    void ShuffleNumber(std::uint64_t Number);
     void RestoreDeal();
     bool Solved() const;
     int CellAt(int PX, int PY) const;

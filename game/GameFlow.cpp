@@ -1,8 +1,11 @@
 #include "TMainForm.h"
 
+#include "Deal.h"
 #include "GameResult.h"
+#include "GameSettings.h"
 #include "MoveRule.h"
 #include "TBoardAccessible.h"
+#include "TDealNumberBox.h"
 
 #include <QAction>
 
@@ -17,9 +20,24 @@ void TMainForm::NewGameClick()
 
 void TMainForm::StartNewGame()
 {
+    if (WinnableDealsOnly())
+        DealNumber(DrawWinnableDeal());
+    else
+        DealNumber(ClockDealNumber());
+}
+
+void TMainForm::DealByNumberClick()
+{
+    const std::uint64_t number = AskDealNumber(Playing ? Board.DealNumber : 0, this);
+    if (number != 0) DealNumber(number);
+}
+
+void TMainForm::DealNumber(std::uint64_t Number)
+{
+    History.Left();
     Frame.Hide();
     Board.Reset();
-    Board.Shuffle();
+    Board.ShuffleNumber(Number);
     Again->setEnabled(true);
     StartGame();
     TellBoard(*this, TBoardNews::NewDeal);
@@ -28,6 +46,7 @@ void TMainForm::StartNewGame()
 
 void TMainForm::AgainClick()
 {
+    History.Left();
     Frame.Hide();
     Board.Reset();
     Board.RestoreDeal();
@@ -39,6 +58,7 @@ void TMainForm::PlayDeal(const TCells& Cells)
 {
     for (int i = 1; i <= CellCount; ++i)
         Board.Deal[i] = Cells[i];
+    Board.DealNumber = 0;
     AgainClick();
 }
 
@@ -106,6 +126,7 @@ void TMainForm::TryMove()
     UndoSource = Source;
     UndoTarget = Target;
     if (Steps < StepLimit) ++Steps;
+    History.MoveMade();
     ShowSteps();
     Undo->setEnabled(true);
     TellBoard(*this, TBoardNews::Moved);

@@ -1,5 +1,6 @@
 #include "TMainForm.h"
 
+#include "GameSettings.h"
 #include "HelpCommands.h"
 #include "Pictures.h"
 #include "TAboutBox.h"
@@ -7,6 +8,7 @@
 #include "TDesktopServices.h"
 #include "TFormView.h"
 #include "TPlacement.h"
+#include "TStatisticsBox.h"
 #include "TTopTenBox.h"
 #include "VirtualKeys.h"
 #include "WindowSystem.h"
@@ -91,12 +93,23 @@ void TMainForm::CreateMenus()
 {
     Game = menuBar()->addMenu(QStringLiteral("&Game"));
     NewGame = Game->addAction(QStringLiteral("&New"), this, [this] { NewGameClick(); });
+    DealByNumber = Game->addAction(QStringLiteral("&Deal by number..."), this,
+                                   [this] { DealByNumberClick(); });
     Again = Game->addAction(QStringLiteral("&Again"), this, [this] { AgainClick(); });
     Undo = Game->addAction(QStringLiteral("&Undo"), this, [this] { UndoClick(); });
     // The H is only text, as Index's F1 is: the key handler answers the key.
     Hint = Game->addAction(QStringLiteral("&Hint      H"), this, [this] { HintClick(); });
     Hint->setEnabled(false);
     TopTen = Game->addAction(QStringLiteral("&Records..."), this, [this] { TopTenClick(); });
+    Statistics =
+        Game->addAction(QStringLiteral("&Statistics..."), this, [this] { StatisticsClick(); });
+    Game->addSeparator();
+    WinnableOnly = Game->addAction(QStringLiteral("&Winnable deals only"));
+    WinnableOnly->setCheckable(true);
+    connect(WinnableOnly, &QAction::triggered, this, [this](bool On) { WinnableOnlyClick(On); });
+    // The setting is read when the menu first opens, not at start-up.
+    connect(Game, &QMenu::aboutToShow, this,
+            [this] { WinnableOnly->setChecked(WinnableDealsOnly()); });
     Game->addSeparator();
     ExitGame = Game->addAction(QStringLiteral("E&xit"), this, [this] { ExitGameClick(); });
 
@@ -225,6 +238,7 @@ void TMainForm::SetLabelVisible(TLabel& Label, bool Visible)
 
 void TMainForm::HintClick()
 {
+    History.HintAsked();
     Advisor->Ask();
 }
 
@@ -241,6 +255,16 @@ void TMainForm::ShowHintSaying(const QString& Text)
 void TMainForm::TopTenClick()
 {
     ShowRecords(Desktop, this);
+}
+
+void TMainForm::StatisticsClick()
+{
+    ShowStatistics(History.File(), History.Trouble(), this);
+}
+
+void TMainForm::WinnableOnlyClick(bool Checked)
+{
+    SetWinnableDealsOnly(Checked);
 }
 
 void TMainForm::ExitGameClick()
@@ -288,5 +312,6 @@ void TMainForm::closeEvent(QCloseEvent* Event)
         return;
     }
     QMainWindow::closeEvent(Event);
+    History.Left();
     emit Closed();
 }

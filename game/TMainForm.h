@@ -11,6 +11,7 @@
 #include "THintAdvisor.h"
 #include "TImageList.h"
 #include "TLabel.h"
+#include "TPlayerHistory.h"
 #include "TSelectFrame.h"
 
 #include <QMainWindow>
@@ -97,10 +98,13 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
     // Menu items.
     QMenu* Game = nullptr;
     QAction* NewGame = nullptr;
+    QAction* DealByNumber = nullptr;
     QAction* Again = nullptr;
     QAction* Undo = nullptr;
     QAction* Hint = nullptr;
     QAction* TopTen = nullptr;
+    QAction* Statistics = nullptr;
+    QAction* WinnableOnly = nullptr;
     QAction* ExitGame = nullptr;
     QMenu* Help = nullptr;
     QAction* Index = nullptr;
@@ -125,10 +129,13 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
 
     // Menu commands.
     void NewGameClick();
+    void DealByNumberClick();
     void AgainClick();
     void UndoClick();
     void HintClick();
     void TopTenClick();
+    void StatisticsClick();
+    void WinnableOnlyClick(bool Checked);
     void ExitGameClick();
     void IndexClick();
     void HowtoplayClick();
@@ -138,6 +145,8 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
 
     // Game flow.
     void StartNewGame();
+    // Deals the deal of Number, as New deals one of the clock's.
+    void DealNumber(std::uint64_t Number);
     void StartGame();
     void ShowSteps();
     void TryMove();
@@ -204,6 +213,8 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
     std::future<void> FontList;
     std::optional<TImageList> BurstPictures;
     TPlacement* Placement = nullptr;
+    // The player's own figures over every game, and the one setting they keep.
+    TPlayerHistory History;
     int VictoryDepth = 0;
     bool CloseHeld = false;
 };

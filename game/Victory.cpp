@@ -30,6 +30,7 @@ void TMainForm::Victory()
     ++VictoryDepth;
     GameWon = true;
     LastScore = Steps;
+    History.Won(Steps);
     Game->menuAction()->setEnabled(false);
     Playing = false;
     Frame.Hide();

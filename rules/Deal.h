@@ -2,7 +2,10 @@
 
 #include "Layout.h"
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 // The draw of the deal, j uniform in 1..28, from arithmetic written out here
@@ -49,4 +52,31 @@ inline TCells SeededDeal(std::uint64_t Seed)
     TCells cells = HomeCells();
     DealCells(cells, TDealDraw(Seed));
     return cells;
+}
+
+// The deals a player can name, read out and share: seeds 1 to 999 999 999.
+constexpr std::uint64_t LastDealNumber = 999'999'999;
+
+// A deal number from the clock, as New takes one for every deal.
+inline std::uint64_t ClockDealNumber()
+{
+    const auto ticks = std::chrono::high_resolution_clock::now().time_since_epoch().count();
+    return static_cast<std::uint64_t>(ticks) % LastDealNumber + 1;
+}
+
+// The deal number a player typed, with spaces between groups of digits as
+// it is often written; nothing when the text names no deal.
+inline std::optional<std::uint64_t> ParseDealNumber(std::string_view Text)
+{
+    std::uint64_t number = 0;
+    bool digits = false;
+    for (const char c : Text) {
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return std::nullopt;
+        number = number * 10 + static_cast<std::uint64_t>(c - '0');
+        if (number > LastDealNumber) return std::nullopt;
+        digits = true;
+    }
+    if (!digits || number == 0) return std::nullopt;
+    return number;
 }

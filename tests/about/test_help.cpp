@@ -1104,9 +1104,28 @@ void TestHelp::helpFileHasEveryTopicWithItsHeading()
 void TestHelp::commandsTopicNamesEveryCommandAndKey_data()
 {
     QTest::addColumn<QString>("Name");
-    for (const char* Name : {"New", "Again", "Undo", "Records...", "Exit", "Index", "How to play",
-                             "Rules", "Commands", "About...", "F1", "F2", "Left arrow",
-                             "Right arrow", "Enter", "Space", "Backspace", "Alt+G", "Alt+H"})
+    for (const char* Name : {"New",
+                             "Deal by number...",
+                             "Again",
+                             "Undo",
+                             "Records...",
+                             "Statistics...",
+                             "Winnable deals only",
+                             "Exit",
+                             "Index",
+                             "How to play",
+                             "Rules",
+                             "Commands",
+                             "About...",
+                             "F1",
+                             "F2",
+                             "Left arrow",
+                             "Right arrow",
+                             "Enter",
+                             "Space",
+                             "Backspace",
+                             "Alt+G",
+                             "Alt+H"})
         QTest::newRow(Name) << QString::fromLatin1(Name);
 }
 

@@ -28,6 +28,9 @@ struct TGameFixture {
     explicit TGameFixture(std::optional<TWindowSystem> System = std::nullopt)
     {
         QDir::setCurrent(Dir.path());
+        // The player's statistics and settings stay in the folder too.
+        qputenv("XDG_DATA_HOME", Dir.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", Dir.filePath(QStringLiteral("config")).toLocal8Bit());
         Desktop.System = System;
         Form = std::make_unique<TMainForm>(Desktop);
     }

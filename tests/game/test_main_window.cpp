@@ -57,8 +57,10 @@ void TestMainWindow::menusReadAsDesigned()
     QStringList game;
     for (QAction* a : MenuOf(m, QStringLiteral("&Game"))->actions())
         game << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(game,
-             (QStringList{"&New", "&Again", "&Undo", "&Hint      H", "&Records...", "-", "E&xit"}));
+    // The player's own history stands beside New and Records..., its setting apart.
+    QCOMPARE(game, (QStringList{"&New", "&Deal by number...", "&Again", "&Undo", "&Hint      H",
+                                "&Records...", "&Statistics...", "-", "&Winnable deals only", "-",
+                                "E&xit"}));
     QStringList help;
     for (QAction* a : MenuOf(m, QStringLiteral("&Help"))->actions())
         help << (a->isSeparator() ? QStringLiteral("-") : a->text());

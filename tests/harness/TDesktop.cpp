@@ -582,6 +582,8 @@ bool TDesktop::StartGame(const QString& Program, const QString& AWorkDir,
     }
     Game = std::make_unique<QProcess>();
     QProcessEnvironment env = GameEnvironment();
+    // The player's statistics stay with the test, never in the real home.
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QDir(GameDir).filePath(QStringLiteral(".data")));
     for (const QString& entry : ExtraEnvironment) {
         const qsizetype eq = entry.indexOf('=');
         if (eq < 0)
