@@ -53,13 +53,13 @@ void TDomino::Draw()
         return;
     }
     if (Value <= -1) {
+        const TCanvasState kept(c);
         c.Brush.Color = clGreen;
         c.FillRect(X - 3, Y, X + 80, Y + 43);
         c.Pen.Color = clBlack;
         c.Brush.Color = clBlack;
         c.Brush.Style = TBrushStyle::DiagCross;
         c.Rectangle(X - 3, Y + 3, X + 80, Y + 43);
-        c.Brush.Style = TBrushStyle::Solid;
         return;
     }
     c.Brush.Color = clGreen;

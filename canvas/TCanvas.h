@@ -128,6 +128,34 @@ class TCanvas {
     int CurrentY = 0;
 };
 
+// Keeps the canvas's pen, brush, font and text clip for as long as it lives,
+// and gives them back when it ends: a part that draws with its own leaves
+// the canvas as it found it, however it returns.
+class TCanvasState {
+  public:
+    explicit TCanvasState(TCanvas& ACanvas)
+        : Canvas(ACanvas), Pen(ACanvas.Pen), Brush(ACanvas.Brush), Font(ACanvas.Font),
+          TextClip(ACanvas.TextClip)
+    {
+    }
+    ~TCanvasState()
+    {
+        Canvas.Pen = Pen;
+        Canvas.Brush = Brush;
+        Canvas.Font = Font;
+        Canvas.TextClip = TextClip;
+    }
+    TCanvasState(const TCanvasState&) = delete;
+    TCanvasState& operator=(const TCanvasState&) = delete;
+
+  private:
+    TCanvas& Canvas;
+    const TPen Pen;
+    const TBrush Brush;
+    const TFont Font;
+    const QRect TextClip;
+};
+
 // The scale for a screen's device pixel ratio, per axis: the ratio itself,
 // or, where a lattice is given, rounded so that one step of it is a whole
 // number of device pixels. Every object placed on the lattice is then drawn

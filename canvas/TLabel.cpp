@@ -8,11 +8,8 @@ QRect TLabel::BoundsRect() const
 void TLabel::Paint(TCanvas& Canvas) const
 {
     if (!Visible) return;
-    const TFont savedFont = Canvas.Font;
-    const TBrushStyle savedStyle = Canvas.Brush.Style;
+    const TCanvasState kept(Canvas);
     Canvas.Font = Font;
     Canvas.Brush.Style = TBrushStyle::Clear;
     Canvas.TextOut(Left, Top, Caption);
-    Canvas.Brush.Style = savedStyle;
-    Canvas.Font = savedFont;
 }

@@ -181,8 +181,8 @@ void TMainForm::HideCursorMark()
 void TMainForm::FormPaint()
 {
     // The cells and the frame paint with a one-pixel pen; a repaint during the
-    // flash must not draw them with its wide one.
-    const int penWidth = Canvas.Pen.Width;
+    // flash must not draw them with its wide one, nor leave it narrow.
+    const TCanvasState kept(Canvas);
     Canvas.Pen.Width = 1;
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
@@ -192,7 +192,6 @@ void TMainForm::FormPaint()
     Board.DrawAll();
     ShowSteps();
     PaintLabels();
-    Canvas.Pen.Width = penWidth;
     Desktop.StartupPhase("first FormPaint");
 }
 
@@ -212,12 +211,12 @@ void TMainForm::RepaintLabels(const QRect& Area)
     // What the window would repaint under a changed transparent label:
     // background, then every label in stacking order. No cell reaches this area.
     const QRect area = Area.adjusted(-2, 0, 4, 0);
+    const TCanvasState kept(Canvas);
     Canvas.Brush.Color = clGreen;
     Canvas.Brush.Style = TBrushStyle::Solid;
     Canvas.FillRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     Canvas.TextClip = area;
     PaintLabels();
-    Canvas.TextClip = QRect();
 }
 
 void TMainForm::SetCaption(TLabel& Label, const QString& Caption)

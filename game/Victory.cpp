@@ -45,10 +45,13 @@ void TMainForm::Victory()
     // Read now, so that no burst tick waits for the pictures.
     BurstImage();
     Tick = -1;
-    Canvas.Pen.Width = 5;
-    FlashTimer.start();
-    WaitWhileActive(FlashTimer);
-    Canvas.Pen.Width = 1;
+    {
+        // The outlines are five pixels wide; nothing drawn after them is.
+        const TCanvasState kept(Canvas);
+        Canvas.Pen.Width = 5;
+        FlashTimer.start();
+        WaitWhileActive(FlashTimer);
+    }
     Tick = 0;
     BurstTimer.start();
     WaitWhileActive(BurstTimer);

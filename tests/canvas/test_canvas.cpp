@@ -1,5 +1,6 @@
 #include "Hatch.h"
 #include "TCanvas.h"
+#include "TLabel.h"
 
 #include <QTest>
 
@@ -23,6 +24,7 @@ class TestCanvas : public QObject {
     Q_OBJECT
   private slots:
     void fillExcludesRightAndBottom();
+    void aPartThatDrawsWithItsOwnPenLeavesTheCanvasAsItWas();
     void rectangleOutlinesTheOutermostPixels();
     void lineLeavesOutItsEndPointWhichBecomesCurrent();
     void closedOutlineHasNoGap();
@@ -32,6 +34,37 @@ class TestCanvas : public QObject {
     void maskedDrawPaintsOnlyThroughTheMask();
     void changesAreReported();
 };
+
+void TestCanvas::aPartThatDrawsWithItsOwnPenLeavesTheCanvasAsItWas()
+{
+    TCanvas canvas(QSize(60, 30), clWhite);
+    canvas.Pen = {clRed, 3};
+    canvas.Brush = {clNavy, TBrushStyle::Solid};
+    canvas.Font.Height = 15;
+    canvas.TextClip = QRect(1, 2, 3, 4);
+    TLabel label;
+    label.Caption = QStringLiteral("Step: ");
+    label.Font.Color = clLime;
+    label.Paint(canvas);
+    {
+        const TCanvasState kept(canvas);
+        canvas.Pen = {clBlue, 5};
+        canvas.Brush = {clYellow, TBrushStyle::Clear};
+        canvas.Font.Name = QStringLiteral("Other");
+        canvas.TextClip = QRect();
+    }
+    QCOMPARE(canvas.Pen.Color, clRed);
+    QCOMPARE(canvas.Pen.Width, 3);
+    QCOMPARE(canvas.Brush.Color, clNavy);
+    QVERIFY(canvas.Brush.Style == TBrushStyle::Solid);
+    QCOMPARE(canvas.Font.Height, 15);
+    QCOMPARE(canvas.Font.Name, TFont().Name);
+    QCOMPARE(canvas.Font.Color, TFont().Color);
+    QCOMPARE(canvas.TextClip, QRect(1, 2, 3, 4));
+    // The next fill is the solid navy the canvas was set to.
+    canvas.FillRect(0, 0, 60, 30);
+    QCOMPARE(Count(canvas, clNavy), 60 * 30);
+}
 
 void TestCanvas::fillExcludesRightAndBottom()
 {
