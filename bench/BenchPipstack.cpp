@@ -418,6 +418,28 @@ void BM_HintMemory(benchmark::State& State)
 }
 BENCHMARK(BM_HintMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
+// A long session: a deal and a hint, again and again. One worker serves
+// every search, so what the first hint took is what the last one holds.
+constexpr int SessionHints = 500;
+THintMemoryFigures SessionFigures;
+
+void BM_HintSession(benchmark::State& State)
+{
+    const QTemporaryDir folder;
+    const std::string place = folder.path().toStdString();
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            SessionFigures.Memory =
+                MeasureHintMemory(server, PIPSTACK_GAME, place, SessionHints, 1e9, 50);
+            SessionFigures.Measured = true;
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_HintSession)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Time to the window's last change of place and size under each window
 // manager the tests start, the game against the bare window, on X servers of
 // the run's own. Medians over the runs, the ratio per run.
@@ -564,6 +586,19 @@ void PrintTable(const TRecordingReporter& Reporter)
             "");
     } else {
         row("memory after the hints", "not run", "", "");
+    }
+    if (SessionFigures.Measured) {
+        const THintMemory& m = SessionFigures.Memory;
+        row("long session: hints told, deals", Text("%d / %d", m.Searches, m.Deals), "", "");
+        row("long session: resident after the first hint, the last",
+            Text("%.1f MiB, %.1f MiB", m.FirstHintMiB, m.EndMiB), "", "");
+        // A search of its own thread each would leave an arena each: the peak would climb.
+        const double grew = m.EndPeakMiB - m.FirstHintPeakMiB;
+        row("long session: peak after the first hint, the last",
+            Text("%.1f MiB, %.1f MiB", m.FirstHintPeakMiB, m.EndPeakMiB), "last <= first + 64 MiB",
+            m.Searches == SessionHints && grew <= 64 ? "met" : "MISSED");
+    } else {
+        row("long session of hints", "not run", "", "");
     }
     const TStartupFigures& s = StartupFigures;
     if (!s.Measured) {

@@ -580,6 +580,25 @@ void SendKey(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window, xcb
 
 } // namespace
 
+namespace {
+
+// The window's title as the window manager reads it.
+std::string TitleOf(xcb_connection_t* Link, xcb_window_t Window)
+{
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        Link,
+        xcb_get_property(Link, 0, Window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+        nullptr);
+    std::string title;
+    if (reply)
+        title.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return title;
+}
+
+} // namespace
+
 THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
                               const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs)
 {
@@ -629,7 +648,6 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
         }
     };
     quiet();
-    const int threads = ThreadsOf(child);
     THintMemory result;
     result.StartMiB = StatusMiB(child, "VmRSS:");
     double peak = StatusMiB(child, "VmHWM:");
@@ -641,19 +659,18 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
         quiet();
         const double before = StatusMiB(child, "VmRSS:");
         SendKey(link, Server.Root(), window, hint);
-        // The search runs on a thread of its own, which ends with it.
+        // Every answer, "not in time" too, goes to the title: the search has ended.
         const long long asked = MonotonicNanoseconds();
-        bool searched = false;
-        while (MonotonicNanoseconds() - asked < 500'000'000LL && !searched) {
-            searched = ThreadsOf(child) > threads;
-            ::usleep(200);
-        }
-        while (ThreadsOf(child) > threads) {
-            if (MonotonicNanoseconds() - asked > 6 * TimeoutNs) fail("search never ended");
+        while (TitleOf(link, window) == "Pipstack") {
+            if (MonotonicNanoseconds() - asked > 6 * TimeoutNs) fail("no hint was ever told");
             ::usleep(1000);
         }
-        result.Searches += searched;
+        ++result.Searches;
         quiet();
+        if (result.Deals == 1) {
+            result.FirstHintMiB = StatusMiB(child, "VmRSS:");
+            result.FirstHintPeakMiB = StatusMiB(child, "VmHWM:");
+        }
         // The search that raised the peak the most is the one told of.
         const double now = StatusMiB(child, "VmHWM:");
         if (now > peak && now - before > result.PeakMiB - result.RestBeforeMiB) {
@@ -664,6 +681,7 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
         peak = std::max(peak, now);
     }
     result.EndMiB = StatusMiB(child, "VmRSS:");
+    result.EndPeakMiB = StatusMiB(child, "VmHWM:");
     xcb_damage_destroy(link, damage);
     xcb_flush(link);
     ::kill(child, SIGTERM);

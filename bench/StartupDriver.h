@@ -103,12 +103,16 @@ struct THintMemory {
     double PeakMiB = 0;
     double StartMiB = 0;
     double EndMiB = 0;
+    // Resident and peak after the first hint and after the last.
+    double FirstHintMiB = 0;
+    double FirstHintPeakMiB = 0;
+    double EndPeakMiB = 0;
     int Deals = 0;
-    int Searches = 0; // hints that ran a search on a thread of its own
+    int Searches = 0; // hints answered in the window's title
 };
 
 // Starts Program in Folder on Server and deals (F2) and asks for a hint (H),
-// each time waiting for the search's thread to end and the window to be
+// each time waiting for the answer in the window's title and the window to be
 // quiet for QuietMs, until a search has taken WantMiB at its height or
 // after MaxDeals; then ends it.
 THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
