@@ -207,11 +207,23 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             const TChild& child = children[i];
             std::size_t slot = 0;
             std::uint32_t index = Find(child.Key, child.Hash, slot);
+            int h = child.H;
+            bool rated = false;
             if (index != NoNode) {
                 TNode& known = Nodes[index];
                 if (known.Closed || known.G <= g) continue;
                 known.G = static_cast<std::uint16_t>(g);
             } else {
+                if (Bound > 0) {
+                    // Below a bound nearly every stored position is taken out
+                    // again, so the full bound costs as much here as later,
+                    // and here it spares storing the many it drops.
+                    TCells moved = cells;
+                    std::swap(moved[child.Source], moved[child.Target]);
+                    h = LowerBound(moved);
+                    if (g + h >= Bound) continue;
+                    rated = true;
+                }
                 if (Nodes.size() >= StateLimit) {
                     // Open again, so that a later Run expands it in full.
                     Nodes[current].Closed = false;
@@ -222,7 +234,8 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
                 TNode node;
                 node.Key = child.Key;
                 node.G = static_cast<std::uint16_t>(g);
-                node.H = static_cast<std::uint8_t>(child.H);
+                node.H = static_cast<std::uint8_t>(h);
+                node.Rated = rated;
                 Nodes.push_back(node);
                 Enter(slot, index, child.Hash);
             }
@@ -233,7 +246,7 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             // Under equal weights the parent ranked lowest and the bound is
             // consistent, so no solution is shorter than a solved child: the
             // test need not wait until the child leaves the open list.
-            if (child.H == 0) {
+            if (h == 0) {
                 Goal = index;
                 return TOutcome::Found;
             }
