@@ -26,7 +26,8 @@ std::uint32_t TagOf(std::uint64_t KeyHash)
 } // namespace
 
 TSearch::TSearch(int AGWeight, int AHWeight, int ABound, TSpace ASpace)
-    : GWeight(AGWeight), HWeight(AHWeight), Bound(ABound), Space(ASpace)
+    : GWeight(AGWeight), HWeight(AHWeight), Bound(ABound), Space(ASpace),
+      SolvedKey(Pack(HomeCells()))
 {
 }
 
@@ -155,7 +156,8 @@ std::size_t TSearch::Expand(std::uint32_t Current, const TCells& Cells, TChild* 
             child.Key = Pack(moved);
             // The quick bound of the unsorted child still ranks it well
             // enough, but only the sorted one tells whether it is solved.
-            h = IsSolved(moved) ? 0 : std::max(h, 1);
+            // Sorted, an arrangement with every kind at home is the solved position.
+            h = child.Key == SolvedKey ? 0 : std::max(h, 1);
         } else {
             child.Key = AfterMove(node.Key, source, target);
         }
@@ -183,7 +185,9 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
         const std::uint32_t current = Pop();
         if (current == NoNode) return TOutcome::Exhausted;
         const TCells cells = Unpack(Nodes[current].Key);
-        if (!Nodes[current].Rated) {
+        // Over kinds the quick bound ranks well enough: most of that search's
+        // work goes to showing a position lost, where no order helps.
+        if (!Nodes[current].Rated && Space == TSpace::Positions) {
             // Rated by the quick bound so far: the full one may rank it later.
             TNode& node = Nodes[current];
             node.Rated = true;
