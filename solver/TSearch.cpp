@@ -26,7 +26,8 @@ std::uint32_t TagOf(std::uint64_t KeyHash)
 } // namespace
 
 TSearch::TSearch(int AGWeight, int AHWeight, int ABound, TSpace ASpace)
-    : GWeight(AGWeight), HWeight(AHWeight), Bound(ABound), Space(ASpace)
+    : GWeight(AGWeight), HWeight(AHWeight), Bound(ABound), Space(ASpace),
+      SolvedKey(Pack(HomeCells()))
 {
 }
 
@@ -155,7 +156,8 @@ std::size_t TSearch::Expand(std::uint32_t Current, const TCells& Cells, TChild* 
             child.Key = Pack(moved);
             // The quick bound of the unsorted child still ranks it well
             // enough, but only the sorted one tells whether it is solved.
-            h = IsSolved(moved) ? 0 : std::max(h, 1);
+            // Sorted, an arrangement with every kind at home is the solved position.
+            h = child.Key == SolvedKey ? 0 : std::max(h, 1);
         } else {
             child.Key = AfterMove(node.Key, source, target);
         }
@@ -183,7 +185,9 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
         const std::uint32_t current = Pop();
         if (current == NoNode) return TOutcome::Exhausted;
         const TCells cells = Unpack(Nodes[current].Key);
-        if (!Nodes[current].Rated) {
+        // Over kinds the quick bound ranks well enough: most of that search's
+        // work goes to showing a position lost, where no order helps.
+        if (!Nodes[current].Rated && Space == TSpace::Positions) {
             // Rated by the quick bound so far: the full one may rank it later.
             TNode& node = Nodes[current];
             node.Rated = true;
@@ -207,11 +211,23 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             const TChild& child = children[i];
             std::size_t slot = 0;
             std::uint32_t index = Find(child.Key, child.Hash, slot);
+            int h = child.H;
+            bool rated = false;
             if (index != NoNode) {
                 TNode& known = Nodes[index];
                 if (known.Closed || known.G <= g) continue;
                 known.G = static_cast<std::uint16_t>(g);
             } else {
+                if (Bound > 0) {
+                    // Below a bound nearly every stored position is taken out
+                    // again, so the full bound costs as much here as later,
+                    // and here it spares storing the many it drops.
+                    TCells moved = cells;
+                    std::swap(moved[child.Source], moved[child.Target]);
+                    h = LowerBound(moved);
+                    if (g + h >= Bound) continue;
+                    rated = true;
+                }
                 if (Nodes.size() >= StateLimit) {
                     // Open again, so that a later Run expands it in full.
                     Nodes[current].Closed = false;
@@ -222,7 +238,8 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
                 TNode node;
                 node.Key = child.Key;
                 node.G = static_cast<std::uint16_t>(g);
-                node.H = static_cast<std::uint8_t>(child.H);
+                node.H = static_cast<std::uint8_t>(h);
+                node.Rated = rated;
                 Nodes.push_back(node);
                 Enter(slot, index, child.Hash);
             }
@@ -233,7 +250,7 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             // Under equal weights the parent ranked lowest and the bound is
             // consistent, so no solution is shorter than a solved child: the
             // test need not wait until the child leaves the open list.
-            if (child.H == 0) {
+            if (h == 0) {
                 Goal = index;
                 return TOutcome::Found;
             }

@@ -21,10 +21,13 @@
 // never come first, so most are spared the costlier bound. The order stays
 // admissible: a position is expanded only when its full, consistent bound
 // ranks it lowest, so A* still expands each with the fewest moves to it.
+// Below a Bound nearly every position stored comes first in the end, so there
+// each is rated in full as it is found, and those the bound drops are never
+// stored.
 //
 // Over kinds (see Kinds.h) the search visits one position for each kind
 // arrangement: it tells whether any solved arrangement can be reached at all,
-// and its moves mean nothing.
+// and its moves mean nothing. It ranks by the quick bound alone.
 class TSearch {
   public:
     enum class TOutcome { Found, Exhausted, OutOfStates, OutOfTime };
@@ -122,6 +125,7 @@ class TSearch {
     int HWeight;
     int Bound;
     TSpace Space;
+    TPackedPosition SolvedKey;
     TNodeStore Nodes;
     std::vector<TSlot> Table;
     std::vector<std::vector<std::uint32_t>> Buckets;

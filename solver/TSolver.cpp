@@ -19,12 +19,18 @@ constexpr int QuickHWeight = 3;
 
 // The search for a solution runs alone for the first eighth of the budget,
 // in states and in time, which is ample for nearly every position that can be
-// won. Then a search over kinds gets a quarter of the time: if it exhausts the
-// arrangements of kinds, the position is lost, as most lost positions are
-// shown within a few thousand arrangements; otherwise, once it has let go of
-// its own, the search for a solution goes on with what is left.
+// won. Then a search over kinds runs until three quarters of the time have
+// gone: if it exhausts the arrangements of kinds, the position is lost, as
+// most lost positions are shown within a few thousand arrangements. A
+// position that can be won has a solved arrangement of kinds within reach,
+// which this search finds in a few thousand arrangements, leaving nearly all
+// of its time to the search for a solution; so a long search over kinds
+// costs the positions that can be won little, and spares many lost ones the
+// wait for the end of the budget. Otherwise, once it has let go of its own,
+// the search for a solution goes on with what is left.
 constexpr int FirstShare = 8;
-constexpr int KindsShare = 4;
+constexpr int KindsUntil = 3;
+constexpr int KindsPer = 4;
 
 struct TFirst {
     TOutcome Outcome;
@@ -51,7 +57,7 @@ TFirst FirstSolution(TSearch& Quick, const TCells& Cells, const TBudget& Budget,
         kinds.Start(Cells);
         const TOutcome proof =
             kinds.Run(Budget.States - Quick.States(),
-                      std::min(deadline, TClock::now() + Budget.Time / KindsShare));
+                      std::min(deadline, Start + Budget.Time * KindsUntil / KindsPer));
         kindStates = kinds.States();
         // Nothing was pruned: every arrangement of kinds within reach was seen.
         if (proof == TOutcome::Exhausted) return {proof, kindStates + Quick.States()};
