@@ -19,14 +19,14 @@ void TestStatistics::aSeasonOfGamesCountsStreaksAndSteps()
 {
     TStatistics s;
     struct TGame {
-        bool Won;
         int Steps;
+        bool Won;
         bool WithHints;
     };
     // won, won, lost, won with hints, won, won, lost
-    const TGame season[] = {{true, 40, false}, {true, 36, false}, {false, 0, false},
-                            {true, 44, true},  {true, 38, false}, {true, 41, false},
-                            {false, 0, false}};
+    const TGame season[] = {{40, true, false}, {36, true, false}, {0, false, false},
+                            {44, true, true},  {38, true, false}, {41, true, false},
+                            {0, false, false}};
     for (const TGame& g : season) {
         s.CountPlayed();
         if (g.Won)
