@@ -1,6 +1,7 @@
 #include "TDesktop.h"
 
 #include "FullSet.h"
+#include "Hint.h"
 #include "Layout.h"
 #include "TSolver.h"
 
@@ -228,6 +229,7 @@ class E2eOrca : public QObject {
     void theBoardIsSpokenAndSaysToPressF2();
     void aRefusalIsSpoken();
     void aMenuCommandIsSpokenOnce();
+    void aHintIsSpokenAndItsMoveIsMadeByEnter();
     void aWinIsPlayedByEarIntoTheRecordsTable();
 
   private:
@@ -375,6 +377,45 @@ void E2eOrca::aMenuCommandIsSpokenOnce()
     });
     QVERIFY2(times == 1, qPrintable(spoken.join(QStringLiteral(" | "))));
     QCOMPARE(ScreenCells(), Values);
+}
+
+void E2eOrca::aHintIsSpokenAndItsMoveIsMadeByEnter()
+{
+    // A deal whose shortest win the hint proves: its length is what is said.
+    THint expected;
+    for (int deal = 0; deal < 40; ++deal) {
+        TCells position{};
+        std::copy(Values.begin(), Values.end(), position.begin());
+        expected = FindHint(position, position);
+        if (expected.Kind == THint::TKind::Win) break;
+        QVERIFY(Deal());
+    }
+    QVERIFY2(expected.Kind == THint::TKind::Win, "no deal in 40 whose win the hint proves");
+    Keys({QStringLiteral("h")});
+    const QString words = expected.Steps == 1
+                              ? QStringLiteral("A win takes 1 more step.")
+                              : QStringLiteral("A win takes %1 more steps.").arg(expected.Steps);
+    QVERIFY(Orca->WaitToHear(words, 3 * Patience));
+    // The focus is on the cell the tile goes to: Enter makes the move there.
+    Keys({QStringLiteral("Return")});
+    std::array<int, 32> after{};
+    QVERIFY(WaitUntil(
+        [&] {
+            after = ScreenCells();
+            return after != Values;
+        },
+        Patience));
+    int target = 0;
+    for (int i = 1; i <= CellCount; ++i)
+        if (Values[i] < 0 && after[i] >= 0) target = i;
+    QVERIFY(target > 0);
+    QVERIFY(Orca->WaitToHear(
+        QStringLiteral("Moved %1 to %2. Step 1.").arg(Tile(after[target]), Place(target))));
+    Cursor = target;
+    // Taken back, for the win that follows.
+    Keys({QStringLiteral("BackSpace")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("Move taken back.")));
+    QVERIFY(WaitUntil([&] { return ScreenCells() == Values; }, Patience));
 }
 
 void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
