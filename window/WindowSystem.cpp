@@ -124,8 +124,17 @@ void ErasePastWidget(QWidget* Window, QRgb Color)
     // The X server erases what it exposes (a closed dialog's place) with the
     // window's background; the game's window has the screen's 24-bit
     // true-colour visual.
-    const uint32_t pixel = Color & 0xFFFFFFu;
     const auto window = static_cast<xcb_window_t>(Window->winId());
+    // Where the window manager makes the window larger only for the moment
+    // of a Maximise, the X server erases nothing, and what was there stays
+    // until the window falls back.
+    if (CurrentWindowManager().MaximisesPastLimits()) {
+        const uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &none);
+        xcb_flush(connection);
+        return;
+    }
+    const uint32_t pixel = Color & 0xFFFFFFu;
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
     // Nothing is exposed where the window kept its size and the widget shrank,
     // nor ever under XWayland, whose windows keep their contents: what was

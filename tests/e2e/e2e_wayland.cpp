@@ -2,6 +2,7 @@
 // it: QT_QPA_PLATFORM unset, WAYLAND_DISPLAY set, and under GNOME DISPLAY
 // naming the compositor's XWayland display.
 #include "TDesktop.h"
+#include "TMaximiseWatch.h"
 
 #include "Colors.h"
 #include "Layout.h"
@@ -185,6 +186,7 @@ class E2eWayland : public QObject {
   private slots:
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data();
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
+    void underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
@@ -263,6 +265,57 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
     // Qt's own frame and the size limits match what mutter configured.
     QVERIFY2(!desktop.CompositorLog().contains(QLatin1String("Invalid window geometry")),
              qPrintable(desktop.CompositorLog()));
+}
+
+void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits()
+{
+    // mutter makes a maximised X11 window as large as the screen, and the game
+    // falls back: mutter's output, read on the host's X server, never shows
+    // the board's green far past the game's largest size meanwhile.
+    START_DESKTOP(desktop, TCompositor::MutterNested);
+    TGameWindow board;
+    QVERIFY2(StartOnBoard(desktop, board, {}), "the whole solved board never showed");
+    QProcessEnvironment x = desktop.GameEnvironment();
+    x.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Qt's group leader bears the name too, at 1 x 1.
+    TWindowId window = 0;
+    for (const TWindowId id : desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")))
+        if (TMaximiseWatch(x, id).AtRest.width() > 1) window = id;
+    QVERIFY(window);
+    const auto maximise = [&] {
+        QProcess wmctrl;
+        wmctrl.setProcessEnvironment(x);
+        wmctrl.start(QStringLiteral("wmctrl"),
+                     {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(window),
+                      QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
+        return wmctrl.waitForFinished(10000) && wmctrl.exitCode() == 0;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        TMaximiseWatch watch(x, window, desktop.Environment());
+        QVERIFY2(watch.Started(), "no connection to the X servers");
+        QVERIFY(maximise());
+        QVERIFY2(
+            WaitUntil([&] { return watch.WentPastAndBack(); }),
+            qPrintable(QStringLiteral("Maximise %1: never past the limits and back").arg(round)));
+        // The compositor's last frames may still be on their way.
+        QTest::qWait(300);
+        watch.Stop();
+        qInfo("Maximise %d: %d samples, the client area past %dx%d in %d, at most %dx%d", round,
+              watch.Samples, watch.AtRest.width(), watch.AtRest.height(), watch.PastLimitSamples,
+              watch.Largest.width(), watch.Largest.height());
+        QVERIFY2(watch.GreenSamples == 0,
+                 qPrintable(QStringLiteral("Maximise %1: green at %2,%3 in %4 of %5 samples")
+                                .arg(round)
+                                .arg(watch.FirstGreen.x())
+                                .arg(watch.FirstGreen.y())
+                                .arg(watch.GreenSamples)
+                                .arg(watch.Samples)));
+        QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+            const TGameWindow now = FindBoard(s);
+            return now.Valid() && now.ClientOrigin == board.ClientOrigin;
+        }),
+                 qPrintable(QStringLiteral("Maximise %1: the board is not back").arg(round)));
+    }
 }
 
 void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()
