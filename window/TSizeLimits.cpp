@@ -64,6 +64,7 @@ QMargins TSizeLimits::Decoration() const
     // The window's own answer: the widget's copy is refreshed only when the
     // window moves or resizes, not when the window manager changes the decoration.
     const QWindow* window = Window->windowHandle();
+    if (const QMargins server = CompositorDecoration(Window); !server.isNull()) return server;
     return window ? window->frameMargins() : QMargins();
 }
 

@@ -187,6 +187,7 @@ class E2eWayland : public QObject {
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data();
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
     void underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits();
+    void underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
@@ -316,6 +317,54 @@ void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLi
         }),
                  qPrintable(QStringLiteral("Maximise %1: the board is not back").arg(round)));
     }
+}
+
+void E2eWayland::underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne()
+{
+    // KWin draws Breeze's title bar around the window where Qt is given it
+    // (xdg-decoration): the outer limit holds the window with that title bar.
+    START_DESKTOP(desktop, TCompositor::KWinNested);
+    TGameWindow window;
+    QVERIFY(
+        StartOnBoard(desktop, window, {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")}));
+    // The window's outer rectangle: all that is not KWin's black background.
+    const auto outerOf = [](const QImage& Screen) {
+        QRect outer;
+        for (int y = 0; y < Screen.height(); ++y)
+            for (int x = 0; x < Screen.width(); ++x)
+                if (qGray(Screen.pixel(x, y)) > 0x30) outer |= QRect(x, y, 1, 1);
+        return outer;
+    };
+    const auto describe = [](const QRect& R) {
+        return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+    };
+    QElapsedTimer since;
+    since.start();
+    QRect outer;
+    do {
+        outer = outerOf(desktop.Screenshot());
+        QVERIFY2(
+            outer.size() == QSize(650, 440),
+            qPrintable(
+                QStringLiteral("outer %1 after %2 ms").arg(describe(outer)).arg(since.elapsed())));
+    } while (since.elapsed() < 1000);
+    // Made smaller by the corner, then dragged far out: it stops at the limit.
+    DragCorner(desktop, outer.bottomRight() + QPoint(2, 2), QPoint(-200, -150));
+    QRect seen;
+    QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+        seen = outerOf(s);
+        return seen.size() == QSize(450, 290);
+    }),
+             qPrintable(QStringLiteral("made smaller: ") + describe(seen)));
+    DragCorner(desktop, seen.bottomRight() + QPoint(2, 2), QPoint(500, 400));
+    QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+        seen = outerOf(s);
+        return seen.size() == QSize(650, 440);
+    }),
+             qPrintable(QStringLiteral("dragged out: ") + describe(seen)));
+    QTest::qWait(500);
+    QCOMPARE(outerOf(desktop.Screenshot()).size(), QSize(650, 440));
+    QVERIFY(desktop.GameRunning());
 }
 
 void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()
