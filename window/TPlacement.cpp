@@ -20,6 +20,15 @@ TPlacement::TPlacement(QWidget* AWindow, QSize AMinOuter, QSize AMaxOuter, QRect
     Window->installEventFilter(this);
     if (Limits->WindowManager().RefusesMaximisePastLimits()) WatchMaximiseRequests();
     connect(Limits, &TSizeLimits::WindowManagerChanged, this, &TPlacement::FollowWindowManager);
+    // Qt is not told of that size: the state may come before or after it.
+    connect(Limits, &TSizeLimits::SizedPastLimits, this, &TPlacement::FallBackSoon);
+}
+
+void TPlacement::FallBackSoon()
+{
+    if (!Started || FallBackPending || !Window->isMaximized() || MaximisedWithinLimits()) return;
+    FallBackPending = true;
+    QTimer::singleShot(0, this, [this] { FallBack(); });
 }
 
 void TPlacement::FollowWindowManager()
@@ -29,10 +38,7 @@ void TPlacement::FollowWindowManager()
     // not, the window stands where it would have at start under it. One that
     // maximises it past the limits only later is caught as the player's
     // Maximise is.
-    if (Started && !FallBackPending && Window->isMaximized() && !MaximisedWithinLimits()) {
-        FallBackPending = true;
-        QTimer::singleShot(0, this, [this] { FallBack(); });
-    }
+    FallBackSoon();
 }
 
 TPlacement::~TPlacement()
@@ -165,12 +171,8 @@ bool TPlacement::eventFilter(QObject* Watched, QEvent* Event)
     // makes a maximised window as large as the screen states so only once it
     // has done it, and sizes it before or after; KWin keeps the size and
     // moves the window to the middle of the screen.
-    if (Watched == Window && Started && !FallBackPending &&
-        (Event->type() == QEvent::WindowStateChange || Event->type() == QEvent::Resize ||
-         Event->type() == QEvent::Move) &&
-        Window->isMaximized() && !MaximisedWithinLimits()) {
-        FallBackPending = true;
-        QTimer::singleShot(0, this, [this] { FallBack(); });
-    }
+    if (Watched == Window && (Event->type() == QEvent::WindowStateChange ||
+                              Event->type() == QEvent::Resize || Event->type() == QEvent::Move))
+        FallBackSoon();
     return QObject::eventFilter(Watched, Event);
 }

@@ -41,6 +41,9 @@ class TPlacement : public QObject, public QAbstractNativeEventFilter {
     bool MaximisedWithinLimits() const;
     QRect FallbackOuter() const;
     void FallBack();
+    // Falls back, once the event loop is free, where the window is maximised
+    // past its limits.
+    void FallBackSoon();
     void ShowInFallbackPlace(const std::function<void()>& Shown);
     // Where the window manager refuses to maximise the window, a request to
     // maximise it (a pager's, a task bar's) takes it to the fallback place.

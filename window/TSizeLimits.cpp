@@ -64,6 +64,7 @@ QMargins TSizeLimits::Decoration() const
     // The window's own answer: the widget's copy is refreshed only when the
     // window moves or resizes, not when the window manager changes the decoration.
     const QWindow* window = Window->windowHandle();
+    if (const QMargins server = CompositorDecoration(Window); !server.isNull()) return server;
     return window ? window->frameMargins() : QMargins();
 }
 
@@ -425,19 +426,27 @@ void TSizeLimits::HoldWithinLimits(QSize Size)
     if (!Manager.MaximisesWithoutState() || !Window->isVisible() ||
         (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
-    const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
-    const QSize max = DeviceSize(MaxOuter) - QSize(decoration.left() + decoration.right(),
-                                                   decoration.top() + decoration.bottom());
-    if (Size.width() <= max.width() && Size.height() <= max.height()) {
+    if (!PastLimits(Size)) {
         PastLimitRequests = 0;
         return;
     }
     if (++PastLimitRequests > MaxHeldPlacements) return;
+    const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
+    const QSize max = DeviceSize(MaxOuter) - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
     const QSize within = Size.boundedTo(max);
     const uint32_t values[] = {uint32_t(within.width()), uint32_t(within.height())};
     xcb_configure_window(X11Connection(), static_cast<xcb_window_t>(Window->internalWinId()),
                          XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
     xcb_flush(X11Connection());
+}
+
+bool TSizeLimits::PastLimits(QSize Size) const
+{
+    const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
+    const QSize max = DeviceSize(MaxOuter) - QSize(decoration.left() + decoration.right(),
+                                                   decoration.top() + decoration.bottom());
+    return Size.width() > max.width() || Size.height() > max.height();
 }
 
 void TSizeLimits::ReadWindowManagerSoon()
@@ -528,8 +537,16 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
     }
     if ((event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY) {
         const auto* configure = static_cast<const xcb_configure_notify_event_t*>(Message);
-        if (configure->window == Window->internalWinId())
-            HoldWithinLimits(QSize(configure->width, configure->height));
+        if (configure->window != Window->internalWinId()) return false;
+        const QSize size(configure->width, configure->height);
+        HoldWithinLimits(size);
+        // Told of it, Qt would draw the board's green over all of the screen
+        // until the game falls back, a moment later: it keeps the window's
+        // last size, and the X server shows what was there before.
+        if (Manager.MaximisesPastLimits() && PastLimits(size)) {
+            emit SizedPastLimits();
+            return true;
+        }
         return false;
     }
     if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;

@@ -63,6 +63,9 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
   signals:
     // Another window manager has taken the screen: WindowManager() names it.
     void WindowManagerChanged();
+    // The window manager has made the window larger than its limits; Qt is
+    // not told, and draws nothing there.
+    void SizedPastLimits();
 
   protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -95,6 +98,8 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     // The window manager made the window Size (the screen's pixels) in the
     // normal state; past the limits it is asked back within them.
     void HoldWithinLimits(QSize Size);
+    // Size (the screen's pixels) is larger than the window's limits allow.
+    bool PastLimits(QSize Size) const;
 
     QWidget* Window;
     QSize MinOuter;

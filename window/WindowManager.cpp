@@ -44,6 +44,13 @@ bool TWindowManager::RefusesMaximisePastLimits() const
     return Running && Name == QLatin1String("Xfwm4");
 }
 
+bool TWindowManager::MaximisesPastLimits() const
+{
+    static const QStringList known{QStringLiteral("Metacity"), QStringLiteral("Mutter"),
+                                   QStringLiteral("GNOME Shell"), QStringLiteral("Fluxbox")};
+    return Running && (known.contains(Name) || Name.startsWith(QLatin1String("Mutter")));
+}
+
 bool TWindowManager::MaximisesWithoutState() const
 {
     return Running && Name == QLatin1String("Weston WM");

@@ -26,6 +26,10 @@ struct TWindowManager {
     // Refuses to maximise a window whose size limits are smaller than the
     // screen, from its own Maximise button and from a request alike (xfwm4).
     bool RefusesMaximisePastLimits() const;
+    // Makes a maximised window as large as the screen, past its limits, for
+    // the moment until the game falls back (metacity, mutter, fluxbox); not
+    // one that keeps it so (a tiling one).
+    bool MaximisesPastLimits() const;
     // Maximises a window from its own button past its limits without saying
     // so in _NET_WM_STATE (weston's X11 window manager).
     bool MaximisesWithoutState() const;

@@ -1,5 +1,6 @@
 #include "WindowSystem.h"
 
+#include "KWinDecoration.h"
 #include "WindowManager.h"
 #include "Xcb.h"
 
@@ -10,7 +11,13 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <QFile>
+
 #include <cmath>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,7 +79,9 @@ class TNormalStateHold : public QObject {
         if (Event->type() == QEvent::UpdateRequest && RestorePending) {
             RestorePending = false;
             QTimer::singleShot(0, this, [this] {
-                Window->windowHandle()->setMaximumSize(MaxOuter);
+                // Inside the compositor's own decoration, the widget's limit is the surface's.
+                Window->windowHandle()->setMaximumSize(
+                    CompositorDecoration(Window).isNull() ? MaxOuter : Window->maximumSize());
                 Window->update();
             });
         }
@@ -124,8 +133,17 @@ void ErasePastWidget(QWidget* Window, QRgb Color)
     // The X server erases what it exposes (a closed dialog's place) with the
     // window's background; the game's window has the screen's 24-bit
     // true-colour visual.
-    const uint32_t pixel = Color & 0xFFFFFFu;
     const auto window = static_cast<xcb_window_t>(Window->winId());
+    // Where the window manager makes the window larger only for the moment
+    // of a Maximise, the X server erases nothing, and what was there stays
+    // until the window falls back.
+    if (CurrentWindowManager().MaximisesPastLimits()) {
+        const uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXMAP, &none);
+        xcb_flush(connection);
+        return;
+    }
+    const uint32_t pixel = Color & 0xFFFFFFu;
     xcb_change_window_attributes(connection, window, XCB_CW_BACK_PIXEL, &pixel);
     // Nothing is exposed where the window kept its size and the widget shrank,
     // nor ever under XWayland, whose windows keep their contents: what was
@@ -153,6 +171,9 @@ void SendOuterSizeLimits(QWidget* Window, QSize MaxOuter)
     // the client area to it, which gives the designed outer minimum.
     // A matter of Qt's Wayland plugin itself, whatever window system the game is told it has.
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return;
+    // Under a decoration of the compositor's own, the widget's limit already
+    // leaves room for it.
+    if (!CompositorDecoration(Window).isNull()) return;
     // Only over the client-area limit that the widget has just handed its window.
     QWindow* window = Window->windowHandle();
     if (window && window->maximumSize() == Window->maximumSize()) window->setMaximumSize(MaxOuter);
@@ -171,6 +192,48 @@ bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter)
     Window->show();
     HoldNormalState(Window, MaxOuter);
     // Qt's own decoration is known once the window is shown; its size limits follow the resize.
-    Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()));
+    const QMargins server = CompositorDecoration(Window);
+    Window->resize(MaxOuter - (Window->frameGeometry().size() - Window->geometry().size()) -
+                   QSize(server.left() + server.right(), server.top() + server.bottom()));
     return true;
+}
+
+QString WaylandCompositorName()
+{
+    // Wayland names no compositor: the process at the other end of its
+    // socket does, as a window manager's _NET_WM_NAME does on X11.
+    const QString display = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
+    const QString path =
+        display.startsWith('/') ? display : qEnvironmentVariable("XDG_RUNTIME_DIR") + '/' + display;
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.size() >= qsizetype(sizeof address.sun_path)) return {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket < 0) return {};
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool known =
+        ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
+    ::close(socket);
+    if (!known) return {};
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(peer.pid));
+    if (!comm.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+QMargins CompositorDecoration(const QWidget* Window)
+{
+    // Qt 6.4 asks for the compositor's decoration (xdg-decoration) and draws
+    // none of its own where it is given; the protocol tells no size. KWin's
+    // Breeze is reckoned from KWin's settings, as on X11.
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) return {};
+    const QWindow* window = Window->windowHandle();
+    if (!window || !window->frameMargins().isNull()) return {};
+    static const QMargins kwin = WaylandCompositorName() == QLatin1String("kwin_wayland")
+                                     ? KWinDecoration().value_or(QMargins())
+                                     : QMargins();
+    return kwin;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QSize>
+#include <QString>
 
 class QWidget;
 
@@ -48,3 +50,11 @@ bool ShowAtLimitInsteadOfMaximised(QWidget* Window, QSize MaxOuter);
 // The part of the above that keeps the window out of a maximised state once
 // it is shown, lifting the outer limit while the compositor has it maximised.
 void HoldNormalState(QWidget* Window, QSize MaxOuter);
+
+// The Wayland compositor's process name (kwin_wayland, mutter, weston...);
+// empty where it cannot be read.
+QString WaylandCompositorName();
+
+// The decoration a Wayland compositor draws around Window where Qt draws none
+// (KWin's Breeze, in logical pixels); none elsewhere, or where it cannot be known.
+QMargins CompositorDecoration(const QWidget* Window);

@@ -2,6 +2,7 @@
 // it: QT_QPA_PLATFORM unset, WAYLAND_DISPLAY set, and under GNOME DISPLAY
 // naming the compositor's XWayland display.
 #include "TDesktop.h"
+#include "TMaximiseWatch.h"
 
 #include "Colors.h"
 #include "Layout.h"
@@ -185,6 +186,8 @@ class E2eWayland : public QObject {
   private slots:
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor_data();
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
+    void underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits();
+    void underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
@@ -263,6 +266,105 @@ void E2eWayland::underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor()
     // Qt's own frame and the size limits match what mutter configured.
     QVERIFY2(!desktop.CompositorLog().contains(QLatin1String("Invalid window geometry")),
              qPrintable(desktop.CompositorLog()));
+}
+
+void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits()
+{
+    // mutter makes a maximised X11 window as large as the screen, and the game
+    // falls back: mutter's output, read on the host's X server, never shows
+    // the board's green far past the game's largest size meanwhile.
+    START_DESKTOP(desktop, TCompositor::MutterNested);
+    TGameWindow board;
+    QVERIFY2(StartOnBoard(desktop, board, {}), "the whole solved board never showed");
+    QProcessEnvironment x = desktop.GameEnvironment();
+    x.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // Qt's group leader bears the name too, at 1 x 1.
+    TWindowId window = 0;
+    for (const TWindowId id : desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")))
+        if (TMaximiseWatch(x, id).AtRest.width() > 1) window = id;
+    QVERIFY(window);
+    const auto maximise = [&] {
+        QProcess wmctrl;
+        wmctrl.setProcessEnvironment(x);
+        wmctrl.start(QStringLiteral("wmctrl"),
+                     {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(window),
+                      QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
+        return wmctrl.waitForFinished(10000) && wmctrl.exitCode() == 0;
+    };
+    for (int round = 1; round <= 3; ++round) {
+        TMaximiseWatch watch(x, window, desktop.Environment());
+        QVERIFY2(watch.Started(), "no connection to the X servers");
+        QVERIFY(maximise());
+        QVERIFY2(
+            WaitUntil([&] { return watch.WentPastAndBack(); }),
+            qPrintable(QStringLiteral("Maximise %1: never past the limits and back").arg(round)));
+        // The compositor's last frames may still be on their way.
+        QTest::qWait(300);
+        watch.Stop();
+        qInfo("Maximise %d: %d samples, the client area past %dx%d in %d, at most %dx%d", round,
+              watch.Samples, watch.AtRest.width(), watch.AtRest.height(), watch.PastLimitSamples,
+              watch.Largest.width(), watch.Largest.height());
+        QVERIFY2(watch.GreenSamples == 0,
+                 qPrintable(QStringLiteral("Maximise %1: green at %2,%3 in %4 of %5 samples")
+                                .arg(round)
+                                .arg(watch.FirstGreen.x())
+                                .arg(watch.FirstGreen.y())
+                                .arg(watch.GreenSamples)
+                                .arg(watch.Samples)));
+        QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+            const TGameWindow now = FindBoard(s);
+            return now.Valid() && now.ClientOrigin == board.ClientOrigin;
+        }),
+                 qPrintable(QStringLiteral("Maximise %1: the board is not back").arg(round)));
+    }
+}
+
+void E2eWayland::underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne()
+{
+    // KWin draws Breeze's title bar around the window where Qt is given it
+    // (xdg-decoration): the outer limit holds the window with that title bar.
+    START_DESKTOP(desktop, TCompositor::KWinNested);
+    TGameWindow window;
+    QVERIFY(
+        StartOnBoard(desktop, window, {QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")}));
+    // The window's outer rectangle: all that is not KWin's black background.
+    const auto outerOf = [](const QImage& Screen) {
+        QRect outer;
+        for (int y = 0; y < Screen.height(); ++y)
+            for (int x = 0; x < Screen.width(); ++x)
+                if (qGray(Screen.pixel(x, y)) > 0x30) outer |= QRect(x, y, 1, 1);
+        return outer;
+    };
+    const auto describe = [](const QRect& R) {
+        return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+    };
+    QElapsedTimer since;
+    since.start();
+    QRect outer;
+    do {
+        outer = outerOf(desktop.Screenshot());
+        QVERIFY2(
+            outer.size() == QSize(650, 440),
+            qPrintable(
+                QStringLiteral("outer %1 after %2 ms").arg(describe(outer)).arg(since.elapsed())));
+    } while (since.elapsed() < 1000);
+    // Made smaller by the corner, then dragged far out: it stops at the limit.
+    DragCorner(desktop, outer.bottomRight() + QPoint(2, 2), QPoint(-200, -150));
+    QRect seen;
+    QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+        seen = outerOf(s);
+        return seen.size() == QSize(450, 290);
+    }),
+             qPrintable(QStringLiteral("made smaller: ") + describe(seen)));
+    DragCorner(desktop, seen.bottomRight() + QPoint(2, 2), QPoint(500, 400));
+    QVERIFY2(desktop.WaitFor([&](const QImage& s) {
+        seen = outerOf(s);
+        return seen.size() == QSize(650, 440);
+    }),
+             qPrintable(QStringLiteral("dragged out: ") + describe(seen)));
+    QTest::qWait(500);
+    QCOMPARE(outerOf(desktop.Screenshot()).size(), QSize(650, 440));
+    QVERIFY(desktop.GameRunning());
 }
 
 void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()

@@ -1,4 +1,5 @@
 #include "TDesktop.h"
+#include "TMaximiseWatch.h"
 
 #include "Layout.h"
 
@@ -17,6 +18,8 @@ class E2eWindowManager : public QObject {
     void theCommandLineChangesNothing();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft_data();
     void whereMaximisingFailsTheWindowStandsAtTheTopLeft();
+    void aMaximiseShowsNothingButTheBoardPastTheLimits_data();
+    void aMaximiseShowsNothingButTheBoardPastTheLimits();
     void underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize_data();
     void underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize();
     void onAPlainXServerThePointerFollowsTheKeyboardWhateverTheEnvironment();
@@ -281,6 +284,48 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
     QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
     spy.kill();
     spy.waitForFinished(2000);
+}
+
+void E2eWindowManager::aMaximiseShowsNothingButTheBoardPastTheLimits_data()
+{
+    QTest::addColumn<QString>("windowManager");
+    QTest::newRow("metacity") << QStringLiteral("metacity");
+    QTest::newRow("fluxbox") << QStringLiteral("fluxbox");
+    QTest::newRow("KWin") << QStringLiteral("kwin_x11");
+}
+
+void E2eWindowManager::aMaximiseShowsNothingButTheBoardPastTheLimits()
+{
+    // These make the window as large as the screen, and it falls back: none
+    // of the screen past the game's largest size ever shows the board's
+    // green meanwhile, however briefly the window manager holds it so.
+    QFETCH(QString, windowManager);
+    TDesktop desktop;
+    QVERIFY2(desktop.Started(), "Xvfb did not start");
+    QString seen;
+    const TWindowId window = StartUnderWindowManager(desktop, seen, {}, windowManager);
+    QVERIFY2(window, qPrintable(seen));
+    QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen), qPrintable(seen));
+    for (int round = 1; round <= 3; ++round) {
+        TMaximiseWatch watch(desktop.Environment(), window);
+        QVERIFY2(watch.Started(), "no connection to the X server");
+        QVERIFY(SetMaximised(desktop, window, true));
+        QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen),
+                 qPrintable(QStringLiteral("Maximise %1: %2").arg(round).arg(seen)));
+        // The window manager's last changes may still be on their way.
+        QTest::qWait(300);
+        watch.Stop();
+        qInfo("Maximise %d: %d samples, the client area past %dx%d in %d, at most %dx%d", round,
+              watch.Samples, watch.AtRest.width(), watch.AtRest.height(), watch.PastLimitSamples,
+              watch.Largest.width(), watch.Largest.height());
+        QVERIFY2(watch.GreenSamples == 0,
+                 qPrintable(QStringLiteral("Maximise %1: green at %2,%3 in %4 of %5 samples")
+                                .arg(round)
+                                .arg(watch.FirstGreen.x())
+                                .arg(watch.FirstGreen.y())
+                                .arg(watch.GreenSamples)
+                                .arg(watch.Samples)));
+    }
 }
 
 void E2eWindowManager::underXfwm4AMaximiseRequestTakesTheWindowToItsLargestSize_data()

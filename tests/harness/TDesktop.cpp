@@ -478,6 +478,11 @@ QProcessEnvironment TDesktop::GameEnvironment() const
     if (Compositor == TCompositor::None) return Environment();
     QProcessEnvironment env = CompositorEnvironment();
     env.insert(QStringLiteral("WAYLAND_DISPLAY"), WaylandName);
+    // As in a session, the game reads the settings KWin reads (its decoration's).
+    if ((Compositor == TCompositor::KWinNested ||
+         Compositor == TCompositor::KWinNestedClientDecoration) &&
+        DesktopConfig)
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), DesktopConfig->path());
     if (!XWaylandName.isEmpty()) {
         env.insert(QStringLiteral("DISPLAY"), XWaylandName);
         // weston's and KWin's XWayland take local clients without an authority file.

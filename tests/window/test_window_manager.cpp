@@ -45,6 +45,9 @@ void TestWindowManager::expectationsFollowTheAnnouncement_data()
     QTest::addColumn<bool>("refuses");
     // Maximises a window past its limits without stating it.
     QTest::addColumn<bool>("stateless");
+    // Holds a maximised window as large as the screen only until the game
+    // falls back: nothing is drawn past the board meanwhile.
+    QTest::addColumn<bool>("pastForAMoment");
     // The decoration the first frame is sized by where none is answered.
     QTest::addColumn<QMargins>("untilReported");
     const QStringList both{QStringLiteral("_NET_REQUEST_FRAME_EXTENTS"),
@@ -53,38 +56,39 @@ void TestWindowManager::expectationsFollowTheAnnouncement_data()
     const QMargins fluxboxTheme(1, 20, 1, 4);
     const QMargins highestTitleBar(0, 48, 0, 0);
     QTest::newRow("openbox") << true << "Openbox" << both << true << true << true << false << false
-                             << fluxboxTheme;
+                             << false << fluxboxTheme;
     QTest::newRow("metacity") << true << "Metacity" << both << false << true << true << false
-                              << false << fluxboxTheme;
+                              << false << true << fluxboxTheme;
     QTest::newRow("xfwm4") << true << "Xfwm4" << both << false << true << true << true << false
-                           << fluxboxTheme;
+                           << false << fluxboxTheme;
     QTest::newRow("mutter") << true << "Mutter (Muffin)" << both << false << true << true << false
-                            << false << fluxboxTheme;
+                            << false << true << fluxboxTheme;
     QTest::newRow("GNOME Shell") << true << "GNOME Shell" << both << false << true << true << false
-                                 << false << fluxboxTheme;
+                                 << false << true << fluxboxTheme;
     // KWin offers only the report, and answers no request either.
     QTest::newRow("KWin") << true << "KWin" << reportOnly << false << false << true << false
-                          << false << highestTitleBar;
+                          << false << false << highestTitleBar;
     QTest::newRow("KWin, should it offer the request")
-        << true << "KWin" << both << false << false << true << false << false << highestTitleBar;
+        << true << "KWin" << both << false << false << true << false << false << false
+        << highestTitleBar;
     // It offers the request and never answers it.
     QTest::newRow("fluxbox") << true << "Fluxbox" << both << false << false << true << false
-                             << false << fluxboxTheme;
+                             << false << true << fluxboxTheme;
     QTest::newRow("unknown") << true << "Somewm" << both << false << false << true << false << false
-                             << fluxboxTheme;
+                             << false << fluxboxTheme;
     QTest::newRow("openbox without the request") << true << "Openbox" << reportOnly << true << false
-                                                 << true << false << false << fluxboxTheme;
+                                                 << true << false << false << false << fluxboxTheme;
     // weston's X11 window manager reports no decoration: its frame window's
     // shadow is none.
     QTest::newRow("weston") << true << "Weston WM" << QStringList() << false << false << false
-                            << false << true << fluxboxTheme;
+                            << false << true << false << fluxboxTheme;
     // A window manager gone leaves its name nowhere: nothing is expected.
     QTest::newRow("none") << false << QString() << QStringList() << false << false << false << false
-                          << false << fluxboxTheme;
-    QTest::newRow("openbox, ended")
-        << false << "Openbox" << both << false << false << false << false << false << fluxboxTheme;
+                          << false << false << fluxboxTheme;
+    QTest::newRow("openbox, ended") << false << "Openbox" << both << false << false << false
+                                    << false << false << false << fluxboxTheme;
     QTest::newRow("KWin, ended") << false << "KWin" << both << false << false << false << false
-                                 << false << fluxboxTheme;
+                                 << false << false << fluxboxTheme;
 }
 
 void TestWindowManager::expectationsFollowTheAnnouncement()
@@ -101,6 +105,7 @@ void TestWindowManager::expectationsFollowTheAnnouncement()
     QTEST(manager.ReportsDecoration(), "reports");
     QTEST(manager.RefusesMaximisePastLimits(), "refuses");
     QTEST(manager.MaximisesWithoutState(), "stateless");
+    QTEST(manager.MaximisesPastLimits(), "pastForAMoment");
     QTEST(manager.DecorationUntilReported(), "untilReported");
 }
 
