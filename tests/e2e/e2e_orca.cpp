@@ -366,7 +366,16 @@ void E2eOrca::aMenuCommandIsSpokenOnce()
 {
     // Again from the menu: the words once, and the cell the keyboard comes back
     // to does not repeat them.
-    Keys({QStringLiteral("alt+g"), QStringLiteral("a")});
+    // On a loaded machine the bridge may hand Alt+G on so late that it no
+    // longer opens the menu: the command's letter waits for the menu to be heard.
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        Keys({QStringLiteral("alt+g")});
+        opened = Orca->WaitToHear(QStringLiteral("New"), 20000);
+        if (!opened) Keys({QStringLiteral("Escape")});
+    }
+    QVERIFY2(opened, "the Game menu was never heard to open");
+    Keys({QStringLiteral("a")});
     QStringList spoken;
     QVERIFY(Orca->WaitToHear(QStringLiteral("Same deal again."), Patience, &spoken));
     Keys({QStringLiteral("Right")});
