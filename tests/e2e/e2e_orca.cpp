@@ -1,5 +1,7 @@
 #include "TDesktop.h"
 
+#include "SpokenWords.h"
+
 #include "FullSet.h"
 #include "Hint.h"
 #include "Layout.h"
@@ -28,30 +30,6 @@ TDesktop* Desktop = nullptr;
 
 // Orca on a loaded machine may take many seconds to speak.
 constexpr int Patience = 90000;
-
-const char* const Pips[] = {"zero", "one", "two", "three", "four", "five", "six"};
-
-QString Tile(int Value)
-{
-    return QStringLiteral("%1 and %2")
-        .arg(QLatin1String(Pips[Value / 10]), QLatin1String(Pips[Value % 10]));
-}
-
-QString Place(int Cell)
-{
-    static const int rowStarts[] = {1, 8, 14, 19, 23, 26, 28, 29};
-    if (Cell >= 29) return QStringLiteral("reserve %1").arg(Cell - 28);
-    int row = 0;
-    while (Cell >= rowStarts[row + 1])
-        ++row;
-    return QStringLiteral("row %1, cell %2").arg(row + 1).arg(Cell - rowStarts[row] + 1);
-}
-
-QString Capital(QString Text)
-{
-    Text[0] = Text[0].toUpper();
-    return Text;
-}
 
 // Orca, its speech server and the accessibility bus, in one process group
 // of their own, so that ending the group ends every process they started.

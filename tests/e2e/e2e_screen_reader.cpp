@@ -1,5 +1,7 @@
 #include "TDesktop.h"
 
+#include "SpokenWords.h"
+
 #include "FullSet.h"
 #include "Layout.h"
 #include "TSolver.h"
@@ -90,31 +92,6 @@ class TBusClient {
     QProcess Process;
     QByteArray Buffer;
 };
-
-// The words, spelled out here as a player hears them.
-const char* const Pips[] = {"zero", "one", "two", "three", "four", "five", "six"};
-
-QString Tile(int Value)
-{
-    return QStringLiteral("%1 and %2")
-        .arg(QLatin1String(Pips[Value / 10]), QLatin1String(Pips[Value % 10]));
-}
-
-QString Place(int Cell)
-{
-    static const int rowStarts[] = {1, 8, 14, 19, 23, 26, 28, 29};
-    if (Cell >= 29) return QStringLiteral("reserve %1").arg(Cell - 28);
-    int row = 0;
-    while (Cell >= rowStarts[row + 1])
-        ++row;
-    return QStringLiteral("row %1, cell %2").arg(row + 1).arg(Cell - rowStarts[row] + 1);
-}
-
-QString Capital(QString Text)
-{
-    Text[0] = Text[0].toUpper();
-    return Text;
-}
 
 // The name a cell holding Value reads, when the test knows the whole of it.
 QString TileCellName(int Cell, int Value)
