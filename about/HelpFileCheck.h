@@ -7,21 +7,35 @@ class QByteArray;
 class QImage;
 class QTextDocument;
 
+// A build with the sanitizers lays text out several times slower; its time
+// bound is as many times longer, so that a file that is shown stays shown.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr long long HelpLayoutSlowdown = 4;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr long long HelpLayoutSlowdown = 4;
+#else
+inline constexpr long long HelpLayoutSlowdown = 1;
+#endif
+#else
+inline constexpr long long HelpLayoutSlowdown = 1;
+#endif
+
 // Bounds of a help file the viewer shows. Qt's text layout handles none of
 // these gracefully: deep nesting overflows its stack, nested tables cost time
 // exponential in their depth, long lists and long words cost time quadratic in
 // their length, each picture costs a look-up, and huge widths or paddings
 // spin the layout. The shipped file stays far below each.
 struct THelpFileBounds {
-    int Depth = 32;            // elements open at once
-    int TableDepth = 4;        // tables inside tables
-    int TableCells = 10000;    // grid cells of one table, rows times columns
-    int ListItems = 1000;      // items of one list
-    int Elements = 50000;      // elements in the whole file
-    int Pictures = 500;        // pictures in the whole file
-    int WordLength = 1000;     // characters between two spaces
-    long long Number = 1000;   // any count, length or size in an attribute or style
-    long long LayoutMs = 2000; // the time the layout of the whole file may take
+    int Depth = 32;          // elements open at once
+    int TableDepth = 4;      // tables inside tables
+    int TableCells = 10000;  // grid cells of one table, rows times columns
+    int ListItems = 1000;    // items of one list
+    int Elements = 50000;    // elements in the whole file
+    int Pictures = 500;      // pictures in the whole file
+    int WordLength = 1000;   // characters between two spaces
+    long long Number = 1000; // any count, length or size in an attribute or style
+    long long LayoutMs = 2000 * HelpLayoutSlowdown; // the time the whole file's layout may take
     // Qt's layout stops coming to an end once the text is some 8.4 million
     // pixels tall (2^23), whatever the time it is given.
     double Height = 4000000; // pixels the text could take, each character on a line of its own
