@@ -344,12 +344,18 @@ void E2eOrca::aMenuCommandIsSpokenOnce()
 {
     // Again from the menu: the words once, and the cell the keyboard comes back
     // to does not repeat them.
-    // On a loaded machine the bridge may hand Alt+G on so late that it no
-    // longer opens the menu: the command's letter waits for the menu to be heard.
+    // On a loaded machine the bridge hands each key on only once the screen
+    // reader has seen it, and a quick Alt+G may reach the game as Alt alone:
+    // Alt is held until Orca has said it, and the command's letter waits for
+    // the menu to be heard.
     bool opened = false;
     for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        Keys({QStringLiteral("alt+g")});
-        opened = Orca->WaitToHear(QStringLiteral("New"), 20000);
+        Orca->WaitQuiet();
+        Desktop->Run({QStringLiteral("keydown"), QStringLiteral("alt")});
+        const bool held = Orca->WaitToHear(QStringLiteral("alt"), 20000);
+        Desktop->Run({QStringLiteral("key"), QStringLiteral("g")});
+        opened = held && Orca->WaitToHear(QStringLiteral("New"), 20000);
+        Desktop->Run({QStringLiteral("keyup"), QStringLiteral("alt")});
         if (!opened) Keys({QStringLiteral("Escape")});
     }
     QVERIFY2(opened, "the Game menu was never heard to open");

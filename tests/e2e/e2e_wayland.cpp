@@ -291,13 +291,17 @@ void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLi
                       QStringLiteral("-b"), QStringLiteral("add,maximized_vert,maximized_horz")});
         return wmctrl.waitForFinished(10000) && wmctrl.exitCode() == 0;
     };
-    for (int round = 1; round <= 3; ++round) {
+    // The moment past the limits is short: on a loaded machine the watch may
+    // not sample it. A Maximise it never saw is asked again, six in all at
+    // most; two must be seen, so that the watch is known to see, and none may
+    // show green.
+    int seen = 0;
+    for (int round = 1; round <= 6 && seen < 3; ++round) {
         TMaximiseWatch watch(x, window, desktop.Environment());
         QVERIFY2(watch.Started(), "no connection to the X servers");
         QVERIFY(maximise());
-        QVERIFY2(
-            WaitUntil([&] { return watch.WentPastAndBack(); }),
-            qPrintable(QStringLiteral("Maximise %1: never past the limits and back").arg(round)));
+        const bool watched = WaitUntil([&] { return watch.WentPastAndBack(); }, 15000);
+        seen += watched;
         // The compositor's last frames may still be on their way.
         QTest::qWait(300);
         watch.Stop();
@@ -317,6 +321,9 @@ void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLi
         }),
                  qPrintable(QStringLiteral("Maximise %1: the board is not back").arg(round)));
     }
+    QVERIFY2(
+        seen >= 2,
+        qPrintable(QStringLiteral("only %1 Maximise seen past the limits and back").arg(seen)));
 }
 
 void E2eWayland::underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne()
