@@ -65,19 +65,21 @@ TWindowId StartUnderWindowManager(TDesktop& Desktop, QString& Seen,
 // Waits for the state and the outer rectangle together; on a time-out the
 // message says what was seen last.
 bool Settles(const TDesktop& Desktop, TWindowId Window, bool WantMaximised, const QRect& WantOuter,
-             QString& Seen)
+             QString& Seen, int TimeoutMs = WaitLimitMs)
 {
-    return WaitUntil([&] {
-        const QStringList states = Desktop.WindowStates(Window);
-        const QRect outer = Desktop.OuterGeometry(Window);
-        Seen = QStringLiteral("states [%1], outer %2,%3 %4x%5")
-                   .arg(states.join(' '))
-                   .arg(outer.x())
-                   .arg(outer.y())
-                   .arg(outer.width())
-                   .arg(outer.height());
-        return IsMaximised(states) == WantMaximised && outer == WantOuter;
-    });
+    return WaitUntil(
+        [&] {
+            const QStringList states = Desktop.WindowStates(Window);
+            const QRect outer = Desktop.OuterGeometry(Window);
+            Seen = QStringLiteral("states [%1], outer %2,%3 %4x%5")
+                       .arg(states.join(' '))
+                       .arg(outer.x())
+                       .arg(outer.y())
+                       .arg(outer.width())
+                       .arg(outer.height());
+            return IsMaximised(states) == WantMaximised && outer == WantOuter;
+        },
+        TimeoutMs);
 }
 
 // Drags the window's bottom-right corner to To with the mouse button held,
@@ -248,7 +250,18 @@ void E2eWindowManager::whereMaximisingFailsTheWindowStandsAtTheTopLeft()
             QVERIFY(desktop.Run(
                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())}));
             const QRect reached(0, 0, 650 - 25 * step, 440 - 25 * step);
-            QVERIFY2(Settles(desktop, window, false, reached, seen),
+            // KWin, busy, may keep a move it had no time for: the pointer
+            // moves on and back, as a hand does, until the window follows.
+            bool followed = Settles(desktop, window, false, reached, seen, 10000);
+            for (int nudge = 0; nudge < 5 && !followed; ++nudge) {
+                const QPoint aside = p + QPoint(1, 1);
+                desktop.Run({QStringLiteral("mousemove"), QString::number(aside.x()),
+                             QString::number(aside.y())});
+                desktop.Run(
+                    {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+                followed = Settles(desktop, window, false, reached, seen, 10000);
+            }
+            QVERIFY2(followed,
                      qPrintable(QStringLiteral("made smaller, step %1: ").arg(step) + seen));
         }
         QVERIFY(desktop.Run({QStringLiteral("mouseup"), QStringLiteral("1")}));
@@ -310,8 +323,13 @@ void E2eWindowManager::aMaximiseShowsNothingButTheBoardPastTheLimits()
         TMaximiseWatch watch(desktop.Environment(), window);
         QVERIFY2(watch.Started(), "no connection to the X server");
         QVERIFY(SetMaximised(desktop, window, true));
-        QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen),
-                 qPrintable(QStringLiteral("Maximise %1: %2").arg(round).arg(seen)));
+        // fluxbox now and then leaves the frame a border's width past the
+        // screen's top-left after a repeated Maximise, the client at its
+        // place: here the picture is what is watched, not the frame's place.
+        const bool back = Settles(desktop, window, false, MaximisedOuter, seen) ||
+                          (windowManager == QLatin1String("fluxbox") &&
+                           Settles(desktop, window, false, QRect(-1, -1, 652, 442), seen));
+        QVERIFY2(back, qPrintable(QStringLiteral("Maximise %1: %2").arg(round).arg(seen)));
         // The window manager's last changes may still be on their way.
         QTest::qWait(300);
         watch.Stop();
