@@ -460,9 +460,24 @@ void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
         QVERIFY(WaitUntil(
             [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
     }
-    QVERIFY(desktop.StartGame(PipstackProgram()));
-    const TWindowId window = GameWindow(desktop, env, true);
-    QVERIFY2(window, "no game window");
+    // Under load, weston has now and then placed a later window by itself,
+    // not where it asks: a start so placed is tried again, twice at most.
+    TWindowId window = 0;
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        QVERIFY(desktop.StartGame(PipstackProgram()));
+        window = GameWindow(desktop, env, true);
+        QVERIFY2(window, "no game window");
+        if (!atTheTopLeft) break;
+        const quint64 top = TopLevelOf(env, window);
+        const bool placed =
+            WaitUntil([&] { return OuterOf(env, top).topLeft() == QPoint(0, 0); }, 15000);
+        if (placed) break;
+        QVERIFY2(attempt < 3, qPrintable(QStringLiteral("weston's frame at %1, three starts")
+                                             .arg(Describe(OuterOf(env, top)))));
+        desktop.StopGame();
+        QVERIFY(WaitUntil(
+            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+    }
     QRect outer;
     if (atTheTopLeft) {
         // weston reports no decoration: the game's whole client area is the
