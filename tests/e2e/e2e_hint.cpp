@@ -47,13 +47,6 @@ std::optional<TMove> MoveBetween(const std::array<int, 32>& Before,
     return move;
 }
 
-TCells AsCells(const std::array<int, 32>& Cells)
-{
-    TCells cells{};
-    std::copy(Cells.begin(), Cells.end(), cells.begin());
-    return cells;
-}
-
 } // namespace
 
 class E2eHint : public QObject {
@@ -85,8 +78,8 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
         }));
         TBudget proof;
         proof.Time = std::chrono::seconds(60);
-        const TSolution s = Solve(AsCells(cells), proof);
-        if (s.ProvenShortest && FindHint(AsCells(cells), AsCells(cells)).Kind == THint::TKind::Win)
+        const TSolution s = Solve(cells, proof);
+        if (s.ProvenShortest && FindHint(cells, cells).Kind == THint::TKind::Win)
             fewest = static_cast<int>(s.Moves.size());
     }
     QVERIFY2(fewest > 0, "no deal in 20 with a proven shortest win");
@@ -124,7 +117,7 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
         }),
                  qPrintable(QStringLiteral("step %1: no move seen").arg(steps)));
         QCOMPARE(move->Source, framed);
-        QVERIFY(MoveLegal(AsCells(cells), move->Source, move->Target));
+        QVERIFY(MoveLegal(cells, move->Source, move->Target));
         cells = now;
         // The saying goes with the move.
         QVERIFY(WaitUntil([&] { return Desktop->WindowName(game) == QStringLiteral("Pipstack"); }));

@@ -15,14 +15,6 @@ namespace {
 
 constexpr std::uint64_t SharedDeal = 8431207;
 
-std::array<int, 32> DealCells(std::uint64_t Number)
-{
-    const TCells cells = SeededDeal(Number);
-    std::array<int, 32> read{};
-    std::copy(cells.begin(), cells.end(), read.begin());
-    return read;
-}
-
 bool StartOnBoard(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment)
 {
     if (!Desktop.StartGame(PipstackProgram(), QString(), Environment)) return false;
@@ -73,7 +65,7 @@ void E2eHistory::aDealIsNamedByItsNumberFromTheKeyboard()
     desktop.Type(QStringLiteral("8 431 207"));
     desktop.Key(QStringLiteral("Return"));
     QVERIFY2(desktop.WaitFor(
-                 [&](const QImage& s) { return ReadCells(s, window) == DealCells(SharedDeal); }),
+                 [&](const QImage& s) { return ReadCells(s, window) == SeededDeal(SharedDeal); }),
              "the deal of the number typed never showed");
 
     // A number that names no deal leaves the board as it is.
@@ -89,7 +81,7 @@ void E2eHistory::aDealIsNamedByItsNumberFromTheKeyboard()
     std::array<int, 32> dealt{};
     QVERIFY2(desktop.WaitFor([&](const QImage& s) {
         dealt = ReadCells(s, window);
-        return dealt != DealCells(SharedDeal) && dealt != HomeCells();
+        return dealt != SeededDeal(SharedDeal) && dealt != HomeCells();
     }),
              "F2 dealt nothing after the refused number: the box stayed or took the key");
 

@@ -57,13 +57,6 @@ template <class TCondition> bool WaitForScreen(TCondition Condition, int Timeout
     return false;
 }
 
-TCells AsCells(const std::array<int, 32>& Cells)
-{
-    TCells cells{};
-    std::copy(Cells.begin(), Cells.end(), cells.begin());
-    return cells;
-}
-
 } // namespace
 
 class E2eLimits : public QObject {
@@ -173,7 +166,7 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
         TBudget budget;
         budget.Time = std::chrono::milliseconds(2000);
         budget.SeekShortest = false;
-        solution = Solve(AsCells(cells), budget);
+        solution = Solve(cells, budget);
     }
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
 

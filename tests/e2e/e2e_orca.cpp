@@ -377,9 +377,7 @@ void E2eOrca::aHintIsSpokenAndItsMoveIsMadeByEnter()
     // A deal whose shortest win the hint proves: its length is what is said.
     THint expected;
     for (int deal = 0; deal < 40; ++deal) {
-        TCells position{};
-        std::copy(Values.begin(), Values.end(), position.begin());
-        expected = FindHint(position, position);
+        expected = FindHint(Values, Values);
         if (expected.Kind == THint::TKind::Win) break;
         QVERIFY(Deal());
     }
@@ -416,8 +414,7 @@ void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
     // Deal until the solver wins one quickly; nothing in the game is seeded.
     TSolution solution;
     for (int deal = 0; deal < 40; ++deal) {
-        TCells position{};
-        std::copy(Values.begin(), Values.end(), position.begin());
+        const TCells& position = Values;
         TBudget budget;
         budget.Time = std::chrono::milliseconds(2000);
         budget.SeekShortest = false;
