@@ -233,15 +233,15 @@
     </message>
     <message>
         <source>No win is possible from here. Undo or Again starts over.</source>
-        <translation>Kein Sieg mehr möglich. Zurücknehmen oder Wiederholen hilft.</translation>
+        <translation>Kein Sieg möglich. Zurücknehmen oder Wiederholen.</translation>
     </message>
     <message>
         <source>No win is possible from here. Again starts over.</source>
-        <translation>Kein Sieg mehr möglich. Wiederholen beginnt neu.</translation>
+        <translation>Kein Sieg möglich. Wiederholen beginnt neu.</translation>
     </message>
     <message>
         <source>This deal cannot be won. New deals another.</source>
-        <translation>Dieses Spiel ist nicht zu gewinnen. Neu gibt ein anderes.</translation>
+        <translation>Nicht zu gewinnen. Neu verteilt ein anderes Spiel.</translation>
     </message>
     <message>
         <source>No hint found in time.</source>
@@ -390,7 +390,7 @@
     </message>
     <message>
         <source>&amp;Reset...</source>
-        <translation>&amp;Zurücksetzen...</translation>
+        <translation>&amp;Löschen...</translation>
     </message>
     <message>
         <source>OK</source>

@@ -233,11 +233,11 @@
     </message>
     <message>
         <source>No win is possible from here. Undo or Again starts over.</source>
-        <translation>Ya no se puede ganar. Deshacer u Otra vez vuelve a empezar.</translation>
+        <translation>Ya no se puede ganar. Pruebe Deshacer u Otra vez.</translation>
     </message>
     <message>
         <source>No win is possible from here. Again starts over.</source>
-        <translation>Ya no se puede ganar. Otra vez vuelve a empezar.</translation>
+        <translation>Ya no se puede ganar. Pruebe Otra vez.</translation>
     </message>
     <message>
         <source>This deal cannot be won. New deals another.</source>
@@ -390,7 +390,7 @@
     </message>
     <message>
         <source>&amp;Reset...</source>
-        <translation>&amp;Restablecer...</translation>
+        <translation>&amp;Borrar...</translation>
     </message>
     <message>
         <source>OK</source>

@@ -233,15 +233,15 @@
     </message>
     <message>
         <source>No win is possible from here. Undo or Again starts over.</source>
-        <translation>Victoire impossible d’ici. Annuler ou Rejouer recommence.</translation>
+        <translation>Victoire impossible. Annuler ou Rejouer recommence.</translation>
     </message>
     <message>
         <source>No win is possible from here. Again starts over.</source>
-        <translation>Victoire impossible d’ici. Rejouer recommence.</translation>
+        <translation>Victoire impossible. Rejouer recommence.</translation>
     </message>
     <message>
         <source>This deal cannot be won. New deals another.</source>
-        <translation>Cette donne est impossible. Nouvelle en distribue une autre.</translation>
+        <translation>Donne impossible. Nouvelle en distribue une autre.</translation>
     </message>
     <message>
         <source>No hint found in time.</source>
@@ -390,7 +390,7 @@
     </message>
     <message>
         <source>&amp;Reset...</source>
-        <translation>&amp;Réinitialiser...</translation>
+        <translation>&amp;Effacer...</translation>
     </message>
     <message>
         <source>OK</source>
