@@ -22,8 +22,8 @@ std::function<void()> InPlayersLanguage(std::function<void()> Handler)
     return [Handler = std::move(Handler)] {
         try {
             Handler();
-        } catch (const EInOutError& Error) {
-            throw EInOutError(Error.ErrorCode, InOutErrorText(Error).toStdString());
+        } catch (const EInOutError& error) {
+            throw EInOutError(error.ErrorCode, InOutErrorText(error).toStdString());
         }
     };
 }
