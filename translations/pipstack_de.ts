@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>TAboutAccessible</name>
+    <message>
+        <source>Starts a new mail</source>
+        <translation>Beginnt eine neue Mail</translation>
+    </message>
+    <message>
+        <source>Opens the home page</source>
+        <translation>Öffnet die Homepage</translation>
+    </message>
+    <message>
+        <source>Three domino tiles</source>
+        <translation>Drei Dominosteine</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über Pipstack</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>E-mail :</source>
+        <translation>E-Mail:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>TBoardAccessible</name>
     <message>
         <source>zero</source>
@@ -215,6 +249,46 @@
     <message>
         <source>Help</source>
         <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>sie ist keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>sie ist größer als %1 MB</translation>
+    </message>
+    <message>
+        <source>The help file %1 was not found.</source>
+        <translation>Die Hilfedatei %1 wurde nicht gefunden.</translation>
+    </message>
+    <message>
+        <source>It was looked for in:</source>
+        <translation>Gesucht wurde in:</translation>
+    </message>
+    <message>
+        <source>The help file %1 could not be read: %2.</source>
+        <translation>Die Hilfedatei %1 ließ sich nicht lesen: %2.</translation>
+    </message>
+    <message>
+        <source>more text than can be laid out</source>
+        <translation>mehr Text, als sich setzen lässt</translation>
+    </message>
+    <message>
+        <source>a layout that takes too long</source>
+        <translation>ein zu langsames Layout</translation>
+    </message>
+    <message>
+        <source>Help is not available</source>
+        <translation>Hilfe ist nicht verfügbar</translation>
+    </message>
+    <message>
+        <source>The help file is too complex to show.</source>
+        <translation>Die Hilfedatei ist zu komplex für die Anzeige.</translation>
+    </message>
+    <message>
+        <source>%1 has %2.</source>
+        <translation>%1 enthält %2.</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>TAboutAccessible</name>
+    <message>
+        <source>Starts a new mail</source>
+        <translation>Empieza un correo nuevo</translation>
+    </message>
+    <message>
+        <source>Opens the home page</source>
+        <translation>Abre la página web</translation>
+    </message>
+    <message>
+        <source>Three domino tiles</source>
+        <translation>Tres fichas de dominó</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Acerca de</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Versión %1</translation>
+    </message>
+    <message>
+        <source>E-mail :</source>
+        <translation>E-mail:</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>Aceptar</translation>
+    </message>
+</context>
+<context>
     <name>TBoardAccessible</name>
     <message>
         <source>zero</source>
@@ -215,6 +249,46 @@
     <message>
         <source>Help</source>
         <translation>Ayuda</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>no es un archivo normal</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>ocupa más de %1 MB</translation>
+    </message>
+    <message>
+        <source>The help file %1 was not found.</source>
+        <translation>No se encontró el archivo de ayuda %1.</translation>
+    </message>
+    <message>
+        <source>It was looked for in:</source>
+        <translation>Se buscó en:</translation>
+    </message>
+    <message>
+        <source>The help file %1 could not be read: %2.</source>
+        <translation>No se pudo leer el archivo de ayuda %1: %2.</translation>
+    </message>
+    <message>
+        <source>more text than can be laid out</source>
+        <translation>más texto del que se puede componer</translation>
+    </message>
+    <message>
+        <source>a layout that takes too long</source>
+        <translation>una composición demasiado lenta</translation>
+    </message>
+    <message>
+        <source>Help is not available</source>
+        <translation>La ayuda no está disponible</translation>
+    </message>
+    <message>
+        <source>The help file is too complex to show.</source>
+        <translation>El archivo de ayuda es demasiado complejo para mostrarlo.</translation>
+    </message>
+    <message>
+        <source>%1 has %2.</source>
+        <translation>%1 contiene %2.</translation>
     </message>
 </context>
 <context>

@@ -25,6 +25,40 @@
     </message>
 </context>
 <context>
+    <name>TAboutAccessible</name>
+    <message>
+        <source>Starts a new mail</source>
+        <translation>Commence un nouveau courriel</translation>
+    </message>
+    <message>
+        <source>Opens the home page</source>
+        <translation>Ouvre la page d’accueil</translation>
+    </message>
+    <message>
+        <source>Three domino tiles</source>
+        <translation>Trois dominos</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>E-mail :</source>
+        <translation>E-mail :</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>TBoardAccessible</name>
     <message>
         <source>zero</source>
@@ -215,6 +249,46 @@
     <message>
         <source>Help</source>
         <translation>Aide</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>ce n’est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>it is larger than %1 MB</source>
+        <translation>il dépasse %1 Mo</translation>
+    </message>
+    <message>
+        <source>The help file %1 was not found.</source>
+        <translation>Le fichier d’aide %1 est introuvable.</translation>
+    </message>
+    <message>
+        <source>It was looked for in:</source>
+        <translation>Il a été cherché dans :</translation>
+    </message>
+    <message>
+        <source>The help file %1 could not be read: %2.</source>
+        <translation>Le fichier d’aide %1 n’a pas pu être lu : %2.</translation>
+    </message>
+    <message>
+        <source>more text than can be laid out</source>
+        <translation>plus de texte que la mise en page n’en admet</translation>
+    </message>
+    <message>
+        <source>a layout that takes too long</source>
+        <translation>une mise en page trop longue</translation>
+    </message>
+    <message>
+        <source>Help is not available</source>
+        <translation>L’aide n’est pas disponible</translation>
+    </message>
+    <message>
+        <source>The help file is too complex to show.</source>
+        <translation>Le fichier d’aide est trop complexe pour être affiché.</translation>
+    </message>
+    <message>
+        <source>%1 has %2.</source>
+        <translation>%1 contient %2.</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 #include "EInOutError.h"
 #include "GameResult.h"
 #include "InOutErrorText.h"
+#include "TAboutBox.h"
 #include "TDealNumberBox.h"
 #include "TMainForm.h"
 #include "TRecordingDesktop.h"
@@ -42,9 +43,10 @@ QRect NeededRect(const QLabel& Label)
     QString text = Label.text();
     // A label with a buddy underlines its letter and shows no '&'.
     if (Label.buddy()) text.remove(QLatin1Char('&'));
-    const int flags = int(Label.alignment()) | (Label.wordWrap() ? Qt::TextWordWrap : 0);
-    return Label.fontMetrics().boundingRect(QRect(0, 0, Label.contentsRect().width(), 10000),
-                                            flags, text);
+    const QFontMetrics metrics = Label.fontMetrics();
+    if (!Label.wordWrap()) return {0, 0, metrics.horizontalAdvance(text), metrics.height()};
+    return metrics.boundingRect(QRect(0, 0, Label.contentsRect().width(), 10000),
+                                int(Label.alignment()) | Qt::TextWordWrap, text);
 }
 
 // The first text of Box that its label, button or edit box cuts off,
@@ -62,6 +64,22 @@ QString FirstClipped(const QWidget& Box, const QLabel* Except = nullptr)
         if (needed.height() > room.height())
             return Described(*label, text, needed.height(), room.height()) +
                    QStringLiteral(" in height");
+    }
+    // A label as wide as its text stands in its panel and over no other text.
+    const QList<QLabel*> labels = Box.findChildren<QLabel*>();
+    for (const QLabel* label : labels) {
+        if (label->text().isEmpty() || label == Except) continue;
+        const QRect room = label->parentWidget()->rect().adjusted(2, 2, -2, -2);
+        if (!room.contains(label->geometry()))
+            return Described(*label, label->text(), label->geometry().right() + 1,
+                             room.right() + 1) +
+                   QStringLiteral(" to the right of its panel's edge");
+        for (const QLabel* other : labels)
+            if (other != label && other->parentWidget() == label->parentWidget() &&
+                !other->text().isEmpty() && other->geometry().intersects(label->geometry()))
+                return Described(*label, label->text(), label->geometry().right() + 1,
+                                 other->geometry().left()) +
+                       QStringLiteral(" beside \"%1\"").arg(other->text());
     }
     for (const QPushButton* button : Box.findChildren<QPushButton*>()) {
         // The text within the button's frame with two pixels of air a side,
@@ -116,8 +134,8 @@ QStringList StatisticsNotes()
 
 int TitleWidth(const QString& Saying)
 {
-    return QFontMetrics(QApplication::font()).horizontalAdvance(QStringLiteral("Pipstack - ") +
-                                                                Saying);
+    return QFontMetrics(QApplication::font())
+        .horizontalAdvance(QStringLiteral("Pipstack - ") + Saying);
 }
 
 } // namespace
@@ -135,6 +153,8 @@ class TestTranslatedFit : public QObject {
     void theStatisticsBoxShowsItsTextsWhole();
     void theRecordsDialogShowsItsPromptWhole_data();
     void theRecordsDialogShowsItsPromptWhole();
+    void theAboutBoxShowsItsTextsWhole_data();
+    void theAboutBoxShowsItsTextsWhole();
     void theMenuBarFitsTheNarrowestWindow_data();
     void theMenuBarFitsTheNarrowestWindow();
     void theHintsTitleIsNoWiderThanTheEnglishOne_data();
@@ -256,6 +276,19 @@ void TestTranslatedFit::theRecordsDialogShowsItsPromptWhole()
     QCOMPARE(FirstClipped(box), QString());
 }
 
+void TestTranslatedFit::theAboutBoxShowsItsTextsWhole_data()
+{
+    Languages();
+}
+
+void TestTranslatedFit::theAboutBoxShowsItsTextsWhole()
+{
+    Load();
+    TRecordingDesktop desktop;
+    TAboutBox box(desktop, nullptr);
+    QCOMPARE(FirstClipped(box), QString());
+}
+
 void TestTranslatedFit::theMenuBarFitsTheNarrowestWindow_data()
 {
     Languages();
@@ -304,15 +337,18 @@ void TestTranslatedFit::theHintsTitleIsNoWiderThanTheEnglishOne()
 void TestTranslatedFit::theClippingCheckFindsACutText()
 {
     QWidget box;
-    box.resize(200, 100);
+    box.resize(300, 100);
     auto* label = new QLabel(QStringLiteral("Nummer des Spiels:"), &box);
-    label->setGeometry(0, 0, 200, 20);
+    label->setGeometry(5, 5, 200, 20);
     auto* button = new QPushButton(QStringLiteral("OK"), &box);
-    button->setGeometry(0, 30, 90, 23);
+    button->setGeometry(5, 30, 90, 23);
     QCOMPARE(FirstClipped(box), QString());
     label->resize(40, 20);
     QVERIFY(FirstClipped(box).contains(QStringLiteral("Nummer des Spiels:")));
     label->resize(200, 20);
+    label->move(120, 5);
+    QVERIFY(FirstClipped(box).contains(QStringLiteral("panel's edge")));
+    label->move(5, 5);
     button->setText(QStringLiteral("&Réinitialiser les statistiques..."));
     QVERIFY(FirstClipped(box).contains(QStringLiteral("QPushButton")));
     button->setText(QStringLiteral("OK"));
@@ -320,6 +356,15 @@ void TestTranslatedFit::theClippingCheckFindsACutText()
     label->setText(QStringLiteral("Un numéro de donne est un entier de 1 à 999999999, "
                                   "sur plusieurs lignes qui dépassent le cadre."));
     QVERIFY(FirstClipped(box).contains(QStringLiteral("in height")));
+    // Two labels as wide as their texts, the first grown into the second.
+    label->setWordWrap(false);
+    label->setText(QStringLiteral("Courriel :"));
+    label->setGeometry(5, 5, 60, 20);
+    auto* address = new QLabel(QStringLiteral("support@example.org"), &box);
+    address->setGeometry(65, 5, 180, 20);
+    QCOMPARE(FirstClipped(box), QString());
+    label->resize(70, 20);
+    QVERIFY(FirstClipped(box).contains(QStringLiteral("beside")));
 }
 
 QTEST_MAIN(TestTranslatedFit)
