@@ -19,9 +19,9 @@ QString InOutErrorText(const EInOutError& Error)
 
 std::function<void()> InPlayersLanguage(std::function<void()> Handler)
 {
-    return [Handler = std::move(Handler)] {
+    return [handler = std::move(Handler)] {
         try {
-            Handler();
+            handler();
         } catch (const EInOutError& error) {
             throw EInOutError(error.ErrorCode, InOutErrorText(error).toStdString());
         }
