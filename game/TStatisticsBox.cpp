@@ -128,11 +128,12 @@ void TStatisticsBox::Show(const TStatistics& Figures)
         QString::number(Figures.Played),
         QString::number(Figures.Won),
         QString::number(Figures.WonWithHints),
-        Figures.Played ? QStringLiteral("%1 %").arg(Figures.SharePercent()) : none,
+        Figures.Played ? tr("%1 %", "share won").arg(Figures.SharePercent()) : none,
         QString::number(Figures.CurrentStreak),
         QString::number(Figures.LongestStreak),
         Figures.FewestSteps ? QString::number(Figures.FewestSteps) : none,
-        average ? QStringLiteral("%1.%2").arg(*average / 10).arg(*average % 10) : none,
+        average ? tr("%1.%2", "average steps and tenths").arg(*average / 10).arg(*average % 10)
+                : none,
     };
     for (std::size_t row = 0; row < Values.size(); ++row) {
         Values[row]->setText(texts[row]);

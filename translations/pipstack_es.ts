@@ -478,6 +478,16 @@
         <source>Reset the statistics? Every count starts again from zero.</source>
         <translation>¿Restablecer las estadísticas? Cada cuenta vuelve a cero.</translation>
     </message>
+    <message>
+        <source>%1 %</source>
+        <comment>share won</comment>
+        <translation>%1 %</translation>
+    </message>
+    <message>
+        <source>%1.%2</source>
+        <comment>average steps and tenths</comment>
+        <translation>%1,%2</translation>
+    </message>
 </context>
 <context>
     <name>TTopTenAccessible</name>

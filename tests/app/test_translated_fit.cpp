@@ -6,6 +6,7 @@
 #include "TDealNumberBox.h"
 #include "TMainForm.h"
 #include "TRecordingDesktop.h"
+#include "TStatistics.h"
 #include "TStatisticsBox.h"
 #include "TStatisticsFile.h"
 #include "TTopTenBox.h"
@@ -229,6 +230,13 @@ void TestTranslatedFit::theStatisticsBoxShowsItsTextsWhole_data()
 void TestTranslatedFit::theStatisticsBoxShowsItsTextsWhole()
 {
     TStatisticsFile file(QDir(Folder->path()).filePath(QStringLiteral("statistics")).toStdString());
+    // Two wins of 41 and 42 steps: every figure shows, the average with its tenths.
+    file.Change([](TStatistics& Figures) {
+        for (const int steps : {41, 42}) {
+            Figures.CountPlayed();
+            Figures.CountWin(steps, false);
+        }
+    });
     const auto noteOf = [](const TStatisticsBox& Box) {
         for (const QLabel* label : Box.findChildren<QLabel*>())
             if (label->wordWrap()) return label;
@@ -244,6 +252,11 @@ void TestTranslatedFit::theStatisticsBoxShowsItsTextsWhole()
     for (qsizetype i = 0; i < notes.size(); ++i) {
         TStatisticsBox box(file, notes[i], nullptr);
         QCOMPARE(box.Message(), notes[i]);
+        QFETCH(QString, Language);
+        QVERIFY2(box.Lines().contains(
+                     Translated("TStatisticsBox", "Average steps:") +
+                     (Language.isEmpty() ? QStringLiteral(" 41.5") : QStringLiteral(" 41,5"))),
+                 qPrintable(box.Lines().join(QStringLiteral(" | "))));
         const QLabel* note = noteOf(box);
         QVERIFY(note);
         QCOMPARE(FirstClipped(box, note), QString());
