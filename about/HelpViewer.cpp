@@ -149,9 +149,10 @@ QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
     if (::fstat(handle, &status) != 0)
         problem = QString::fromLocal8Bit(std::strerror(errno));
     else if (!S_ISREG(status.st_mode) || OnKernelFileSystem(handle))
-        problem = QStringLiteral("it is not a regular file");
+        problem = QCoreApplication::translate("THelpViewer", "it is not a regular file");
     else if (status.st_size > Limit)
-        problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+        problem =
+            QCoreApplication::translate("THelpViewer", "it is larger than %1 MB").arg(Limit >> 20);
     while (problem.isEmpty()) {
         // One byte more than allowed tells a file that grew since its size was taken.
         char buffer[65536];
@@ -161,7 +162,8 @@ QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
         if (count <= 0) break;
         Bytes.append(buffer, count);
         if (Bytes.size() > Limit)
-            problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+            problem = QCoreApplication::translate("THelpViewer", "it is larger than %1 MB")
+                          .arg(Limit >> 20);
     }
     ::close(handle);
     if (!problem.isEmpty()) Bytes.clear();
@@ -347,16 +349,19 @@ void THelpViewer::Load(const QString& Name)
         for (const QString& folder : HelpSearchFolders())
             if (!folder.isEmpty())
                 places += QStringLiteral("<li>%1</li>").arg(folder.toHtmlEscaped());
-        ShowProblem(QStringLiteral("<p>The help file <b>%1</b> was not found.</p>"
-                                   "<p>It was looked for in:</p><ul>%2</ul>")
-                        .arg(Name.toHtmlEscaped(), places));
+        ShowProblem(QStringLiteral("<p>%1</p><p>%2</p><ul>%3</ul>")
+                        .arg(tr("The help file %1 was not found.")
+                                 .arg(QStringLiteral("<b>%1</b>").arg(Name.toHtmlEscaped())),
+                             tr("It was looked for in:"), places));
         return;
     }
     QByteArray bytes;
     const QString problem = ReadRegularFile(path, HelpFileLimit, bytes);
     if (!problem.isEmpty()) {
-        ShowProblem(QStringLiteral("<p>The help file <b>%1</b> could not be read: %2.</p>")
-                        .arg(path.toHtmlEscaped(), problem.toHtmlEscaped()));
+        ShowProblem(QStringLiteral("<p>%1</p>")
+                        .arg(tr("The help file %1 could not be read: %2.")
+                                 .arg(QStringLiteral("<b>%1</b>").arg(path.toHtmlEscaped()),
+                                      problem.toHtmlEscaped())));
         return;
     }
     const QString html = QString::fromUtf8(bytes);
@@ -374,7 +379,7 @@ void THelpViewer::Load(const QString& Name)
     const THelpFileBounds bounds;
     if (TallestLayout(*document) > bounds.Height) {
         delete document;
-        ShowTooComplex(path, QStringLiteral("more text than can be laid out"));
+        ShowTooComplex(path, tr("more text than can be laid out"));
         return;
     }
     // Timed as it is shown: laid out at the viewer's own width.
@@ -382,7 +387,7 @@ void THelpViewer::Load(const QString& Name)
     clock.start();
     SetDocument(document);
     if (!LaysOutWithin(*document, bounds.LayoutMs - clock.elapsed())) {
-        ShowTooComplex(path, QStringLiteral("a layout that takes too long"));
+        ShowTooComplex(path, tr("a layout that takes too long"));
         return;
     }
     DocumentTitle = document->metaInformation(QTextDocument::DocumentTitle).simplified();
@@ -401,16 +406,16 @@ void THelpViewer::SetDocument(QTextDocument* Document)
 void THelpViewer::ShowProblem(const QString& Html)
 {
     auto* document = new THelpDocument(QString(), Text);
-    document->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
+    document->setHtml(QStringLiteral("<h2>%1</h2>").arg(tr("Help is not available")) + Html);
     SetDocument(document);
     setWindowTitle(tr("Help"));
 }
 
 void THelpViewer::ShowTooComplex(const QString& Path, const QString& Why)
 {
-    ShowProblem(QStringLiteral("<p>The help file is too complex to show.</p>"
-                               "<p>%1 has %2.</p>")
-                    .arg(Path.toHtmlEscaped(), Why.toHtmlEscaped()));
+    ShowProblem(QStringLiteral("<p>%1</p><p>%2</p>")
+                    .arg(tr("The help file is too complex to show."),
+                         tr("%1 has %2.").arg(Path.toHtmlEscaped(), Why.toHtmlEscaped())));
 }
 
 void THelpViewer::ShowAnchor(const QString& Anchor)

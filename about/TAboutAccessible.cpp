@@ -4,6 +4,7 @@
 #include "TLinkLabel.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QTimer>
 
@@ -25,8 +26,8 @@ class TLinkAccessible final : public QAccessibleWidget {
         if (Kind == QAccessible::Name) return link->text();
         if (Kind == QAccessible::Description)
             return link->objectName() == QLatin1String("Mail")
-                       ? QStringLiteral("Starts a new mail")
-                       : QStringLiteral("Opens the home page");
+                       ? QCoreApplication::translate("TAboutAccessible", "Starts a new mail")
+                       : QCoreApplication::translate("TAboutAccessible", "Opens the home page");
         return QAccessibleWidget::text(Kind);
     }
     QStringList actionNames() const override { return {pressAction()}; }
@@ -43,7 +44,9 @@ class TPictureAccessible final : public QAccessibleWidget {
     }
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Name ? QStringLiteral("Three domino tiles") : QString();
+        return Kind == QAccessible::Name
+                   ? QCoreApplication::translate("TAboutAccessible", "Three domino tiles")
+                   : QString();
     }
 };
 

@@ -73,7 +73,7 @@ TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown
 {
     setObjectName(QStringLiteral("AboutBox"));
     InstallAboutAccessible();
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setFixedSize(ClientSize);
     setFont(FontOf("MS Sans Serif", 11));
     // The silver is fixed, so its text is too: the classic scheme's dark
@@ -102,10 +102,11 @@ void TAboutBox::BuildParts()
     ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
                                     FontOf("Times New Roman", 32, true, true));
     SetTextColor(ProductName, clBlue);
-    Version = MakeLabel<QLabel>(Panel1, 155, 48, QStringLiteral("Version " PIPSTACK_VERSION),
-                                FontOf("Arial", 13));
+    Version =
+        MakeLabel<QLabel>(Panel1, 155, 48, tr("Version %1").arg(QStringLiteral(PIPSTACK_VERSION)),
+                          FontOf("Arial", 13));
     Copyright = MakeLabel<QLabel>(Panel1, 88, 72, CopyrightText, FontOf("Arial", 13));
-    Email = MakeLabel<QLabel>(Panel1, 100, 96, QStringLiteral("E-mail :"), FontOf("Arial", 11));
+    Email = MakeLabel<QLabel>(Panel1, 100, 96, tr("E-mail :"), FontOf("Arial", 11));
     Mail = MakeLabel<TLinkLabel>(Panel1, 135, 96, SupportMailAddress,
                                  FontOf("Arial", 11, false, false, true));
     MakeLink(Mail);
@@ -115,7 +116,7 @@ void TAboutBox::BuildParts()
     connect(Mail, &TLinkLabel::Clicked, this, &TAboutBox::MailClick);
     connect(HomePage, &TLinkLabel::Clicked, this, &TAboutBox::HomePageClick);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setFont(FontOf("Arial", 13));
     OKButton->setGeometry(133, 164, 66, 21);
     OKButton->setDefault(true);

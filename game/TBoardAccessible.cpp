@@ -5,6 +5,7 @@
 #include "TMainForm.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -15,7 +16,18 @@
 
 namespace {
 
-const char* const PipWords[] = {"zero", "one", "two", "three", "four", "five", "six"};
+const char* const PipWords[] = {
+    QT_TRANSLATE_NOOP("TBoardAccessible", "zero"), QT_TRANSLATE_NOOP("TBoardAccessible", "one"),
+    QT_TRANSLATE_NOOP("TBoardAccessible", "two"),  QT_TRANSLATE_NOOP("TBoardAccessible", "three"),
+    QT_TRANSLATE_NOOP("TBoardAccessible", "four"), QT_TRANSLATE_NOOP("TBoardAccessible", "five"),
+    QT_TRANSLATE_NOOP("TBoardAccessible", "six")};
+
+// The screen reader's words in the player's language; the board's own
+// picture stays as it is drawn.
+QString Words(const char* Text)
+{
+    return QCoreApplication::translate("TBoardAccessible", Text);
+}
 
 QString Capitalised(QString Text)
 {
@@ -34,7 +46,8 @@ std::pair<int, int> RowAndPlace(int Cell)
 
 QString StepWords(int Steps)
 {
-    return Steps == 1 ? QStringLiteral("1 step") : QStringLiteral("%1 steps").arg(Steps);
+    return Steps == 1 ? Words(QT_TRANSLATE_NOOP("TBoardAccessible", "1 step"))
+                      : Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1 steps")).arg(Steps);
 }
 
 // What an empty cell takes, as a player would be told.
@@ -42,22 +55,27 @@ QString TakesWords(const TCells& Cells, int Cell)
 {
     const TTakes takes = Takes(Cells, Cell);
     if (takes.Tile != EmptyCell) {
-        QString words = QStringLiteral("takes ") + TileWords(takes.Tile);
         if (takes.WaitsFor != 0)
-            words += QStringLiteral(" once ") + CellPlaceWords(takes.WaitsFor) +
-                     QStringLiteral(" holds ") + TileWords(Takes(Cells, takes.WaitsFor).Tile);
-        return words;
+            return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "takes %1 once %2 holds %3"))
+                .arg(TileWords(takes.Tile), CellPlaceWords(takes.WaitsFor),
+                     TileWords(Takes(Cells, takes.WaitsFor).Tile));
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "takes %1")).arg(TileWords(takes.Tile));
     }
+    if (takes.Sum == 1)
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "takes a tile of 1 pip"));
     if (takes.Sum >= 0)
-        return QStringLiteral("takes a tile of %1 pip%2")
-            .arg(takes.Sum)
-            .arg(takes.Sum == 1 ? QString() : QStringLiteral("s"));
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "takes a tile of %1 pips"))
+            .arg(takes.Sum);
     if (Cells[CellAbove(Cell)] < 0)
-        return QStringLiteral("takes nothing while the cell above is empty");
-    return QStringLiteral("takes nothing");
+        return Words(
+            QT_TRANSLATE_NOOP("TBoardAccessible", "takes nothing while the cell above is empty"));
+    return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "takes nothing"));
 }
 
-const QString DealFirst = QStringLiteral("Press F2 to deal.");
+QString DealFirst()
+{
+    return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Press F2 to deal."));
+}
 
 // Picked: the red frame stands around it.
 bool IsPicked(const TMainForm::TState& State, int Cell)
@@ -69,13 +87,18 @@ bool IsPicked(const TMainForm::TState& State, int Cell)
 QString CellName(const TMainForm::TState& State, int Cell)
 {
     const TCells cells = State.Board.Values();
-    QString name = Capitalised(CellPlaceWords(Cell)) + QStringLiteral(": ");
+    const QString place = Capitalised(CellPlaceWords(Cell));
     const int value = cells[Cell];
-    if (value < 0) return name + QStringLiteral("empty, ") + TakesWords(cells, Cell);
-    name += TileWords(value);
-    if (Cell < FirstReserveCell && value == HomeValue(Cell)) name += QStringLiteral(", at home");
+    if (value < 0)
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1: empty, %2"))
+            .arg(place, TakesWords(cells, Cell));
+    QString name = Cell < FirstReserveCell && value == HomeValue(Cell)
+                       ? Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1: %2, at home"))
+                       : Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1: %2"));
+    name = name.arg(place, TileWords(value));
     // A screen reader says no selection in a list of one choice: the name does.
-    if (IsPicked(State, Cell)) name += QStringLiteral(", picked");
+    if (IsPicked(State, Cell))
+        name = Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1, picked")).arg(name);
     return name;
 }
 
@@ -121,7 +144,8 @@ class TCellListPart final : public TPart {
     QAccessibleInterface* focusChild() const override;
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Name ? QStringLiteral("Board") : QString();
+        return Kind == QAccessible::Name ? Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Board"))
+                                         : QString();
     }
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::List; }
@@ -221,7 +245,7 @@ class TBoardAccessible final : public QAccessibleWidget {
     QAccessibleInterface* CellPart(int Cell) const { return P().Cells[Cell]; }
     QAccessibleInterface* ListPart() const { return P().List; }
     // What the game said last; before the first deal, what to do.
-    QString News = DealFirst;
+    QString News = DealFirst();
 
     void Tell(TBoardNews Kind);
     void Say(const QString& Text, bool CellsChanged = false, bool StepsChanged = false);
@@ -349,7 +373,11 @@ QString TLinePart::text(QAccessible::Text Text) const
     if (Text != QAccessible::Name) return {};
     if (Kind == Status) return Board->News;
     const TMainForm::TState s = Board->State();
-    return s.Infotxt.Caption + s.InfoNum.Caption;
+    // The drawn words stay English; the screen reader says them in the player's.
+    static const char* const drawn[] = {QT_TRANSLATE_NOOP("TBoardAccessible", "Step: "),
+                                        QT_TRANSLATE_NOOP("TBoardAccessible", "Steps:")};
+    (void)drawn;
+    return Words(s.Infotxt.Caption.toUtf8().constData()) + s.InfoNum.Caption;
 }
 
 QRect TLinePart::rect() const
@@ -394,36 +422,45 @@ void TBoardAccessible::Tell(TBoardNews Kind)
     case TBoardNews::Focused:
         if (!HasFocus()) break;
         Post(P().Cells[s.CursorIndex], QAccessible::Focus);
-        if (!s.Playing) Say(DealFirst);
+        if (!s.Playing) Say(DealFirst());
         break;
-    case TBoardNews::NoDealYet: Say(DealFirst); break;
-    case TBoardNews::NothingToUndo: Say(QStringLiteral("Nothing to undo.")); break;
+    case TBoardNews::NoDealYet: Say(DealFirst()); break;
+    case TBoardNews::NothingToUndo:
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Nothing to undo.")));
+        break;
     case TBoardNews::Picked:
         PostPicked(s.Source);
-        Say(QStringLiteral("Picked %1.").arg(TileWords(cells[s.Source])));
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Picked %1."))
+                .arg(TileWords(cells[s.Source])));
         break;
     case TBoardNews::Cancelled:
         PostPicked(s.Source);
-        Say(QStringLiteral("Cancelled."));
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Cancelled.")));
         break;
     case TBoardNews::Refused:
-        Say(QStringLiteral("%1 cannot go on %2: it %3.")
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1 cannot go on %2: it %3."))
                 .arg(Capitalised(TileWords(cells[s.Source])), CellPlaceWords(s.Target),
                      TakesWords(cells, s.Target)));
         break;
     case TBoardNews::Moved:
-        Say(QStringLiteral("Moved %1 to %2. Step %3.")
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Moved %1 to %2. Step %3."))
                 .arg(TileWords(cells[s.UndoTarget]), CellPlaceWords(s.UndoTarget))
                 .arg(s.Steps),
             true, true);
         break;
     case TBoardNews::Undone:
-        Say(QStringLiteral("Move taken back. Step %1.").arg(s.Steps), true, true);
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Move taken back. Step %1.")).arg(s.Steps),
+            true, true);
         break;
-    case TBoardNews::NewDeal: Say(QStringLiteral("New deal."), true, true); break;
-    case TBoardNews::SameDeal: Say(QStringLiteral("Same deal again."), true, true); break;
+    case TBoardNews::NewDeal:
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "New deal.")), true, true);
+        break;
+    case TBoardNews::SameDeal:
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Same deal again.")), true, true);
+        break;
     case TBoardNews::Solved:
-        Say(QStringLiteral("Solved in %1.").arg(StepWords(s.Steps)), false, true);
+        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Solved in %1.")).arg(StepWords(s.Steps)),
+            false, true);
         break;
     case TBoardNews::HintSaid: Say(Form->HintText(), false, false); break;
     }
@@ -442,16 +479,18 @@ QAccessibleInterface* BoardFactory(const QString& Key, QObject* Object)
 
 QString TileWords(int Value)
 {
-    if (!InRange(Value, 0, 66) || Value % 10 > 6) return QStringLiteral("empty");
-    return QStringLiteral("%1 and %2")
-        .arg(QLatin1String(PipWords[Value / 10]), QLatin1String(PipWords[Value % 10]));
+    if (!InRange(Value, 0, 66) || Value % 10 > 6)
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "empty"));
+    return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "%1 and %2"))
+        .arg(Words(PipWords[Value / 10]), Words(PipWords[Value % 10]));
 }
 
 QString CellPlaceWords(int Cell)
 {
-    if (Cell >= FirstReserveCell) return QStringLiteral("reserve %1").arg(Cell - 28);
+    if (Cell >= FirstReserveCell)
+        return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "reserve %1")).arg(Cell - 28);
     const auto [row, place] = RowAndPlace(Cell);
-    return QStringLiteral("row %1, cell %2").arg(row).arg(place);
+    return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "row %1, cell %2")).arg(row).arg(place);
 }
 
 void InstallBoardAccessible()

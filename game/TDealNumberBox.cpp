@@ -6,6 +6,7 @@
 #include "ShowModal.h"
 #include "TCanvas.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,8 +23,13 @@ QFont BoxFont(int Height)
     return ToQFont(font);
 }
 
-const QString Refusal =
-    QStringLiteral("A deal number is a whole number from 1 to %1.").arg(LastDealNumber);
+// Read when shown, in the language loaded by then.
+QString Refusal()
+{
+    return QCoreApplication::translate("TDealNumberBox",
+                                       "A deal number is a whole number from 1 to %1.")
+        .arg(LastDealNumber);
+}
 
 } // namespace
 
@@ -33,7 +39,7 @@ TDealNumberBox::TDealNumberBox(std::uint64_t Current, QWidget* Owner)
                          Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("DealNumberBox"));
-    setWindowTitle(QStringLiteral("Deal by number"));
+    setWindowTitle(tr("Deal by number"));
     setFixedSize(ClientSize);
     setFont(BoxFont(13));
     QPalette palette = this->palette();
@@ -46,7 +52,7 @@ TDealNumberBox::TDealNumberBox(std::uint64_t Current, QWidget* Owner)
     setPalette(palette);
     setAutoFillBackground(true);
 
-    Prompt = new QLabel(QStringLiteral("&Number of the deal:"), this);
+    Prompt = new QLabel(tr("&Number of the deal:"), this);
     Prompt->setGeometry(10, 12, 130, 20);
     NumberEdit = new QLineEdit(this);
     NumberEdit->setGeometry(146, 11, 125, 22);
@@ -55,8 +61,8 @@ TDealNumberBox::TDealNumberBox(std::uint64_t Current, QWidget* Owner)
     if (Current != 0) NumberEdit->setText(QString::number(Current));
     NumberEdit->selectAll();
     NumberEdit->setAccessibleDescription(
-        Current != 0 ? QStringLiteral("The deal on the board is number %1.").arg(Current)
-                     : QStringLiteral("The board holds no numbered deal."));
+        Current != 0 ? tr("The deal on the board is number %1.").arg(Current)
+                     : tr("The board holds no numbered deal."));
 
     Note = new QLabel(this);
     Note->setGeometry(10, 40, 261, 36);
@@ -64,10 +70,10 @@ TDealNumberBox::TDealNumberBox(std::uint64_t Current, QWidget* Owner)
     Note->setWordWrap(true);
     Note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(58, 86, 75, 23);
     OKButton->setDefault(true);
-    CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setGeometry(146, 86, 75, 23);
     connect(OKButton, &QPushButton::clicked, this, &TDealNumberBox::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -78,9 +84,9 @@ void TDealNumberBox::accept()
 {
     const std::optional<std::uint64_t> number = ParseDealNumber(NumberEdit->text().toStdString());
     if (!number) {
-        Note->setText(Refusal);
+        Note->setText(Refusal());
         // Said where the player is, as the box stays open for another try.
-        NumberEdit->setAccessibleDescription(Refusal);
+        NumberEdit->setAccessibleDescription(Refusal());
         NumberEdit->selectAll();
         NumberEdit->setFocus();
         return;

@@ -11,8 +11,8 @@ constexpr int BusyAfterMs = 150;
 
 QString WinSaying(int Steps)
 {
-    if (Steps == 1) return QStringLiteral("A win takes 1 more step.");
-    return QStringLiteral("A win takes %1 more steps.").arg(Steps);
+    if (Steps == 1) return THintAdvisor::tr("A win takes 1 more step.");
+    return THintAdvisor::tr("A win takes %1 more steps.").arg(Steps);
 }
 
 } // namespace
@@ -37,7 +37,7 @@ THintAdvisor::THintAdvisor(THintGame& AGame, QWidget& ABusyView, QObject* Parent
     connect(Search, &THintSearch::Failed, this, [this](const TCells& Position) {
         StopBusy();
         if (Game.HintPlaying() && Position == Game.HintPosition())
-            Say(QStringLiteral("No hint: not enough memory."));
+            Say(tr("No hint: not enough memory."));
     });
     Busy.setSingleShot(true);
     Busy.setInterval(BusyAfterMs);
@@ -121,14 +121,12 @@ void THintAdvisor::Show(const THint& Answer, bool UndoWins)
         // Undo takes back one move: it helps only where the position before it can be won.
         const std::optional<TCells> before = Game.HintBeforeUndo();
         const bool undoHelps = before && (UndoWins || AlongLine(*before));
-        Say(undoHelps ? QStringLiteral("No win is possible from here. Undo or Again starts over.")
-                      : QStringLiteral("No win is possible from here. Again starts over."));
+        Say(undoHelps ? tr("No win is possible from here. Undo or Again starts over.")
+                      : tr("No win is possible from here. Again starts over."));
         break;
     }
-    case THint::TKind::DeadDeal:
-        Say(QStringLiteral("This deal cannot be won. New deals another."));
-        break;
-    case THint::TKind::NotInTime: Say(QStringLiteral("No hint found in time.")); break;
+    case THint::TKind::DeadDeal: Say(tr("This deal cannot be won. New deals another.")); break;
+    case THint::TKind::NotInTime: Say(tr("No hint found in time.")); break;
     }
 }
 

@@ -91,35 +91,36 @@ TMainForm::~TMainForm() = default;
 
 void TMainForm::CreateMenus()
 {
-    Game = menuBar()->addMenu(QStringLiteral("&Game"));
-    NewGame = Game->addAction(QStringLiteral("&New"), this, [this] { NewGameClick(); });
-    DealByNumber = Game->addAction(QStringLiteral("&Deal by number..."), this,
+    Game = menuBar()->addMenu(tr("&Game", "menu bar"));
+    NewGame = Game->addAction(tr("&New", "Game menu"), this, [this] { NewGameClick(); });
+    DealByNumber = Game->addAction(tr("&Deal by number...", "Game menu"), this,
                                    [this] { DealByNumberClick(); });
-    Again = Game->addAction(QStringLiteral("&Again"), this, [this] { AgainClick(); });
-    Undo = Game->addAction(QStringLiteral("&Undo"), this, [this] { UndoClick(); });
+    Again = Game->addAction(tr("&Again", "Game menu"), this, [this] { AgainClick(); });
+    Undo = Game->addAction(tr("&Undo", "Game menu"), this, [this] { UndoClick(); });
     // The H is only text, as Index's F1 is: the key handler answers the key.
-    Hint = Game->addAction(QStringLiteral("&Hint      H"), this, [this] { HintClick(); });
+    Hint = Game->addAction(tr("&Hint      H", "Game menu"), this, [this] { HintClick(); });
     Hint->setEnabled(false);
-    TopTen = Game->addAction(QStringLiteral("&Records..."), this, [this] { TopTenClick(); });
+    TopTen = Game->addAction(tr("&Records...", "Game menu"), this, [this] { TopTenClick(); });
     Statistics =
-        Game->addAction(QStringLiteral("&Statistics..."), this, [this] { StatisticsClick(); });
+        Game->addAction(tr("&Statistics...", "Game menu"), this, [this] { StatisticsClick(); });
     Game->addSeparator();
-    WinnableOnly = Game->addAction(QStringLiteral("&Winnable deals only"));
+    WinnableOnly = Game->addAction(tr("&Winnable deals only", "Game menu"));
     WinnableOnly->setCheckable(true);
     connect(WinnableOnly, &QAction::triggered, this, [this](bool On) { WinnableOnlyClick(On); });
     // The setting is read when the menu first opens, not at start-up.
     connect(Game, &QMenu::aboutToShow, this,
             [this] { WinnableOnly->setChecked(WinnableDealsOnly()); });
     Game->addSeparator();
-    ExitGame = Game->addAction(QStringLiteral("E&xit"), this, [this] { ExitGameClick(); });
+    ExitGame = Game->addAction(tr("E&xit", "Game menu"), this, [this] { ExitGameClick(); });
 
-    Help = menuBar()->addMenu(QStringLiteral("&Help"));
-    Index = Help->addAction(QStringLiteral("&Index      F1"), this, [this] { IndexClick(); });
-    Howtoplay = Help->addAction(QStringLiteral("&How to play"), this, [this] { HowtoplayClick(); });
-    Rules = Help->addAction(QStringLiteral("&Rules"), this, [this] { RulesClick(); });
-    Commands = Help->addAction(QStringLiteral("&Commands"), this, [this] { CommandsClick(); });
+    Help = menuBar()->addMenu(tr("&Help", "menu bar"));
+    Index = Help->addAction(tr("&Index      F1", "Help menu"), this, [this] { IndexClick(); });
+    Howtoplay =
+        Help->addAction(tr("&How to play", "Help menu"), this, [this] { HowtoplayClick(); });
+    Rules = Help->addAction(tr("&Rules", "Help menu"), this, [this] { RulesClick(); });
+    Commands = Help->addAction(tr("&Commands", "Help menu"), this, [this] { CommandsClick(); });
     Help->addSeparator();
-    About = Help->addAction(QStringLiteral("&About..."), this, [this] { AboutClick(); });
+    About = Help->addAction(tr("&About...", "Help menu"), this, [this] { AboutClick(); });
 }
 
 void TMainForm::FormCreate()

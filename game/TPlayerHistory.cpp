@@ -1,7 +1,9 @@
 #include "TPlayerHistory.h"
 
 #include "EInOutError.h"
+#include "InOutErrorText.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -32,10 +34,13 @@ void TPlayerHistory::Change(const std::function<void(TStatistics&)>& Apply)
     } catch (const EInOutError& error) {
         // The game goes on: counting is no reason to stop a player.
         LastTrouble = error.ErrorCode == EInOutError::FileInUse
-                          ? QStringLiteral("The last game could not be counted: the statistics "
-                                           "file is in use by another program.")
-                          : QStringLiteral("The last game could not be counted: %1.")
-                                .arg(QString::fromStdString(error.what()));
+                          ? QCoreApplication::translate("TPlayerHistory",
+                                                        "The last game could not be counted: the "
+                                                        "statistics file is in use by another "
+                                                        "program.")
+                          : QCoreApplication::translate("TPlayerHistory",
+                                                        "The last game could not be counted: %1.")
+                                .arg(InOutErrorText(error));
     }
 }
 

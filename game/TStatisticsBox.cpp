@@ -3,11 +3,13 @@
 #include "Colors.h"
 #include "DialogPlace.h"
 #include "EInOutError.h"
+#include "InOutErrorText.h"
 #include "ShowModal.h"
 #include "TBevelPanel.h"
 #include "TCanvas.h"
 #include "TStatisticsFile.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,17 +40,23 @@ QPalette FixedPalette(QPalette Palette)
     return Palette;
 }
 
-const char* const RowNames[] = {
-    "Games played:",   "Games won:",      "of them with hints:",    "Share won:",
-    "Current streak:", "Longest streak:", "Fewest steps of a win:", "Average steps:"};
+const char* const RowNames[] = {QT_TRANSLATE_NOOP("TStatisticsBox", "Games played:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Games won:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "of them with hints:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Share won:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Current streak:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Longest streak:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Fewest steps of a win:"),
+                                QT_TRANSLATE_NOOP("TStatisticsBox", "Average steps:")};
 
 QString ErrorText(const EInOutError& Error)
 {
     // The records' own words for a lock not had would name the wrong file.
     if (Error.ErrorCode == EInOutError::FileInUse)
-        return QStringLiteral("The statistics file is in use by another program.");
-    return QStringLiteral("The statistics file cannot be used: %1.")
-        .arg(QString::fromStdString(Error.what()));
+        return QCoreApplication::translate("TStatisticsBox",
+                                           "The statistics file is in use by another program.");
+    return QCoreApplication::translate("TStatisticsBox", "The statistics file cannot be used: %1.")
+        .arg(InOutErrorText(Error));
 }
 
 } // namespace
@@ -60,7 +68,7 @@ TStatisticsBox::TStatisticsBox(TStatisticsFile& AFile, const QString& Trouble, Q
       File(AFile)
 {
     setObjectName(QStringLiteral("StatisticsBox"));
-    setWindowTitle(QStringLiteral("Statistics"));
+    setWindowTitle(tr("Statistics"));
     setFixedSize(ClientSize);
     setFont(BoxFont(13));
     setPalette(FixedPalette(palette()));
@@ -72,7 +80,7 @@ TStatisticsBox::TStatisticsBox(TStatisticsFile& AFile, const QString& Trouble, Q
         const int y = 10 + 22 * static_cast<int>(row);
         // The hints are counted among the wins, so they stand under them.
         const int indent = row == 2 ? 22 : 10;
-        Names[row] = new QLabel(QString::fromLatin1(RowNames[row]), Panel);
+        Names[row] = new QLabel(tr(RowNames[row]), Panel);
         Names[row]->setGeometry(indent, y, 160 - indent, 18);
         Values[row] = new QLabel(Panel);
         Values[row]->setGeometry(160, y, 63, 18);
@@ -87,10 +95,10 @@ TStatisticsBox::TStatisticsBox(TStatisticsFile& AFile, const QString& Trouble, Q
     Note->setWordWrap(true);
     Note->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    ResetButton = new QPushButton(QStringLiteral("&Reset..."), this);
+    ResetButton = new QPushButton(tr("&Reset..."), this);
     ResetButton->setGeometry(44, 236, 75, 23);
     ResetButton->setAutoDefault(false);
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton = new QPushButton(tr("OK"), this);
     OKButton->setGeometry(130, 236, 75, 23);
     OKButton->setDefault(true);
     OKButton->setFocus();
@@ -105,8 +113,8 @@ TStatisticsBox::TStatisticsBox(TStatisticsFile& AFile, const QString& Trouble, Q
     }
     const std::string damaged = File.TakeDamagedName();
     if (!damaged.empty())
-        ShowError(QStringLiteral("The statistics file was damaged; it is kept as %1, and counting "
-                                 "has started again.")
+        ShowError(tr("The statistics file was damaged; it is kept as %1, and counting "
+                     "has started again.")
                       .arg(QString::fromStdString(damaged)));
     else if (!Trouble.isEmpty() && Message().isEmpty())
         ShowError(Trouble);
@@ -120,11 +128,12 @@ void TStatisticsBox::Show(const TStatistics& Figures)
         QString::number(Figures.Played),
         QString::number(Figures.Won),
         QString::number(Figures.WonWithHints),
-        Figures.Played ? QStringLiteral("%1 %").arg(Figures.SharePercent()) : none,
+        Figures.Played ? tr("%1 %", "share won").arg(Figures.SharePercent()) : none,
         QString::number(Figures.CurrentStreak),
         QString::number(Figures.LongestStreak),
         Figures.FewestSteps ? QString::number(Figures.FewestSteps) : none,
-        average ? QStringLiteral("%1.%2").arg(*average / 10).arg(*average % 10) : none,
+        average ? tr("%1.%2", "average steps and tenths").arg(*average / 10).arg(*average % 10)
+                : none,
     };
     for (std::size_t row = 0; row < Values.size(); ++row) {
         Values[row]->setText(texts[row]);
@@ -160,10 +169,9 @@ QRect TStatisticsBox::OKRect() const
 
 void TStatisticsBox::ResetClick()
 {
-    QMessageBox question(
-        QMessageBox::Question, QStringLiteral("Pipstack"),
-        QStringLiteral("Reset the statistics? Every count starts again from zero."),
-        QMessageBox::Yes | QMessageBox::No, this);
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Pipstack"),
+                         tr("Reset the statistics? Every count starts again from zero."),
+                         QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
     if (question.exec() != QMessageBox::Yes) return;
     try {

@@ -4,6 +4,7 @@
 #include "TTopTenBox.h"
 
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -140,7 +141,9 @@ class TRecordsTable final : public QAccessibleInterface, public QAccessibleTable
     }
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Name ? QStringLiteral("The ten best results") : QString();
+        return Kind == QAccessible::Name
+                   ? QCoreApplication::translate("TTopTenAccessible", "The ten best results")
+                   : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return CellRect(0, 0).united(CellRect(Rows - 1, Columns - 1)); }
@@ -164,8 +167,12 @@ class TRecordsTable final : public QAccessibleInterface, public QAccessibleTable
     QList<QAccessibleInterface*> selectedCells() const override { return {}; }
     QString columnDescription(int Column) const override
     {
-        static const char* const heads[Columns] = {"Rank", "Name", "Steps"};
-        return Column >= 0 && Column < Columns ? QLatin1String(heads[Column]) : QString();
+        static const char* const heads[Columns] = {QT_TRANSLATE_NOOP("TTopTenAccessible", "Rank"),
+                                                   QT_TRANSLATE_NOOP("TTopTenAccessible", "Name"),
+                                                   QT_TRANSLATE_NOOP("TTopTenAccessible", "Steps")};
+        return Column >= 0 && Column < Columns
+                   ? QCoreApplication::translate("TTopTenAccessible", heads[Column])
+                   : QString();
     }
     QString rowDescription(int) const override { return {}; }
     int selectedColumnCount() const override { return 0; }
@@ -353,7 +360,8 @@ class TCloseAccessible final : public QAccessibleWidget {
 
     QString text(QAccessible::Text Kind) const override
     {
-        return Kind == QAccessible::Name ? QStringLiteral("Close") : QString();
+        return Kind == QAccessible::Name ? QCoreApplication::translate("TTopTenAccessible", "Close")
+                                         : QString();
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& Action) override

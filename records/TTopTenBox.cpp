@@ -5,12 +5,14 @@
 #include "EInOutError.h"
 #include "ErrorBox.h"
 #include "GameResult.h"
+#include "InOutErrorText.h"
 #include "Pictures.h"
 #include "PlayerName.h"
 #include "ShowModal.h"
 #include "TDesktopServices.h"
 #include "TTopTenAccessible.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
@@ -39,7 +41,11 @@ constexpr TTitleLetter TitleLetters[] = {
 };
 
 constexpr TColor FormColor = clNavy;
-const QString Prompt = QStringLiteral("Enter your name");
+// Read when shown, in the language loaded by then.
+QString Prompt()
+{
+    return QCoreApplication::translate("TTopTenBox", "Enter your name");
+}
 
 // Character heights in pixels of the point sizes at 96 dots per inch.
 constexpr int TitleHeight = 35; // 26 points
@@ -150,7 +156,7 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       Canvas(ClientSize, FormColor), Desktop(ADesktop)
 {
-    setWindowTitle(QStringLiteral("Records"));
+    setWindowTitle(tr("Records"));
     InstallTopTenAccessible();
     setFixedSize(ClientSize);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -160,10 +166,10 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
 
     Name = new QLineEdit(this);
     Name->setFixedSize(153, 24);
-    Name->setToolTip(Prompt);
+    Name->setToolTip(Prompt());
     NameLimit = new TNameLimit(Name);
     Name->setValidator(NameLimit);
-    SetNameText(Prompt);
+    SetNameText(Prompt());
     Name->setFont(ToQFont(TFont{QStringLiteral("Arial"), 13}));
     QPalette palette = Name->palette();
     palette.setColor(QPalette::Base, Qt::white);
@@ -178,7 +184,7 @@ TTopTenBox::TTopTenBox(TDesktopServices& ADesktop, QWidget* Parent)
     CloseButton->setCursor(Qt::PointingHandCursor);
     CloseButton->installEventFilter(this);
 
-    RunHandler(Desktop, Parent, [this] { FormCreate(); });
+    RunHandler(Desktop, Parent, InPlayersLanguage([this] { FormCreate(); }));
     FormPaint();
 }
 
@@ -200,9 +206,9 @@ void TTopTenBox::FormCreate()
     if (GameWon) {
         NewRank = PlayerList.RankOf(LastScore);
         if (NewRank != 0) {
-            SetNameText(Prompt);
+            SetNameText(Prompt());
             Name->move(34, RowY(NewRank));
-            Name->setAccessibleName(QStringLiteral("Your name, rank %1").arg(NewRank));
+            Name->setAccessibleName(tr("Your name, rank %1").arg(NewRank));
             Name->show();
             Name->setEnabled(true);
             NewName = DefaultPlayer.Name;
@@ -272,12 +278,10 @@ void TTopTenBox::NameKeyPress(QChar Key)
 
 QString TTopTenBox::SavedWords() const
 {
-    if (NewRank == 0) return QStringLiteral("Not saved: ten better results were saved meanwhile.");
+    if (NewRank == 0) return tr("Not saved: ten better results were saved meanwhile.");
     const int steps = PlayerList.Player(NewRank).Score;
-    return QStringLiteral("Saved: rank %1, %2 step%3.")
-        .arg(NewRank)
-        .arg(steps)
-        .arg(steps == 1 ? QString() : QStringLiteral("s"));
+    if (steps == 1) return tr("Saved: rank %1, 1 step.").arg(NewRank);
+    return tr("Saved: rank %1, %2 steps.").arg(NewRank).arg(steps);
 }
 
 void TTopTenBox::CloseButtonClick()
@@ -345,7 +349,7 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
             QString failure;
             const bool saved = RunHandler(Desktop, this, [&] {
                 try {
-                    NameKeyPress(typed);
+                    InPlayersLanguage([&] { NameKeyPress(typed); })();
                 } catch (const std::exception& error) {
                     failure = ErrorBoxText(QString::fromUtf8(error.what()));
                     throw;
@@ -359,7 +363,7 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
         const auto* mouse = static_cast<QMouseEvent*>(Event);
         if (mouse->button() == Qt::LeftButton &&
             CloseButton->rect().contains(mouse->position().toPoint()))
-            RunHandler(Desktop, this, [this] { CloseButtonClick(); });
+            RunHandler(Desktop, this, InPlayersLanguage([this] { CloseButtonClick(); }));
         return true;
     }
     return QDialog::eventFilter(Watched, Event);
@@ -384,6 +388,6 @@ void LoadRecordsAtStartUp(TDesktopServices& Desktop, QWidget* Owner)
 {
     // No game has been won yet, so the creation step amounts to the load.
     TPlayerList list;
-    RunHandler(Desktop, Owner, [&] { list.Load(WaitAnswering); });
+    RunHandler(Desktop, Owner, InPlayersLanguage([&] { list.Load(WaitAnswering); }));
     Desktop.StartupPhase("records loaded at start-up");
 }

@@ -118,6 +118,39 @@ def walk(acc, path, out, depth=0):
             walk(child, path + [i], out, depth + 1)
 
 
+def key_binding(acc):
+    try:
+        a = acc.queryAction()
+        return a.getKeyBinding(0) if a.nActions else ""
+    except NotImplementedError:
+        return ""
+
+
+def menus_of(window):
+    """The menu bar's menus, each with its access key and its items' names and keys."""
+    nodes = []
+    walk(window, [], nodes)
+    bar = window
+    for node in nodes:
+        if node["role"] == "menu bar":
+            for i in node["path"]:
+                bar = bar.getChildAtIndex(i)
+            break
+    else:
+        return []
+    menus = []
+    for i in range(bar.childCount):
+        menu = bar.getChildAtIndex(i)
+        items = []
+        popup = menu.getChildAtIndex(0) if menu.childCount else None
+        for j in range(popup.childCount if popup is not None else 0):
+            item = popup.getChildAtIndex(j)
+            if item.getRoleName() != "separator":
+                items.append({"name": item.name, "key": key_binding(item)})
+        menus.append({"name": menu.name, "key": key_binding(menu), "items": items})
+    return menus
+
+
 def game():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and safe(lambda: app.name) == "Pipstack":
@@ -192,6 +225,30 @@ def answer(request):
             if a.getName(i) == request["action"]:
                 return {"done": bool(a.doAction(i))}
         return {"done": False}
+    if cmd == "menus":
+        w = top_window(request["title"])
+        if w is None:
+            return {"found": False}
+        w.clearCache()
+        return {"found": True, "menus": menus_of(w)}
+    if cmd == "texts":
+        # Every showing window of the title, a message box beside the game's own.
+        app = game()
+        if app is None:
+            return {"texts": []}
+        app.clearCache()
+        texts = []
+        for i in range(app.childCount):
+            w = safe(lambda: app.getChildAtIndex(i))
+            if w is None or safe(lambda: w.name, "") != request["title"] or \
+                    "showing" not in safe(lambda: states(w), []):
+                continue
+            w.clearCache()
+            nodes = []
+            walk(w, [], nodes)
+            texts += [n["name"] for n in nodes if n["name"]]
+            texts += [n["text"] for n in nodes if n.get("text")]
+        return {"texts": texts}
     return {"error": "unknown command %r" % cmd}
 
 
