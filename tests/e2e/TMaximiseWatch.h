@@ -62,6 +62,24 @@ class TMaximiseWatch {
     // whole), below any title bar and on an 800 x 600 screen (a nested
     // mutter's): no stand of the window within its limits ever reaches them.
     static constexpr QPoint Probes[] = {{780, 100}, {100, 580}};
+    // What Maximise Round showed, for the test's log; read once stopped.
+    void Tell(int Round) const
+    {
+        qInfo("Maximise %d: %d samples, the client area past %dx%d in %d, at most %dx%d", Round,
+              Samples, AtRest.width(), AtRest.height(), PastLimitSamples, Largest.width(),
+              Largest.height());
+    }
+    // Why Maximise Round failed, or nothing where no green was seen.
+    QString Green(int Round) const
+    {
+        if (GreenSamples == 0) return {};
+        return QStringLiteral("Maximise %1: green at %2,%3 in %4 of %5 samples")
+            .arg(Round)
+            .arg(FirstGreen.x())
+            .arg(FirstGreen.y())
+            .arg(GreenSamples)
+            .arg(Samples);
+    }
     // Read once stopped.
     QSize AtRest;
     int Samples = 0;

@@ -305,16 +305,8 @@ void E2eWayland::underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLi
         // The compositor's last frames may still be on their way.
         QTest::qWait(300);
         watch.Stop();
-        qInfo("Maximise %d: %d samples, the client area past %dx%d in %d, at most %dx%d", round,
-              watch.Samples, watch.AtRest.width(), watch.AtRest.height(), watch.PastLimitSamples,
-              watch.Largest.width(), watch.Largest.height());
-        QVERIFY2(watch.GreenSamples == 0,
-                 qPrintable(QStringLiteral("Maximise %1: green at %2,%3 in %4 of %5 samples")
-                                .arg(round)
-                                .arg(watch.FirstGreen.x())
-                                .arg(watch.FirstGreen.y())
-                                .arg(watch.GreenSamples)
-                                .arg(watch.Samples)));
+        watch.Tell(round);
+        QVERIFY2(watch.Green(round).isEmpty(), qPrintable(watch.Green(round)));
         QVERIFY2(desktop.WaitFor([&](const QImage& s) {
             const TGameWindow now = FindBoard(s);
             return now.Valid() && now.ClientOrigin == board.ClientOrigin;
