@@ -219,6 +219,7 @@ class E2eWayland : public QObject {
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
     void underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits();
     void underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne();
+    void underNativeGnomeTheWindowStartsAtItsOuterLimitEveryTime();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
@@ -396,6 +397,35 @@ void E2eWayland::underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne()
     QTest::qWait(500);
     QCOMPARE(outerOf(desktop.Screenshot()).size(), QSize(650, 440));
     QVERIFY(desktop.GameRunning());
+}
+
+void E2eWayland::underNativeGnomeTheWindowStartsAtItsOuterLimitEveryTime()
+{
+    // Qt draws the decoration there: 650 x 440 outer is 644 wide inside,
+    // from the first frame the board shows in, at every start.
+    START_DESKTOP(desktop, TCompositor::MutterNested);
+    const QStringList withoutX{QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")};
+    for (int start = 1; start <= 5; ++start) {
+        TGameWindow window;
+        QVERIFY2(StartOnBoard(desktop, window, withoutX),
+                 qPrintable(QStringLiteral("start %1: the whole board never showed").arg(start)));
+        QElapsedTimer since;
+        since.start();
+        do {
+            const QImage screen = desktop.Screenshot();
+            const TGameWindow now = FindBoard(screen);
+            const QSize inside = now.Valid() ? ClientSize(screen, now) : QSize();
+            QVERIFY2(inside.width() == 644,
+                     qPrintable(QStringLiteral("start %1, %2 ms after the board showed: inside "
+                                               "%3 x %4")
+                                    .arg(start)
+                                    .arg(since.elapsed())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+        } while (since.elapsed() < 1500);
+        desktop.StopGame();
+        QVERIFY(desktop.WaitFor([](const QImage& s) { return !FindBoard(s).Valid(); }));
+    }
 }
 
 void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()
