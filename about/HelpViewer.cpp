@@ -1,5 +1,6 @@
 #include "HelpViewer.h"
 
+#include "DialogPlace.h"
 #include "FileSystem.h"
 #include "HelpFileCheck.h"
 
@@ -459,7 +460,7 @@ void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
     if (!viewer) {
         viewer = new THelpViewer;
         open = viewer;
-        if (Owner) viewer->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
+        if (Owner) PlaceInside(*viewer, *Owner->window(), QPoint(40, 40));
     }
     viewer->Desktop = &Desktop;
     viewer->Show(FileName, Command, Data);

@@ -1,8 +1,13 @@
 #include "DialogPlace.h"
 
+#include "WindowManager.h"
+#include "Xcb.h"
+
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+
+#include <cstdlib>
 
 namespace {
 
@@ -15,6 +20,28 @@ int Centred(int Start, int Area, int Size, int KeepFrom, int KeepTo)
     int at = Start;
     if (at + KeepTo > Start + Area) at = Start + Area - KeepTo;
     if (at + KeepFrom < Start) at = Start - KeepFrom;
+    return at;
+}
+
+// The outer top-left of a shown window. Where the window manager reports no
+// decoration, Qt takes the window's parents for one (weston's frame window,
+// its invisible shadow included) and keeps the place it asked for, not the
+// one it was given: the X server has the client area, which is then the
+// whole window, as the game's placement takes it.
+QPoint OuterTopLeft(const QWidget& Window)
+{
+    xcb_connection_t* connection = X11Connection();
+    if (!connection || !Window.windowHandle() || CurrentWindowManager().ReportsDecoration())
+        return Window.frameGeometry().topLeft();
+    xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+        connection,
+        xcb_translate_coordinates(connection, static_cast<xcb_window_t>(Window.internalWinId()),
+                                  X11Root(), 0, 0),
+        nullptr);
+    if (!reply) return Window.frameGeometry().topLeft();
+    const qreal ratio = Window.devicePixelRatioF();
+    const QPoint at(qRound(reply->dst_x / ratio), qRound(reply->dst_y / ratio));
+    std::free(reply);
     return at;
 }
 
@@ -37,4 +64,9 @@ void CentreOnScreen(QWidget& Dialog, const QRect& Keep)
     const QRect keep = Keep.translated(inside);
     Dialog.move(Centred(area.x(), area.width(), outer.width(), keep.left(), keep.right() + 1),
                 Centred(area.y(), area.height(), outer.height(), keep.top(), keep.bottom() + 1));
+}
+
+void PlaceInside(QWidget& Window, const QWidget& Owner, QPoint Offset)
+{
+    Window.move(OuterTopLeft(Owner) + Offset);
 }

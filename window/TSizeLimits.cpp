@@ -135,7 +135,11 @@ void TSizeLimits::Apply()
          (scaled ? DeviceOuter(now) != DeviceRect(HeldOuter) : Outer() != HeldOuter))) {
         ++HeldPlacements;
         HeldDecoration = now;
-        if (scaled)
+        // Asked of the X server, not through Qt: Qt would take the window for
+        // standing there at once, and a window manager that keeps it where it
+        // is without saying so (sway's tile) would leave Qt's menus opening
+        // where the window does not stand.
+        if (X11Connection())
             SendDeviceGeometry(HeldOuter, now);
         else
             Window->setGeometry(HeldOuter.marginsRemoved(decoration));
@@ -202,7 +206,9 @@ bool TSizeLimits::SendDeviceLimits(bool ByInside)
     // Qt 6.4 gives the window manager its limits as the logical inside
     // scaled, so that with the decoration, counted in the screen's pixels,
     // the outer size misses the designed one scaled by a pixel or two.
-    if (!Scaled()) return false;
+    // Unscaled, Qt's limits are exact: only the gravity may need replacing.
+    const bool scaled = Scaled();
+    if (!scaled && !ByInside) return false;
     xcb_connection_t* connection = X11Connection();
     const auto window = static_cast<xcb_window_t>(Window->internalWinId());
     xcb_get_property_reply_t* reply =
@@ -214,6 +220,8 @@ bool TSizeLimits::SendDeviceLimits(bool ByInside)
     if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 72)
         memcpy(hints, xcb_get_property_value(reply), sizeof hints);
     free(reply);
+    // Qt's own hints unread: they are not replaced by a gravity alone.
+    if (!scaled && hints[0] == 0) return false;
     // As in Apply: the decoration only once the window is shown.
     const QMargins decoration = Window->isVisible() ? DeviceDecoration() : QMargins();
     const QSize extra(decoration.left() + decoration.right(),
@@ -232,11 +240,14 @@ bool TSizeLimits::SendDeviceLimits(bool ByInside)
     const uint32_t gravityFlag = 512; // PWinGravity
     const bool gravityWanted =
         !ByInside || ((hints[0] & gravityFlag) && hints[17] == XCB_GRAVITY_STATIC);
-    if ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
-        memcmp(hints + 5, wanted, sizeof wanted) == 0 && gravityWanted)
-        return false;
-    hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
-    memcpy(hints + 5, wanted, sizeof wanted);
+    const bool limitsWanted =
+        !scaled || ((hints[0] & minMaxFlags) == minMaxFlags && !(hints[0] & resizeStep) &&
+                    memcmp(hints + 5, wanted, sizeof wanted) == 0);
+    if (limitsWanted && gravityWanted) return false;
+    if (!limitsWanted) {
+        hints[0] = (hints[0] | minMaxFlags) & ~resizeStep;
+        memcpy(hints + 5, wanted, sizeof wanted);
+    }
     if (!gravityWanted) {
         hints[0] |= gravityFlag;
         hints[17] = XCB_GRAVITY_STATIC;
@@ -256,7 +267,7 @@ bool TSizeLimits::Settling() const
 void TSizeLimits::SendDeviceGeometry(const QRect& AOuter, const QMargins& Decoration)
 {
     // As with the limits: the outer rectangle scaled, rounded once.
-    if (!Scaled()) return;
+    if (!X11Connection() || !Window->windowHandle()) return;
     const QRect inside = DeviceRect(AOuter).marginsRemoved(Decoration);
     // Qt may have given its own hints again meanwhile; the window manager
     // fits the size to the hints it has when it takes the request.
@@ -276,15 +287,16 @@ void TSizeLimits::PlaceOuter(const QRect& AOuter)
     // Shown at a scale, Qt's logical numbers would move the window a pixel
     // off and the screen's pixels back: only the latter are given then.
     const bool scaled = Scaled();
-    const bool exact = scaled && Window->isVisible();
+    // Once shown, asked of the X server, as a held place is (see Apply).
+    const bool direct = X11Connection() && Window->isVisible();
     // The inside of the decoration, placed by its own corner: the widget's own
     // idea of the decoration is not there before the window is shown.
-    if (!exact) Window->setGeometry(AOuter.marginsRemoved(Decoration()));
+    if (!direct) Window->setGeometry(AOuter.marginsRemoved(Decoration()));
     NormalTarget = AOuter;
     // The decoration reported now is the normal state's; a maximised one
     // may still be reported once the window is back in the normal state.
     if (scaled) NormalDecoration = DeviceDecoration();
-    if (exact) SendDeviceGeometry(AOuter, NormalDecoration);
+    if (direct) SendDeviceGeometry(AOuter, scaled ? NormalDecoration : Decoration());
     Apply();
 }
 

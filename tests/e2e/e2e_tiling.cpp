@@ -229,12 +229,8 @@ void E2eTiling::theGameMenuOpensBelowTheMenuBar()
                  return false;
              }),
              "a click on Game opened no menu");
-    // A bare Qt window with the same limits, placed at the top-left before
-    // and after it is shown, opens its menu below its bar there.
-    if (compositor == TCompositor::SwayHeadless)
-        QEXPECT_FAIL("",
-                     "Qt in the game takes the window for the place it had before sway tiled it",
-                     Continue);
+    // sway keeps the window at its tile and answers the game's request for
+    // its place with nothing: Qt must not take the window for standing there.
     QVERIFY2(menu.top() >= board.ClientOrigin.y() - 1 && menu.top() <= board.ClientOrigin.y() + 2 &&
                  menu.left() >= client.left() && menu.left() < client.left() + 20,
              qPrintable(QStringLiteral("the menu stands at %1 under the menu bar %2,%3 to %4")

@@ -163,6 +163,37 @@ int FrameTop(const QImage& Screen, const TGameWindow& Window)
     return y;
 }
 
+// A window's area on the XWayland display, which weston's output shows at
+// the X server's top-left; empty when it is not shown.
+QRect XWaylandArea(const QProcessEnvironment& Environment, TWindowId Window)
+{
+    QProcess info;
+    info.setProcessEnvironment(Environment);
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
+    info.waitForFinished(10000);
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    if (!text.contains(QLatin1String("IsViewable"))) return {};
+    const auto value = [&](const char* Key) {
+        const QRegularExpression re(QStringLiteral("%1\\s+(-?\\d+)").arg(QLatin1String(Key)));
+        return re.match(text).captured(1).toInt();
+    };
+    return QRect(value("Absolute upper-left X:"), value("Absolute upper-left Y:"), value("Width:"),
+                 value("Height:"));
+}
+
+// The window a window manager put the window in: weston's frame window.
+TWindowId ParentWindow(const QProcessEnvironment& Environment, TWindowId Window)
+{
+    QProcess info;
+    info.setProcessEnvironment(Environment);
+    info.start(QStringLiteral("xwininfo"),
+               {QStringLiteral("-tree"), QStringLiteral("-id"), QString::number(Window)});
+    info.waitForFinished(10000);
+    static const QRegularExpression parent(QStringLiteral("Parent window id: (0x[0-9a-f]+)"));
+    const QRegularExpressionMatch m = parent.match(QString::fromUtf8(info.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toULongLong(nullptr, 16) : 0;
+}
+
 void Keys(const TDesktop& Desktop, const QString& Key, int Count)
 {
     QStringList args{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("40")};
@@ -188,12 +219,14 @@ class E2eWayland : public QObject {
     void underGnomeTheKeyboardAlonePlaysAMoveWithAVisibleCursor();
     void underGnomeWithXWaylandAMaximiseShowsNothingButTheBoardPastTheLimits();
     void underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne();
+    void underNativeGnomeTheWindowStartsAtItsOuterLimitEveryTime();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits_data();
     void withoutXTheWindowIsDraggedWithinItsOuterLimits();
     void underWestonTheGameRunsNativelyWithTheWholeBoard();
     void underWestonQtsMaximiseButtonLeavesTheWindowAtItsLimit();
     void underWestonWithXWaylandTheWholeBoardShows();
     void underWestonWithXWaylandItsMaximiseButtonLeavesTheWindowWithinItsLimits();
+    void underWestonWithXWaylandTheHelpViewerStandsInsideTheGameWindow();
     void underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels();
 };
 
@@ -364,6 +397,35 @@ void E2eWayland::underNativeKWinWithItsDecorationTheOuterSizeIsTheDesignedOne()
     QTest::qWait(500);
     QCOMPARE(outerOf(desktop.Screenshot()).size(), QSize(650, 440));
     QVERIFY(desktop.GameRunning());
+}
+
+void E2eWayland::underNativeGnomeTheWindowStartsAtItsOuterLimitEveryTime()
+{
+    // Qt draws the decoration there: 650 x 440 outer is 644 wide inside,
+    // from the first frame the board shows in, at every start.
+    START_DESKTOP(desktop, TCompositor::MutterNested);
+    const QStringList withoutX{QStringLiteral("DISPLAY"), QStringLiteral("XAUTHORITY")};
+    for (int start = 1; start <= 5; ++start) {
+        TGameWindow window;
+        QVERIFY2(StartOnBoard(desktop, window, withoutX),
+                 qPrintable(QStringLiteral("start %1: the whole board never showed").arg(start)));
+        QElapsedTimer since;
+        since.start();
+        do {
+            const QImage screen = desktop.Screenshot();
+            const TGameWindow now = FindBoard(screen);
+            const QSize inside = now.Valid() ? ClientSize(screen, now) : QSize();
+            QVERIFY2(inside.width() == 644,
+                     qPrintable(QStringLiteral("start %1, %2 ms after the board showed: inside "
+                                               "%3 x %4")
+                                    .arg(start)
+                                    .arg(since.elapsed())
+                                    .arg(inside.width())
+                                    .arg(inside.height())));
+        } while (since.elapsed() < 1500);
+        desktop.StopGame();
+        QVERIFY(desktop.WaitFor([](const QImage& s) { return !FindBoard(s).Valid(); }));
+    }
 }
 
 void E2eWayland::withoutXTheWindowIsDraggedWithinItsOuterLimits_data()
@@ -580,21 +642,7 @@ void E2eWayland::underWestonWithXWaylandItsMaximiseButtonLeavesTheWindowWithinIt
     QVERIFY(desktop.StartGame(PipstackProgram()));
     QProcessEnvironment env = desktop.GameEnvironment();
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // The client area on the XWayland display, which weston's output shows
-    // at the X server's top-left.
-    const auto client = [&](TWindowId Window) {
-        QProcess info;
-        info.setProcessEnvironment(env);
-        info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(Window)});
-        info.waitForFinished(10000);
-        const QString text = QString::fromUtf8(info.readAllStandardOutput());
-        const auto value = [&](const char* Key) {
-            const QRegularExpression re(QStringLiteral("%1\\s+(-?\\d+)").arg(QLatin1String(Key)));
-            return re.match(text).captured(1).toInt();
-        };
-        return QRect(value("Absolute upper-left X:"), value("Absolute upper-left Y:"),
-                     value("Width:"), value("Height:"));
-    };
+    const auto client = [&](TWindowId Window) { return XWaylandArea(env, Window); };
     TWindowId window = 0;
     QRect at;
     QVERIFY2(WaitUntil([&] {
@@ -659,6 +707,88 @@ void E2eWayland::underWestonWithXWaylandItsMaximiseButtonLeavesTheWindowWithinIt
     }));
     watch.kill();
     watch.waitForFinished(2000);
+}
+
+void E2eWayland::underWestonWithXWaylandTheHelpViewerStandsInsideTheGameWindow()
+{
+    // weston's window manager reports no decoration and moves the game's
+    // window without telling Qt: the help viewer opens 40 pixels inside the
+    // game's window as the X server has it, its title bar on the screen.
+    START_DESKTOP(desktop, TCompositor::WestonXWayland);
+    QVERIFY(desktop.StartGame(PipstackProgram()));
+    QProcessEnvironment env = desktop.GameEnvironment();
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    // weston's frame window carries a shadow 32 pixels wide around the frame drawn.
+    const auto frameOf = [&](TWindowId Window) {
+        const TWindowId parent = ParentWindow(env, Window);
+        return parent ? XWaylandArea(env, parent).marginsRemoved(QMargins(32, 32, 32, 32))
+                      : QRect();
+    };
+    TWindowId game = 0;
+    QVERIFY2(WaitUntil([&] {
+                 for (const TWindowId id :
+                      desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")))
+                     if (XWaylandArea(env, id).size() == QSize(650, 440)) game = id;
+                 return game != 0;
+             }),
+             "no game window of 650 x 440");
+    QVERIFY(desktop.WaitFor([&](const QImage& s) {
+        const TGameWindow board = FindBoard(s);
+        return board.Valid() && ReadCells(s, board) == HomeCells();
+    }));
+    // Once weston has settled it.
+    QRect gameArea;
+    QVERIFY(WaitUntil([&] {
+        const QRect before = XWaylandArea(env, game);
+        QThread::msleep(500);
+        gameArea = XWaylandArea(env, game);
+        return !gameArea.isEmpty() && gameArea == before;
+    }));
+    // weston gives the keyboard to no window by itself there: the game's is
+    // activated, and F1 pressed again until the viewer shows.
+    TWindowId viewer = 0;
+    for (int press = 1; press <= 6 && !viewer; ++press) {
+        // The harness's input goes to no X server under weston headless: the
+        // XWayland display is told directly.
+        for (const QStringList& args :
+             {QStringList{QStringLiteral("windowactivate"), QString::number(game)},
+              QStringList{QStringLiteral("key"), QStringLiteral("F1")}}) {
+            QProcess xdotool;
+            xdotool.setProcessEnvironment(env);
+            xdotool.start(QStringLiteral("xdotool"), args);
+            QVERIFY(xdotool.waitForFinished(10000));
+        }
+        WaitUntil(
+            [&] {
+                for (const TWindowId id :
+                     desktop.FindXWaylandWindows(QStringLiteral("^Pipstack Help")))
+                    if (!XWaylandArea(env, id).isEmpty()) viewer = id;
+                return viewer != 0;
+            },
+            WaitLimitMs / 6);
+    }
+    QVERIFY2(viewer, "F1 showed no help viewer");
+    const auto describe = [](const QRect& R) {
+        return QStringLiteral("%1,%2 %3x%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height());
+    };
+    const QPoint wanted = gameArea.topLeft() + QPoint(40, 40);
+    QRect frame;
+    QVERIFY2(WaitUntil([&] { return (frame = frameOf(viewer)).topLeft() == wanted; }),
+             qPrintable(QStringLiteral("the viewer's frame at %1, the game's client area at %2")
+                            .arg(describe(frame), describe(gameArea))));
+    // And stays there.
+    QElapsedTimer since;
+    since.start();
+    do {
+        frame = frameOf(viewer);
+        QVERIFY2(frame.topLeft() == wanted && frame.top() >= 0 && frame.left() >= 0,
+                 qPrintable(QStringLiteral("after %1 ms the viewer's frame at %2")
+                                .arg(since.elapsed())
+                                .arg(describe(frame))));
+        QThread::msleep(100);
+    } while (since.elapsed() < 1500);
+    QCOMPARE(XWaylandArea(env, game), gameArea);
+    QVERIFY(desktop.GameRunning());
 }
 
 void E2eWayland::underWestonAtOutputScaleTwoTheBoardIsDrawnAtItsPixels()
