@@ -1,8 +1,10 @@
 #include "TDetourGraph.h"
 
 #include "HomeTable.h"
+#include "MoveRule.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace {
@@ -12,11 +14,31 @@ bool AtMostOne(std::uint32_t Mask)
     return (Mask & (Mask - 1)) == 0;
 }
 
+// How many tiles have each pip sum.
+const std::array<int, 13>& SumCount()
+{
+    static const std::array<int, 13> count = [] {
+        std::array<int, 13> n{};
+        for (int c = 1; c <= TileCount; ++c)
+            ++n[static_cast<std::size_t>(PipSum(HomeValue(c)))];
+        return n;
+    }();
+    return count;
+}
+
 } // namespace
 
 TDetourGraph::TDetourGraph(const TCells& Cells)
 {
     const THomeTable& homes = THomeTable::Get();
+    std::array<std::int8_t, THomeTable::ValueLimit> cellOf{};
+    for (int c = 1; c <= CellCount; ++c) {
+        if (Cells[c] >= 0) cellOf[Cells[c]] = static_cast<std::int8_t>(c);
+    }
+    // A full triangle lets only 0|0 move, into the reserve, from where it has
+    // to move again.
+    const bool full =
+        Cells[FirstReserveCell] < 0 && Cells[FirstReserveCell + 1] < 0 && Cells[CellCount] < 0;
     for (int c = 1; c <= CellCount; ++c) {
         if (Cells[c] < 0) continue;
         const int home = homes.Cell[Cells[c]];
@@ -29,11 +51,18 @@ TDetourGraph::TDetourGraph(const TCells& Cells)
             Graph.In[Cell - 1] |= self;
         };
         if (Cells[home] >= 0) edge(home);
+        if (full && Cells[c] == ReserveTiles[0]) edge(c);
         const int above = homes.Above[home];
-        if (above != 0 && Cells[above] >= 0 && homes.Sum[Cells[above]] != homes.Sum[Cells[c]] + 1) {
-            edge(above);
-        }
+        if (above == 0) continue;
+        const int sum = homes.Sum[Cells[c]] + 1;
+        if (Cells[above] >= 0 && homes.Sum[Cells[above]] == sum) continue;
+        if (Cells[above] >= 0) edge(above);
+        // The cell above must hold that sum by then: when its home tile is
+        // alone in its sum, as 1|0 is, that tile has to come home first.
+        const int owner = homes.Value[above];
+        if (SumCount()[static_cast<std::size_t>(homes.Sum[owner])] == 1) edge(cellOf[owner]);
     }
+    if (full && Count > 0 && cellOf[ReserveTiles[0]] == homes.Cell[ReserveTiles[0]]) Extra = 2;
 }
 
 int TDetourGraph::MinDetours() const
@@ -107,5 +136,5 @@ int TDetourGraph::Solve(TGraph G)
 int LowerBound(const TCells& Cells)
 {
     const TDetourGraph graph(Cells);
-    return graph.Misplaced() + graph.MinDetours();
+    return graph.Misplaced() + graph.MinDetours() + graph.ReserveTrips();
 }

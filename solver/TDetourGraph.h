@@ -9,14 +9,21 @@
 // home. An edge runs from tile x to tile y when y has to move away first:
 // - y stands in x's home;
 // - y stands directly above x's home with a pip sum other than x's plus one,
-//   for when x steps into its home the cell above must hold that sum.
+//   for when x steps into its home the cell above must hold that sum;
+// - y is the home tile of that cell above, which holds no tile of that sum
+//   now, and y is alone in its sum, as 1|0 is (the top row's tiles are too,
+//   but a cycle through them runs through the tile in their home as well);
+// - y is x itself when x is 0|0 and the reserve is empty: then 0|0 is the
+//   only tile that can move, into the reserve, from where it moves again.
 // Tiles that move only once, straight home, do so in an order that follows
 // every edge among them, so they form no cycle: the tiles that move twice or
 // more cut every cycle. The fewest such tiles, added to the tiles away from
 // home, bound the moves of any solution from below.
 //
-// A move relocates one tile and so touches only its own edges: the bound drops
-// by at most one per move and is consistent.
+// A move relocates one tile. It removes only edges of its own (the empty
+// reserve ends only when 0|0 moves) and the bound drops by at most one per
+// move: it is consistent. 0|0 at home in a full triangle that is not solved
+// moves out and back: two moves more (ReserveTrips).
 class TDetourGraph {
   public:
     explicit TDetourGraph(const TCells& Cells);
@@ -25,6 +32,9 @@ class TDetourGraph {
 
     // The size of a smallest set of tiles that meets every cycle.
     int MinDetours() const;
+
+    // The moves of 0|0 out of its home and back that a full triangle forces.
+    int ReserveTrips() const { return Extra; }
 
   private:
     using TMask = std::uint32_t; // bit c - 1 for cell c
@@ -39,6 +49,7 @@ class TDetourGraph {
 
     TGraph Graph;
     int Count = 0;
+    int Extra = 0;
 };
 
 // The moves that any solution of Cells needs at least.
