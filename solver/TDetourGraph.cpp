@@ -14,16 +14,18 @@ bool AtMostOne(std::uint32_t Mask)
     return (Mask & (Mask - 1)) == 0;
 }
 
-// How many tiles have each pip sum.
-const std::array<int, 13>& SumCount()
+using THomeMask = std::uint32_t; // bit h - 1 for the tile whose home is cell h
+
+// The tiles of each pip sum.
+const std::array<THomeMask, 13>& SumTiles()
 {
-    static const std::array<int, 13> count = [] {
-        std::array<int, 13> n{};
+    static const std::array<THomeMask, 13> tiles = [] {
+        std::array<THomeMask, 13> t{};
         for (int c = 1; c <= TileCount; ++c)
-            ++n[static_cast<std::size_t>(PipSum(HomeValue(c)))];
-        return n;
+            t[static_cast<std::size_t>(PipSum(HomeValue(c)))] |= THomeMask{1} << (c - 1);
+        return t;
     }();
-    return count;
+    return tiles;
 }
 
 } // namespace
@@ -31,9 +33,13 @@ const std::array<int, 13>& SumCount()
 TDetourGraph::TDetourGraph(const TCells& Cells)
 {
     const THomeTable& homes = THomeTable::Get();
-    std::array<std::int8_t, THomeTable::ValueLimit> cellOf{};
+    std::array<std::int8_t, TileCount + 1> cellOf{};
+    THomeMask away = 0;
     for (int c = 1; c <= CellCount; ++c) {
-        if (Cells[c] >= 0) cellOf[Cells[c]] = static_cast<std::int8_t>(c);
+        if (Cells[c] < 0) continue;
+        const int home = homes.Cell[Cells[c]];
+        cellOf[home] = static_cast<std::int8_t>(c);
+        if (home != c) away |= THomeMask{1} << (home - 1);
     }
     // A full triangle lets only 0|0 move, into the reserve, from where it has
     // to move again.
@@ -57,17 +63,37 @@ TDetourGraph::TDetourGraph(const TCells& Cells)
         const int sum = homes.Sum[Cells[c]] + 1;
         if (Cells[above] >= 0 && homes.Sum[Cells[above]] == sum) continue;
         if (Cells[above] >= 0) edge(above);
-        // The cell above must hold that sum by then: when its home tile is
-        // alone in its sum, as 1|0 is, that tile has to come home first.
-        const int owner = homes.Value[above];
-        if (SumCount()[static_cast<std::size_t>(homes.Sum[owner])] == 1) edge(cellOf[owner]);
+        // The cell above must hold that sum by then: its home tile, come
+        // home first, or another tile of the sum, which moves there and on
+        // again. When the home tile is alone in its sum, as 1|0 is, it has to
+        // come first; when all the others stand at home, it has to unless
+        // one of them leaves home and comes back, two moves more.
+        const THomeMask others =
+            SumTiles()[static_cast<std::size_t>(sum)] & ~(THomeMask{1} << (above - 1));
+        if (others == 0) {
+            edge(cellOf[above]);
+        } else if ((others & away) == 0) {
+            Unless[UnlessCount++] = {static_cast<std::int8_t>(c), cellOf[above]};
+        }
     }
-    if (full && Count > 0 && cellOf[ReserveTiles[0]] == homes.Cell[ReserveTiles[0]]) Extra = 2;
+    if (full && Count > 0 && cellOf[homes.Cell[ReserveTiles[0]]] == homes.Cell[ReserveTiles[0]]) {
+        Extra = 2;
+    }
 }
 
 int TDetourGraph::MinDetours() const
 {
-    return Solve(Graph);
+    if (UnlessCount == 0) return Solve(Graph);
+    TGraph all = Graph;
+    for (int i = 0; i < UnlessCount; ++i) {
+        const auto [from, to] = Unless[static_cast<std::size_t>(i)];
+        all.Out[from - 1] |= TMask{1} << (to - 1);
+        all.In[to - 1] |= TMask{1} << (from - 1);
+    }
+    const int with = Solve(all);
+    // Each edge adds at most one; past two, leaving them out may cost less.
+    if (UnlessCount <= 2) return with;
+    return std::min(with, Solve(Graph) + 2);
 }
 
 // Exact, by the usual reductions and branching. A tile with no edge in or no

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 
 // Which tiles away from home must leave their cells before others can come
 // home. An edge runs from tile x to tile y when y has to move away first:
@@ -13,6 +14,9 @@
 // - y is the home tile of that cell above, which holds no tile of that sum
 //   now, and y is alone in its sum, as 1|0 is (the top row's tiles are too,
 //   but a cycle through them runs through the tile in their home as well);
+// - the same, where the other tiles of y's sum all stand at home: one of
+//   them could stand in for y there, but only by leaving home and coming
+//   back, two moves more, so these edges add at most two;
 // - y is x itself when x is 0|0 and the reserve is empty: then 0|0 is the
 //   only tile that can move, into the reserve, from where it moves again.
 // Tiles that move only once, straight home, do so in an order that follows
@@ -20,17 +24,21 @@
 // more cut every cycle. The fewest such tiles, added to the tiles away from
 // home, bound the moves of any solution from below.
 //
-// A move relocates one tile. It removes only edges of its own (the empty
-// reserve ends only when 0|0 moves) and the bound drops by at most one per
-// move: it is consistent. 0|0 at home in a full triangle that is not solved
-// moves out and back: two moves more (ReserveTrips).
+// A move relocates one tile and removes only edges of its own (the empty
+// reserve ends only when 0|0 moves), except that a tile leaving home may drop
+// the edges its stand-in kept out, which the cap of two pays for: the bound
+// drops by at most one per move, so it is consistent. 0|0 at home in a full
+// triangle that is not solved moves out and back: two moves more
+// (ReserveTrips).
 class TDetourGraph {
   public:
     explicit TDetourGraph(const TCells& Cells);
 
     int Misplaced() const { return Count; }
 
-    // The size of a smallest set of tiles that meets every cycle.
+    // The size of a smallest set of tiles that meets every cycle, of the
+    // edges that hold while the tiles at home stay there, or two more than
+    // that of the others.
     int MinDetours() const;
 
     // The moves of 0|0 out of its home and back that a full triangle forces.
@@ -48,6 +56,10 @@ class TDetourGraph {
     static int Solve(TGraph Graph);
 
     TGraph Graph;
+    // Edges that hold while every tile at home stays there: from a tile to
+    // the home tile of the cell above its home, whose stand-ins are all at home.
+    std::array<std::pair<std::int8_t, std::int8_t>, TileCount> Unless{};
+    int UnlessCount = 0;
     int Count = 0;
     int Extra = 0;
 };
