@@ -30,17 +30,15 @@ const std::array<THomeMask, 13>& SumTiles()
 
 } // namespace
 
-TDetourGraph::TDetourGraph(const TCells& Cells)
+TDetourGraph::TDetourGraph(const TCells& Cells, bool Waits)
 {
     const THomeTable& homes = THomeTable::Get();
     std::array<std::int8_t, TileCount + 1> cellOf{};
     THomeMask away = 0;
-    for (int c = 1; c <= CellCount; ++c) {
-        if (Cells[c] < 0) continue;
-        const int home = homes.Cell[Cells[c]];
-        cellOf[home] = static_cast<std::int8_t>(c);
-        if (home != c) away |= THomeMask{1} << (home - 1);
-    }
+    // The tiles that wait for the cell above their home to hold their sum
+    // plus one: the cell of the tile, and that cell above.
+    std::array<std::pair<std::int8_t, std::int8_t>, TileCount> waiting{};
+    int waitingCount = 0;
     // A full triangle lets only 0|0 move, into the reserve, from where it has
     // to move again.
     const bool full =
@@ -48,7 +46,9 @@ TDetourGraph::TDetourGraph(const TCells& Cells)
     for (int c = 1; c <= CellCount; ++c) {
         if (Cells[c] < 0) continue;
         const int home = homes.Cell[Cells[c]];
+        cellOf[home] = static_cast<std::int8_t>(c);
         if (home == c) continue;
+        away |= THomeMask{1} << (home - 1);
         ++Count;
         const TMask self = TMask{1} << (c - 1);
         Graph.Alive |= self;
@@ -60,20 +60,25 @@ TDetourGraph::TDetourGraph(const TCells& Cells)
         if (full && Cells[c] == ReserveTiles[0]) edge(c);
         const int above = homes.Above[home];
         if (above == 0) continue;
-        const int sum = homes.Sum[Cells[c]] + 1;
-        if (Cells[above] >= 0 && homes.Sum[Cells[above]] == sum) continue;
+        if (Cells[above] >= 0 && homes.Sum[Cells[above]] == homes.Sum[Cells[c]] + 1) continue;
         if (Cells[above] >= 0) edge(above);
-        // The cell above must hold that sum by then: its home tile, come
-        // home first, or another tile of the sum, which moves there and on
-        // again. When the home tile is alone in its sum, as 1|0 is, it has to
-        // come first; when all the others stand at home, it has to unless
-        // one of them leaves home and comes back, two moves more.
-        const THomeMask others =
-            SumTiles()[static_cast<std::size_t>(sum)] & ~(THomeMask{1} << (above - 1));
+        waiting[static_cast<std::size_t>(waitingCount++)] = {static_cast<std::int8_t>(c),
+                                                             static_cast<std::int8_t>(above)};
+    }
+    // The cell above must hold that sum by then: its home tile, come home
+    // first, or another tile of the sum, which moves there and on again. When
+    // the home tile is alone in its sum, as 1|0 is, it has to come first; when
+    // all the others stand at home, it has to unless one of them leaves home
+    // and comes back, two moves more.
+    for (int i = 0; i < waitingCount; ++i) {
+        const auto [c, above] = waiting[static_cast<std::size_t>(i)];
+        const THomeMask others = SumTiles()[static_cast<std::size_t>(homes.Sum[Cells[c]] + 1)] &
+                                 ~(THomeMask{1} << (above - 1));
         if (others == 0) {
-            edge(cellOf[above]);
-        } else if ((others & away) == 0) {
-            Unless[UnlessCount++] = {static_cast<std::int8_t>(c), cellOf[above]};
+            Graph.Out[c - 1] |= TMask{1} << (cellOf[above] - 1);
+            Graph.In[cellOf[above] - 1] |= TMask{1} << (c - 1);
+        } else if (Waits && (others & away) == 0) {
+            Unless[UnlessCount++] = {c, cellOf[above]};
         }
     }
     if (full && Count > 0 && cellOf[homes.Cell[ReserveTiles[0]]] == homes.Cell[ReserveTiles[0]]) {
@@ -161,6 +166,12 @@ int TDetourGraph::Solve(TGraph G)
 
 int LowerBound(const TCells& Cells)
 {
-    const TDetourGraph graph(Cells);
+    const TDetourGraph graph(Cells, true);
+    return graph.Misplaced() + graph.MinDetours() + graph.ReserveTrips();
+}
+
+int RankBound(const TCells& Cells)
+{
+    const TDetourGraph graph(Cells, false);
     return graph.Misplaced() + graph.MinDetours() + graph.ReserveTrips();
 }

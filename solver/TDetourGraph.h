@@ -32,7 +32,9 @@
 // (ReserveTrips).
 class TDetourGraph {
   public:
-    explicit TDetourGraph(const TCells& Cells);
+    // Waits: with the edges that wait on the home tile above a home (see
+    // above), which cost more to find; without, the bound is weaker.
+    TDetourGraph(const TCells& Cells, bool Waits);
 
     int Misplaced() const { return Count; }
 
@@ -66,3 +68,7 @@ class TDetourGraph {
 
 // The moves that any solution of Cells needs at least.
 int LowerBound(const TCells& Cells);
+
+// A weaker bound, without the waits, cheaper to find: for ranking where no
+// proof rests on it.
+int RankBound(const TCells& Cells);
