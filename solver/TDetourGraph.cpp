@@ -37,7 +37,10 @@ TDetourGraph::TDetourGraph(const TCells& Cells, bool Waits)
     THomeMask away = 0;
     // The tiles that wait for the cell above their home to hold their sum
     // plus one: the cell of the tile, and that cell above.
-    std::array<std::pair<std::int8_t, std::int8_t>, TileCount> waiting{};
+    struct TWaiting {
+        std::int8_t Cell, Above;
+    };
+    std::array<TWaiting, TileCount> waiting; // unset past waitingCount
     int waitingCount = 0;
     // A full triangle lets only 0|0 move, into the reserve, from where it has
     // to move again.

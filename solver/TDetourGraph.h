@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <utility>
 
 // Which tiles away from home must leave their cells before others can come
 // home. An edge runs from tile x to tile y when y has to move away first:
@@ -38,9 +37,8 @@ class TDetourGraph {
 
     int Misplaced() const { return Count; }
 
-    // The size of a smallest set of tiles that meets every cycle, of the
-    // edges that hold while the tiles at home stay there, or two more than
-    // that of the others.
+    // The size of a smallest set of tiles that meets every cycle, the waits
+    // included, but at most two more than without them.
     int MinDetours() const;
 
     // The moves of 0|0 out of its home and back that a full triangle forces.
@@ -60,7 +58,11 @@ class TDetourGraph {
     TGraph Graph;
     // Edges that hold while every tile at home stays there: from a tile to
     // the home tile of the cell above its home, whose stand-ins are all at home.
-    std::array<std::pair<std::int8_t, std::int8_t>, TileCount> Unless{};
+    // Left unset past UnlessCount: every bound asked builds one.
+    struct TEdge {
+        std::int8_t From, To;
+    };
+    std::array<TEdge, TileCount> Unless;
     int UnlessCount = 0;
     int Count = 0;
     int Extra = 0;
