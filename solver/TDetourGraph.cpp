@@ -1,8 +1,10 @@
 #include "TDetourGraph.h"
 
 #include "HomeTable.h"
+#include "MoveRule.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace {
@@ -12,15 +14,44 @@ bool AtMostOne(std::uint32_t Mask)
     return (Mask & (Mask - 1)) == 0;
 }
 
+using THomeMask = std::uint32_t; // bit h - 1 for the tile whose home is cell h
+
+// The tiles of each pip sum.
+const std::array<THomeMask, 13>& SumTiles()
+{
+    static const std::array<THomeMask, 13> tiles = [] {
+        std::array<THomeMask, 13> t{};
+        for (int c = 1; c <= TileCount; ++c)
+            t[static_cast<std::size_t>(PipSum(HomeValue(c)))] |= THomeMask{1} << (c - 1);
+        return t;
+    }();
+    return tiles;
+}
+
 } // namespace
 
-TDetourGraph::TDetourGraph(const TCells& Cells)
+TDetourGraph::TDetourGraph(const TCells& Cells, bool Waits)
 {
     const THomeTable& homes = THomeTable::Get();
+    std::array<std::int8_t, TileCount + 1> cellOf{};
+    THomeMask away = 0;
+    // The tiles that wait for the cell above their home to hold their sum
+    // plus one: the cell of the tile, and that cell above.
+    struct TWaiting {
+        std::int8_t Cell, Above;
+    };
+    std::array<TWaiting, TileCount> waiting; // unset past waitingCount
+    int waitingCount = 0;
+    // A full triangle lets only 0|0 move, into the reserve, from where it has
+    // to move again.
+    const bool full =
+        Cells[FirstReserveCell] < 0 && Cells[FirstReserveCell + 1] < 0 && Cells[CellCount] < 0;
     for (int c = 1; c <= CellCount; ++c) {
         if (Cells[c] < 0) continue;
         const int home = homes.Cell[Cells[c]];
+        cellOf[home] = static_cast<std::int8_t>(c);
         if (home == c) continue;
+        away |= THomeMask{1} << (home - 1);
         ++Count;
         const TMask self = TMask{1} << (c - 1);
         Graph.Alive |= self;
@@ -29,16 +60,48 @@ TDetourGraph::TDetourGraph(const TCells& Cells)
             Graph.In[Cell - 1] |= self;
         };
         if (Cells[home] >= 0) edge(home);
+        if (full && Cells[c] == ReserveTiles[0]) edge(c);
         const int above = homes.Above[home];
-        if (above != 0 && Cells[above] >= 0 && homes.Sum[Cells[above]] != homes.Sum[Cells[c]] + 1) {
-            edge(above);
+        if (above == 0) continue;
+        if (Cells[above] >= 0 && homes.Sum[Cells[above]] == homes.Sum[Cells[c]] + 1) continue;
+        if (Cells[above] >= 0) edge(above);
+        waiting[static_cast<std::size_t>(waitingCount++)] = {static_cast<std::int8_t>(c),
+                                                             static_cast<std::int8_t>(above)};
+    }
+    // The cell above must hold that sum by then: its home tile, come home
+    // first, or another tile of the sum, which moves there and on again. When
+    // the home tile is alone in its sum, as 1|0 is, it has to come first; when
+    // all the others stand at home, it has to unless one of them leaves home
+    // and comes back, two moves more.
+    for (int i = 0; i < waitingCount; ++i) {
+        const auto [c, above] = waiting[static_cast<std::size_t>(i)];
+        const THomeMask others = SumTiles()[static_cast<std::size_t>(homes.Sum[Cells[c]] + 1)] &
+                                 ~(THomeMask{1} << (above - 1));
+        if (others == 0) {
+            Graph.Out[c - 1] |= TMask{1} << (cellOf[above] - 1);
+            Graph.In[cellOf[above] - 1] |= TMask{1} << (c - 1);
+        } else if (Waits && (others & away) == 0) {
+            Unless[UnlessCount++] = {c, cellOf[above]};
         }
+    }
+    if (full && Count > 0 && cellOf[homes.Cell[ReserveTiles[0]]] == homes.Cell[ReserveTiles[0]]) {
+        Extra = 2;
     }
 }
 
 int TDetourGraph::MinDetours() const
 {
-    return Solve(Graph);
+    if (UnlessCount == 0) return Solve(Graph);
+    TGraph all = Graph;
+    for (int i = 0; i < UnlessCount; ++i) {
+        const auto [from, to] = Unless[static_cast<std::size_t>(i)];
+        all.Out[from - 1] |= TMask{1} << (to - 1);
+        all.In[to - 1] |= TMask{1} << (from - 1);
+    }
+    const int with = Solve(all);
+    // Each edge adds at most one; past two, leaving them out may cost less.
+    if (UnlessCount <= 2) return with;
+    return std::min(with, Solve(Graph) + 2);
 }
 
 // Exact, by the usual reductions and branching. A tile with no edge in or no
@@ -106,6 +169,12 @@ int TDetourGraph::Solve(TGraph G)
 
 int LowerBound(const TCells& Cells)
 {
-    const TDetourGraph graph(Cells);
-    return graph.Misplaced() + graph.MinDetours();
+    const TDetourGraph graph(Cells, true);
+    return graph.Misplaced() + graph.MinDetours() + graph.ReserveTrips();
+}
+
+int RankBound(const TCells& Cells)
+{
+    const TDetourGraph graph(Cells, false);
+    return graph.Misplaced() + graph.MinDetours() + graph.ReserveTrips();
 }

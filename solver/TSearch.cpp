@@ -31,6 +31,11 @@ TSearch::TSearch(int AGWeight, int AHWeight, int ABound, TSpace ASpace)
 {
 }
 
+int TSearch::Rate(const TCells& Cells) const
+{
+    return Bound > 0 ? LowerBound(Cells) : RankBound(Cells);
+}
+
 std::size_t TSearch::Priority(const TNode& Node) const
 {
     return static_cast<std::size_t>(GWeight * Node.G + HWeight * Node.H) * BoundSpan + Node.H;
@@ -105,7 +110,7 @@ void TSearch::Start(const TCells& Cells)
     if (Space == TSpace::Kinds) SortKinds(cells);
     TNode root;
     root.Key = Pack(cells);
-    root.H = static_cast<std::uint8_t>(LowerBound(cells));
+    root.H = static_cast<std::uint8_t>(Rate(cells));
     root.Rated = true;
     std::size_t slot = 0;
     Find(root.Key, Hash(root.Key), slot);
@@ -191,7 +196,7 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
             // Rated by the quick bound so far: the full one may rank it later.
             TNode& node = Nodes[current];
             node.Rated = true;
-            const int h = LowerBound(cells);
+            const int h = Rate(cells);
             if (h > node.H) {
                 node.H = static_cast<std::uint8_t>(h);
                 if (Bound <= 0 || node.G + h < Bound) Push(current);
@@ -224,7 +229,7 @@ TSearch::TOutcome TSearch::Run(std::uint64_t StateLimit,
                     // and here it spares storing the many it drops.
                     TCells moved = cells;
                     std::swap(moved[child.Source], moved[child.Target]);
-                    h = LowerBound(moved);
+                    h = Rate(moved);
                     if (g + h >= Bound) continue;
                     rated = true;
                 }

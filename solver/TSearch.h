@@ -113,6 +113,10 @@ class TSearch {
         std::size_t Count = 0;
     };
 
+    // The full bound of Cells: below a Bound, where the search proves a
+    // shortest solution, the tightest; elsewhere, where it only ranks, the
+    // cheaper one.
+    int Rate(const TCells& Cells) const;
     std::size_t Priority(const TNode& Node) const;
     void Push(std::uint32_t Index);
     std::uint32_t Pop();

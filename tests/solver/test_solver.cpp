@@ -73,6 +73,9 @@ class TestSolver : public QObject {
     void shortestIsNotClaimedWhenTheBudgetEndsTheProof();
     void quickBoundFollowsAMoveExactlyAndStaysBelowTheFullBound();
     void fullBoundDropsByAtMostOnePerLegalMove();
+    void boundCountsForcedTrips_data();
+    void boundCountsForcedTrips();
+    void boundNeverExceedsTheBreadthFirstLength();
     void packedPositionsRoundTripAndFollowAMove();
     void positionError_data();
     void positionError();
@@ -515,6 +518,71 @@ void TestSolver::fullBoundDropsByAtMostOnePerLegalMove()
             QVERIFY(LowerBound(Moved(cells, m.Source, m.Target)) >= bound - 1);
         }
     }
+}
+
+void TestSolver::boundCountsForcedTrips_data()
+{
+    QTest::addColumn<TCells>("cells");
+    QTest::addColumn<int>("counted");
+    QTest::addColumn<int>("shortest");
+    // The reserve empty, so only 0|0 can move: out of its home into cell 29,
+    // and back once 1|0 and 1|1 have changed places through cell 28.
+    QTest::newRow("0|0 at home, the triangle full") << Arranged({{26, 10}, {27, 11}}) << 5 << 5;
+    // 1|0 needs 2|0 or 1|1 above its home, so 0|0 in 2|0's home must go
+    // first; and 0|0 needs 1|0, the only tile of its sum, above its own.
+    QTest::newRow("0|0 waits for 1|0, which waits for 0|0 to leave")
+        << Arranged({{25, 0}, {27, EmptyCell}, {28, EmptyCell}, {30, 10}, {31, 20}}) << 4 << 4;
+    // 1|0 needs 2|0 above its home (1|1, the other tile of that sum, stays
+    // at home), 2|0 needs a sum of 3 above its own, where 4|0 stands, and
+    // 4|0 waits for 1|0 to leave its home: a cycle, one more move.
+    QTest::newRow("1|0 waits for 2|0 while 1|1 stays at home")
+        << Arranged({{18, 10}, {22, 40}, {25, EmptyCell}, {27, EmptyCell}, {30, 30}, {31, 20}}) << 5
+        << 9;
+}
+
+void TestSolver::boundCountsForcedTrips()
+{
+    QFETCH(TCells, cells);
+    QFETCH(int, counted);
+    QFETCH(int, shortest);
+    QVERIFY(!PositionError(ValuesFromCells(cells)));
+    const TBreadthFirst plain = BreadthFirst(cells, 200'000);
+    QCOMPARE(plain.Distance, std::optional<int>(shortest));
+    QVERIFY2(LowerBound(cells) >= counted, qPrintable(QString::number(LowerBound(cells))));
+    QVERIFY(LowerBound(cells) <= shortest);
+}
+
+void TestSolver::boundNeverExceedsTheBreadthFirstLength()
+{
+    // Random play from home, often back to a full triangle, where 0|0's trip
+    // counts: the bound never claims more moves than the shortest win.
+    std::mt19937 generator(13);
+    int full = 0;
+    for (int round = 0; round < 400; ++round) {
+        TCells cells = HomeCells();
+        const int steps = 2 + round % 9;
+        for (int n = 0; n < steps + 6; ++n) {
+            std::vector<TStep> moves = LegalMoves(cells);
+            // Every other round ends with the reserve's tiles played back.
+            if (n >= steps) {
+                if (round % 2 == 0) break;
+                std::erase_if(moves, [](const TStep& m) { return m.Source < FirstReserveCell; });
+                if (moves.empty()) break;
+            }
+            const TStep m =
+                moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(generator)];
+            cells = Moved(cells, m.Source, m.Target);
+        }
+        const TBreadthFirst plain = BreadthFirst(cells, 20'000);
+        if (!plain.Distance) continue;
+        QVERIFY2(LowerBound(cells) <= *plain.Distance,
+                 qPrintable(QString("round %1: bound %2, shortest %3")
+                                .arg(round)
+                                .arg(LowerBound(cells))
+                                .arg(*plain.Distance)));
+        full += cells[29] < 0 && cells[30] < 0 && cells[31] < 0 && !IsSolved(cells);
+    }
+    QVERIFY(full > 50);
 }
 
 void TestSolver::packedPositionsRoundTripAndFollowAMove()
