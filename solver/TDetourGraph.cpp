@@ -75,6 +75,9 @@ TDetourGraph::TDetourGraph(const TCells& Cells, bool Waits)
     // and comes back, two moves more.
     for (int i = 0; i < waitingCount; ++i) {
         const auto [c, above] = waiting[static_cast<std::size_t>(i)];
+        // Over kinds a home may have no tile of its own on the board: then
+        // nothing has to come first, and leaving the wait out keeps the bound low.
+        if (cellOf[above] == 0) continue;
         const THomeMask others = SumTiles()[static_cast<std::size_t>(homes.Sum[Cells[c]] + 1)] &
                                  ~(THomeMask{1} << (above - 1));
         if (others == 0) {
