@@ -12,17 +12,17 @@ namespace {
 QString LocalHelpFileName()
 {
     //: The help file of this language, named without a folder (pipstk.de.hlp).
-    const QString Local = QCoreApplication::translate("HelpFile", "pipstk.hlp");
-    if (Local == QLatin1String(HelpFileName)) return Local;
-    for (const QString& Folder : HelpSearchFolders())
-        if (!Folder.isEmpty() && QFileInfo(QDir(Folder).filePath(Local)).isFile()) return Local;
+    const QString local = QCoreApplication::translate("HelpFile", "pipstk.hlp");
+    if (local == QLatin1String(HelpFileName)) return local;
+    for (const QString& folder : HelpSearchFolders())
+        if (!folder.isEmpty() && QFileInfo(QDir(folder).filePath(local)).isFile()) return local;
     return QString::fromLatin1(HelpFileName);
 }
 
 QString& HelpFile()
 {
-    static QString Name;
-    return Name;
+    static QString name;
+    return name;
 }
 
 void Ask(TDesktopServices& Desktop, QWidget* Owner, THelpCommand Command, int Data)

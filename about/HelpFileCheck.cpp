@@ -26,9 +26,9 @@ bool IsSpace(QChar C)
 // characters: Chinese, Japanese, and their punctuation and full-width forms.
 bool BreaksAnywhere(QChar C)
 {
-    const char16_t U = C.unicode();
-    return (U >= 0x2E80 && U <= 0x9FFF) || (U >= 0xF900 && U <= 0xFAFF) ||
-           (U >= 0xFF00 && U <= 0xFFEF) || C.isSurrogate();
+    const char16_t u = C.unicode();
+    return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+           (u >= 0xFF00 && u <= 0xFFEF) || C.isSurrogate();
 }
 
 bool IsAsciiLetter(QChar C)
@@ -48,8 +48,8 @@ bool IsNameChar(QChar C)
 
 bool OneOf(const QString& Name, std::initializer_list<const char*> Names)
 {
-    for (const char* Each : Names)
-        if (Name == QLatin1String(Each)) return true;
+    for (const char* each : Names)
+        if (Name == QLatin1String(each)) return true;
     return false;
 }
 
@@ -87,68 +87,68 @@ QString Lower(QStringView Text)
 // named ones replaced, so that digits written as references count too.
 QString DecodeEntities(QStringView Value)
 {
-    QString Out;
-    Out.reserve(Value.size());
-    for (qsizetype I = 0; I < Value.size(); ++I) {
-        if (Value[I] != u'&') {
-            Out += Value[I];
+    QString out;
+    out.reserve(Value.size());
+    for (qsizetype i = 0; i < Value.size(); ++i) {
+        if (Value[i] != u'&') {
+            out += Value[i];
             continue;
         }
-        qsizetype End = I + 1;
-        while (End < Value.size() && End - I <= 10 && Value[End] != u';' && !IsSpace(Value[End]))
-            ++End;
-        const QStringView Name = Value.mid(I + 1, End - I - 1);
-        QString Decoded;
-        if (Name.startsWith(u'#')) {
-            bool Ok = false;
-            const char32_t Code = Name.size() > 1 && (Name[1] == u'x' || Name[1] == u'X')
-                                      ? Name.mid(2).toUInt(&Ok, 16)
-                                      : Name.mid(1).toUInt(&Ok, 10);
-            if (Ok && Code > 0 && Code < 0x110000) Decoded = QString::fromUcs4(&Code, 1);
-        } else if (Name == u"amp") {
-            Decoded = QStringLiteral("&");
-        } else if (Name == u"lt") {
-            Decoded = QStringLiteral("<");
-        } else if (Name == u"gt") {
-            Decoded = QStringLiteral(">");
-        } else if (Name == u"quot") {
-            Decoded = QStringLiteral("\"");
-        } else if (Name == u"apos") {
-            Decoded = QStringLiteral("'");
-        } else if (Name == u"nbsp") {
-            Decoded = QStringLiteral(" ");
+        qsizetype end = i + 1;
+        while (end < Value.size() && end - i <= 10 && Value[end] != u';' && !IsSpace(Value[end]))
+            ++end;
+        const QStringView name = Value.mid(i + 1, end - i - 1);
+        QString decoded;
+        if (name.startsWith(u'#')) {
+            bool ok = false;
+            const char32_t code = name.size() > 1 && (name[1] == u'x' || name[1] == u'X')
+                                      ? name.mid(2).toUInt(&ok, 16)
+                                      : name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code < 0x110000) decoded = QString::fromUcs4(&code, 1);
+        } else if (name == u"amp") {
+            decoded = QStringLiteral("&");
+        } else if (name == u"lt") {
+            decoded = QStringLiteral("<");
+        } else if (name == u"gt") {
+            decoded = QStringLiteral(">");
+        } else if (name == u"quot") {
+            decoded = QStringLiteral("\"");
+        } else if (name == u"apos") {
+            decoded = QStringLiteral("'");
+        } else if (name == u"nbsp") {
+            decoded = QStringLiteral(" ");
         }
-        if (Decoded.isEmpty()) {
-            Out += Value[I];
+        if (decoded.isEmpty()) {
+            out += Value[i];
             continue;
         }
-        Out += Decoded;
-        I = End < Value.size() && Value[End] == u';' ? End : End - 1;
+        out += decoded;
+        i = end < Value.size() && Value[end] == u';' ? end : end - 1;
     }
-    return Out;
+    return out;
 }
 
 // The largest number written in a value or a style sheet; the digits of names
 // ("h1", "topic5"), of colours ("#123456") and after a decimal point do not count.
 long long LargestNumber(QStringView Text)
 {
-    long long Largest = 0;
-    for (qsizetype I = 0; I < Text.size();) {
-        if (!IsDigit(Text[I])) {
-            ++I;
+    long long largest = 0;
+    for (qsizetype i = 0; i < Text.size();) {
+        if (!IsDigit(Text[i])) {
+            ++i;
             continue;
         }
-        const QChar Before = I > 0 ? Text[I - 1] : QChar(u' ');
-        const bool PartOfName = IsAsciiLetter(Before) || Before == u'_' || Before == u'#' ||
-                                Before == u'.' ||
-                                (Before == u'-' && I > 1 && IsNameChar(Text[I - 2]));
-        long long Value = 0;
-        for (; I < Text.size() && IsDigit(Text[I]); ++I)
-            Value = std::min<long long>(Value * 10 + (Text[I].unicode() - u'0'), 1LL << 40);
+        const QChar before = i > 0 ? Text[i - 1] : QChar(u' ');
+        const bool partOfName = IsAsciiLetter(before) || before == u'_' || before == u'#' ||
+                                before == u'.' ||
+                                (before == u'-' && i > 1 && IsNameChar(Text[i - 2]));
+        long long value = 0;
+        for (; i < Text.size() && IsDigit(Text[i]); ++i)
+            value = std::min<long long>(value * 10 + (Text[i].unicode() - u'0'), 1LL << 40);
         // A number glued to a name ("a10") is part of that name.
-        if (!PartOfName) Largest = std::max(Largest, Value);
+        if (!partOfName) largest = std::max(largest, value);
     }
-    return Largest;
+    return largest;
 }
 
 struct TTable {
@@ -172,21 +172,21 @@ class THtmlScan {
     {
         while (At < Text.size() && Problem.isEmpty()) {
             if (Text[At] == u'<' && At + 1 < Text.size()) {
-                const QChar Next = Text[At + 1];
+                const QChar next = Text[At + 1];
                 if (Text.mid(At, 4) == u"<!--") {
-                    const qsizetype End = Text.indexOf(u"-->", At + 4);
-                    At = End < 0 ? Text.size() : End + 3;
+                    const qsizetype end = Text.indexOf(u"-->", At + 4);
+                    At = end < 0 ? Text.size() : end + 3;
                     continue;
                 }
-                if (Next == u'!' || Next == u'?') {
+                if (next == u'!' || next == u'?') {
                     SkipPast(u'>');
                     continue;
                 }
-                if (Next == u'/') {
+                if (next == u'/') {
                     CloseTag();
                     continue;
                 }
-                if (IsAsciiLetter(Next)) {
+                if (IsAsciiLetter(next)) {
                     OpenTag();
                     continue;
                 }
@@ -199,16 +199,16 @@ class THtmlScan {
   private:
     void SkipPast(QChar C)
     {
-        const qsizetype End = Text.indexOf(C, At);
-        At = End < 0 ? Text.size() : End + 1;
+        const qsizetype end = Text.indexOf(C, At);
+        At = end < 0 ? Text.size() : end + 1;
     }
 
     QString ReadName()
     {
-        const qsizetype Start = At;
+        const qsizetype start = At;
         while (At < Text.size() && IsNameChar(Text[At]))
             ++At;
-        return Lower(Text.mid(Start, At - Start));
+        return Lower(Text.mid(start, At - start));
     }
 
     void TextChar()
@@ -220,8 +220,8 @@ class THtmlScan {
         }
         // A reference is one character of the word.
         if (Text[At] == u'&') {
-            const qsizetype End = Text.indexOf(u';', At);
-            if (End > At && End - At <= 10) At = End;
+            const qsizetype end = Text.indexOf(u';', At);
+            if (end > At && end - At <= 10) At = end;
         }
         ++At;
         if (++Word > Bounds.WordLength)
@@ -230,8 +230,8 @@ class THtmlScan {
 
     int Innermost(std::initializer_list<const char*> Names) const
     {
-        for (int I = int(Open.size()) - 1; I >= 0; --I)
-            if (OneOf(Open[I].Name, Names)) return I;
+        for (int i = int(Open.size()) - 1; i >= 0; --i)
+            if (OneOf(Open[i].Name, Names)) return i;
         return -1;
     }
 
@@ -246,12 +246,12 @@ class THtmlScan {
     void CloseTag()
     {
         At += 2;
-        const QString Name = ReadName();
+        const QString name = ReadName();
         SkipPast(u'>');
-        if (BreaksWords(Name)) Word = 0;
-        for (int I = int(Open.size()) - 1; I >= 0; --I) {
-            if (Open[I].Name == Name) {
-                PopTo(I);
+        if (BreaksWords(name)) Word = 0;
+        for (int i = int(Open.size()) - 1; i >= 0; --i) {
+            if (Open[i].Name == name) {
+                PopTo(i);
                 return;
             }
         }
@@ -260,66 +260,66 @@ class THtmlScan {
     void OpenTag()
     {
         ++At;
-        const QString Name = ReadName();
-        long long ColumnSpan = 1, RowSpan = 1;
-        bool Closed = false;
+        const QString name = ReadName();
+        long long columnSpan = 1, rowSpan = 1;
+        bool closed = false;
         // Attributes, up to the tag's end.
         while (At < Text.size() && Problem.isEmpty()) {
-            const QChar C = Text[At];
-            if (C == u'>') {
+            const QChar c = Text[At];
+            if (c == u'>') {
                 ++At;
                 break;
             }
-            if (C == u'/' && At + 1 < Text.size() && Text[At + 1] == u'>') {
-                Closed = true;
+            if (c == u'/' && At + 1 < Text.size() && Text[At + 1] == u'>') {
+                closed = true;
                 At += 2;
                 break;
             }
-            if (IsSpace(C) || C == u'/') {
+            if (IsSpace(c) || c == u'/') {
                 ++At;
                 continue;
             }
-            const qsizetype NameStart = At;
+            const qsizetype nameStart = At;
             while (At < Text.size() && !IsSpace(Text[At]) && Text[At] != u'=' && Text[At] != u'>' &&
                    Text[At] != u'/')
                 ++At;
-            const QString Attribute = Lower(Text.mid(NameStart, At - NameStart));
+            const QString attribute = Lower(Text.mid(nameStart, At - nameStart));
             while (At < Text.size() && IsSpace(Text[At]))
                 ++At;
             if (At >= Text.size() || Text[At] != u'=') continue;
             ++At;
             while (At < Text.size() && IsSpace(Text[At]))
                 ++At;
-            qsizetype Start = At;
-            qsizetype End;
+            qsizetype start = At;
+            qsizetype end;
             if (At < Text.size() && (Text[At] == u'"' || Text[At] == u'\'')) {
-                Start = At + 1;
-                End = Text.indexOf(Text[At], Start);
-                if (End < 0) End = Text.size();
-                At = std::min(End + 1, Text.size());
+                start = At + 1;
+                end = Text.indexOf(Text[At], start);
+                if (end < 0) end = Text.size();
+                At = std::min(end + 1, Text.size());
             } else {
                 while (At < Text.size() && !IsSpace(Text[At]) && Text[At] != u'>')
                     ++At;
-                End = At;
+                end = At;
             }
-            if (HoldsNoSize(Attribute)) continue;
-            const long long Value = LargestNumber(DecodeEntities(Text.mid(Start, End - Start)));
-            if (Value > Bounds.Number) {
+            if (HoldsNoSize(attribute)) continue;
+            const long long value = LargestNumber(DecodeEntities(Text.mid(start, end - start)));
+            if (value > Bounds.Number) {
                 Problem =
-                    QStringLiteral("a %1 above %2").arg(Attribute.left(20)).arg(Bounds.Number);
+                    QStringLiteral("a %1 above %2").arg(attribute.left(20)).arg(Bounds.Number);
                 return;
             }
-            if (Attribute == QLatin1String("colspan")) ColumnSpan = std::max(1LL, Value);
-            if (Attribute == QLatin1String("rowspan")) RowSpan = std::max(1LL, Value);
+            if (attribute == QLatin1String("colspan")) columnSpan = std::max(1LL, value);
+            if (attribute == QLatin1String("rowspan")) rowSpan = std::max(1LL, value);
         }
         if (!Problem.isEmpty()) return;
-        if (BreaksWords(Name)) Word = 0;
+        if (BreaksWords(name)) Word = 0;
         if (++Elements > Bounds.Elements) {
             Problem = QStringLiteral("more than %1 elements").arg(Bounds.Elements);
             return;
         }
-        Element(Name, ColumnSpan, RowSpan, Closed);
-        if (Problem.isEmpty() && !Closed && (Name == u"style" || Name == u"script")) RawText(Name);
+        Element(name, columnSpan, rowSpan, closed);
+        if (Problem.isEmpty() && !closed && (name == u"style" || name == u"script")) RawText(name);
     }
 
     // What the element does to the elements open, as Qt's parser reads it:
@@ -330,39 +330,39 @@ class THtmlScan {
         if ((Name == u"p" || Name == u"li") && !Open.empty() && Open.back().Name == Name)
             PopTo(int(Open.size()) - 1);
         if (Name == u"td" || Name == u"th") {
-            const int Row = Innermost({"tr", "table"});
-            if (Row >= 0 && Open[Row].Name == QLatin1String("tr")) PopTo(Row + 1);
+            const int row = Innermost({"tr", "table"});
+            if (row >= 0 && Open[row].Name == QLatin1String("tr")) PopTo(row + 1);
         }
         if (Name == u"tr") {
-            const int Table = Innermost({"table", "thead", "tbody", "tfoot"});
-            if (Table >= 0) PopTo(Table + 1);
+            const int table = Innermost({"table", "thead", "tbody", "tfoot"});
+            if (table >= 0) PopTo(table + 1);
         }
         if (Name == u"img" && ++Pictures > Bounds.Pictures) {
             Problem = QStringLiteral("more than %1 pictures").arg(Bounds.Pictures);
             return;
         }
         if (Name == u"li") {
-            const int List = Innermost({"ul", "ol"});
-            int& Items = List >= 0 ? Open[List].Items : StrayItems;
-            if (++Items > Bounds.ListItems) {
+            const int list = Innermost({"ul", "ol"});
+            int& items = list >= 0 ? Open[list].Items : StrayItems;
+            if (++items > Bounds.ListItems) {
                 Problem = QStringLiteral("a list of more than %1 items").arg(Bounds.ListItems);
                 return;
             }
         }
         if (!Tables.empty() && (Name == u"tr" || Name == u"td" || Name == u"th")) {
-            TTable& Table = Tables.back();
-            if (Name == u"tr" || !Table.InRow) {
-                Table.Columns = std::max(Table.Columns, Table.RowColumns);
-                Table.RowColumns = 0;
-                ++Table.Rows;
-                Table.InRow = true;
+            TTable& table = Tables.back();
+            if (Name == u"tr" || !table.InRow) {
+                table.Columns = std::max(table.Columns, table.RowColumns);
+                table.RowColumns = 0;
+                ++table.Rows;
+                table.InRow = true;
             }
             if (Name != u"tr") {
-                Table.RowColumns += ColumnSpan;
-                Table.RowsSpanned = std::max(Table.RowsSpanned, Table.Rows - 1 + RowSpan);
-                const long long Grid = std::max(Table.Rows, Table.RowsSpanned) *
-                                       std::max(Table.Columns, Table.RowColumns);
-                if (Grid > Bounds.TableCells) {
+                table.RowColumns += ColumnSpan;
+                table.RowsSpanned = std::max(table.RowsSpanned, table.Rows - 1 + RowSpan);
+                const long long grid = std::max(table.Rows, table.RowsSpanned) *
+                                       std::max(table.Columns, table.RowColumns);
+                if (grid > Bounds.TableCells) {
                     Problem =
                         QStringLiteral("a table of more than %1 cells").arg(Bounds.TableCells);
                     return;
@@ -385,12 +385,12 @@ class THtmlScan {
     // A style sheet or script runs to its end tag; the numbers of a style sheet count.
     void RawText(const QString& Name)
     {
-        const QString End = QStringLiteral("</") + Name;
-        qsizetype Stop = Text.indexOf(End, At, Qt::CaseInsensitive);
-        if (Stop < 0) Stop = Text.size();
-        if (Name == u"style" && LargestNumber(Text.mid(At, Stop - At)) > Bounds.Number)
+        const QString end = QStringLiteral("</") + Name;
+        qsizetype stop = Text.indexOf(end, At, Qt::CaseInsensitive);
+        if (stop < 0) stop = Text.size();
+        if (Name == u"style" && LargestNumber(Text.mid(At, stop - At)) > Bounds.Number)
             Problem = QStringLiteral("a style value above %1").arg(Bounds.Number);
-        At = Stop;
+        At = stop;
     }
 
     QStringView Text;
@@ -409,80 +409,80 @@ class THtmlScan {
 double PictureHeight(QTextDocument& Document, const QTextImageFormat& Format)
 {
     if (Format.height() > 0) return Format.height();
-    QString Name = Format.name();
-    if (Name.startsWith(QLatin1String(":/"))) Name.prepend(QLatin1String("qrc"));
-    const QVariant Resource = Document.resource(QTextDocument::ImageResource, QUrl(Name));
-    QSizeF Size = Resource.userType() == QMetaType::QImage
-                      ? QSizeF(Resource.value<QImage>().size())
-                      : QSizeF(Resource.value<QPixmap>().size());
-    if (Size.isEmpty()) return 0;
-    return Format.width() > 0 ? Format.width() * Size.height() / Size.width() : Size.height();
+    QString name = Format.name();
+    if (name.startsWith(QLatin1String(":/"))) name.prepend(QLatin1String("qrc"));
+    const QVariant resource = Document.resource(QTextDocument::ImageResource, QUrl(name));
+    QSizeF size = resource.userType() == QMetaType::QImage
+                      ? QSizeF(resource.value<QImage>().size())
+                      : QSizeF(resource.value<QPixmap>().size());
+    if (size.isEmpty()) return 0;
+    return Format.width() > 0 ? Format.width() * size.height() / size.width() : size.height();
 }
 
 double LineHeight(const QTextBlockFormat& Block, const QTextCharFormat& Char)
 {
-    const double Font = QFontMetricsF(Char.font()).lineSpacing();
-    const double Given = Block.lineHeight();
+    const double font = QFontMetricsF(Char.font()).lineSpacing();
+    const double given = Block.lineHeight();
     switch (Block.lineHeightType()) {
-    case QTextBlockFormat::ProportionalHeight: return Font * std::max(1.0, Given / 100);
+    case QTextBlockFormat::ProportionalHeight: return font * std::max(1.0, given / 100);
     case QTextBlockFormat::FixedHeight:
-    case QTextBlockFormat::MinimumHeight: return std::max(Font, Given);
-    case QTextBlockFormat::LineDistanceHeight: return Font + std::max(0.0, Given);
-    default: return Font;
+    case QTextBlockFormat::MinimumHeight: return std::max(font, given);
+    case QTextBlockFormat::LineDistanceHeight: return font + std::max(0.0, given);
+    default: return font;
     }
 }
 
 double BlockHeight(QTextDocument& Document, const QTextBlock& Block)
 {
-    const QTextBlockFormat Format = Block.blockFormat();
-    double Height = std::max(0.0, Format.topMargin()) + std::max(0.0, Format.bottomMargin()) +
-                    LineHeight(Format, Block.charFormat());
-    for (auto It = Block.begin(); !It.atEnd(); ++It) {
-        const QTextFragment Fragment = It.fragment();
-        const QTextCharFormat Char = Fragment.charFormat();
-        double Line = LineHeight(Format, Char);
-        if (Char.isImageFormat())
-            Line = std::max(Line, PictureHeight(Document, Char.toImageFormat()));
-        Height += Line * Fragment.length();
+    const QTextBlockFormat format = Block.blockFormat();
+    double height = std::max(0.0, format.topMargin()) + std::max(0.0, format.bottomMargin()) +
+                    LineHeight(format, Block.charFormat());
+    for (auto it = Block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const QTextCharFormat charFormat = fragment.charFormat();
+        double line = LineHeight(format, charFormat);
+        if (charFormat.isImageFormat())
+            line = std::max(line, PictureHeight(Document, charFormat.toImageFormat()));
+        height += line * fragment.length();
     }
-    return Height;
+    return height;
 }
 
 double FrameHeight(QTextDocument& Document, QTextFrame* Frame);
 
 double ItemsHeight(QTextDocument& Document, QTextFrame::iterator It)
 {
-    double Height = 0;
+    double height = 0;
     for (; !It.atEnd(); ++It) {
-        if (QTextFrame* Child = It.currentFrame())
-            Height += FrameHeight(Document, Child);
+        if (QTextFrame* child = It.currentFrame())
+            height += FrameHeight(Document, child);
         else
-            Height += BlockHeight(Document, It.currentBlock());
+            height += BlockHeight(Document, It.currentBlock());
     }
-    return Height;
+    return height;
 }
 
 double FrameHeight(QTextDocument& Document, QTextFrame* Frame)
 {
-    const QTextFrameFormat Format = Frame->frameFormat();
-    double Height = std::max(0.0, Format.topMargin()) + std::max(0.0, Format.bottomMargin()) +
-                    2 * (std::max(0.0, Format.padding()) + std::max(0.0, Format.border()));
-    auto* Table = qobject_cast<QTextTable*>(Frame);
-    if (!Table) return Height + ItemsHeight(Document, Frame->begin());
-    const QTextTableFormat TableFormat = Table->format();
-    const double CellFrame = 2 * (std::max(0.0, TableFormat.cellPadding()) + 1) +
-                             std::max(0.0, TableFormat.cellSpacing());
-    for (int Row = 0; Row < Table->rows(); ++Row) {
-        double Tallest = 0;
-        for (int Column = 0; Column < Table->columns(); ++Column) {
-            const QTextTableCell Cell = Table->cellAt(Row, Column);
+    const QTextFrameFormat format = Frame->frameFormat();
+    double height = std::max(0.0, format.topMargin()) + std::max(0.0, format.bottomMargin()) +
+                    2 * (std::max(0.0, format.padding()) + std::max(0.0, format.border()));
+    auto* table = qobject_cast<QTextTable*>(Frame);
+    if (!table) return height + ItemsHeight(Document, Frame->begin());
+    const QTextTableFormat tableFormat = table->format();
+    const double cellFrame = 2 * (std::max(0.0, tableFormat.cellPadding()) + 1) +
+                             std::max(0.0, tableFormat.cellSpacing());
+    for (int row = 0; row < table->rows(); ++row) {
+        double tallest = 0;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
             // A cell spanning rows counts in its first row, as if it were that row alone.
-            if (Cell.row() != Row || Cell.column() != Column) continue;
-            Tallest = std::max(Tallest, ItemsHeight(Document, Cell.begin()));
+            if (cell.row() != row || cell.column() != column) continue;
+            tallest = std::max(tallest, ItemsHeight(Document, cell.begin()));
         }
-        Height += Tallest + CellFrame;
+        height += tallest + cellFrame;
     }
-    return Height + std::max(0.0, TableFormat.cellSpacing());
+    return height + std::max(0.0, tableFormat.cellSpacing());
 }
 
 } // namespace
@@ -494,21 +494,21 @@ double TallestLayout(QTextDocument& Document)
 
 QImage TPictureBudget::Take(const QByteArray& Bytes)
 {
-    QBuffer Buffer;
-    Buffer.setData(Bytes);
-    if (!Buffer.open(QIODevice::ReadOnly)) return {};
-    QImageReader Reader(&Buffer);
+    QBuffer buffer;
+    buffer.setData(Bytes);
+    if (!buffer.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&buffer);
     // The header alone tells the size, before a single pixel is decoded.
-    const QSize Size = Reader.size();
-    if (Size.isEmpty()) return {};
-    const long long Pixels = static_cast<long long>(Size.width()) * Size.height();
-    if (Pixels > Left) return {};
-    QImage Picture;
-    if (!Reader.read(&Picture) ||
-        static_cast<long long>(Picture.width()) * Picture.height() != Pixels)
+    const QSize size = reader.size();
+    if (size.isEmpty()) return {};
+    const long long pixels = static_cast<long long>(size.width()) * size.height();
+    if (pixels > Left) return {};
+    QImage picture;
+    if (!reader.read(&picture) ||
+        static_cast<long long>(picture.width()) * picture.height() != pixels)
         return {};
-    Left -= Pixels;
-    return Picture;
+    Left -= pixels;
+    return picture;
 }
 
 QString HelpTextProblem(QStringView Html, const THelpFileBounds& Bounds)
@@ -518,8 +518,8 @@ QString HelpTextProblem(QStringView Html, const THelpFileBounds& Bounds)
 
 bool LaysOutWithin(QTextDocument& Document, long long LimitMs)
 {
-    QElapsedTimer Clock;
-    Clock.start();
+    QElapsedTimer clock;
+    clock.start();
     Document.documentLayout()->documentSize();
-    return Clock.nsecsElapsed() <= LimitMs * 1000000;
+    return clock.nsecsElapsed() <= LimitMs * 1000000;
 }

@@ -69,20 +69,20 @@ constexpr qint64 ResourceLimit = 4 << 20;
 
 QPointer<THelpViewer>& Viewer()
 {
-    static QPointer<THelpViewer> Instance;
-    return Instance;
+    static QPointer<THelpViewer> instance;
+    return instance;
 }
 
 QStringList& ChosenFolders()
 {
-    static QStringList Folders;
-    return Folders;
+    static QStringList folders;
+    return folders;
 }
 
 QStringList& InstalledFolders()
 {
-    static QStringList Folders;
-    return Folders;
+    static QStringList folders;
+    return folders;
 }
 
 QString AnchorOf(THelpCommand Command, int Data)
@@ -94,9 +94,9 @@ QString AnchorOf(THelpCommand Command, int Data)
 // The block that holds the anchor: the topic's heading; invalid when there is none.
 QTextBlock HeadingOf(const QTextDocument& Document, const QString& Anchor)
 {
-    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
-        for (auto It = Block.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().anchorNames().contains(Anchor)) return Block;
+    for (QTextBlock block = Document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(Anchor)) return block;
     return {};
 }
 
@@ -109,15 +109,15 @@ QString WordsOf(const QTextBlock& Block)
 // A regular file (or a link to one) on a file system that stores files.
 bool IsStoredFile(const QString& Path)
 {
-    const QByteArray Name = QFile::encodeName(Path);
-    struct stat Status {};
-    if (::stat(Name.constData(), &Status) != 0 || !S_ISREG(Status.st_mode)) return false;
+    const QByteArray name = QFile::encodeName(Path);
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
     // A path handle opens nothing, so asking cannot block or wake a device.
-    const int Handle = ::open(Name.constData(), O_PATH | O_CLOEXEC);
-    if (Handle < 0) return false;
-    const bool Stored = !OnKernelFileSystem(Handle);
-    ::close(Handle);
-    return Stored;
+    const int handle = ::open(name.constData(), O_PATH | O_CLOEXEC);
+    if (handle < 0) return false;
+    const bool stored = !OnKernelFileSystem(handle);
+    ::close(handle);
+    return stored;
 }
 
 // Only a stored regular file (or a link to one) counts: a pipe would block
@@ -127,10 +127,10 @@ QString Find(const QString& Name)
 {
     if (QFileInfo(Name).isAbsolute() || Name.contains(QLatin1Char('/')))
         return IsStoredFile(Name) ? Name : QString();
-    for (const QString& Folder : HelpSearchFolders()) {
-        if (Folder.isEmpty()) continue;
-        const QString Path = QDir(Folder).absoluteFilePath(Name);
-        if (IsStoredFile(Path)) return Path;
+    for (const QString& folder : HelpSearchFolders()) {
+        if (folder.isEmpty()) continue;
+        const QString path = QDir(folder).absoluteFilePath(Name);
+        if (IsStoredFile(path)) return path;
     }
     return {};
 }
@@ -141,31 +141,31 @@ QString Find(const QString& Name)
 QString ReadRegularFile(const QString& Path, qint64 Limit, QByteArray& Bytes)
 {
     Bytes.clear();
-    const int Handle =
+    const int handle =
         ::open(QFile::encodeName(Path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (Handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
-    QString Problem;
-    struct stat Status {};
-    if (::fstat(Handle, &Status) != 0)
-        Problem = QString::fromLocal8Bit(std::strerror(errno));
-    else if (!S_ISREG(Status.st_mode) || OnKernelFileSystem(Handle))
-        Problem = QStringLiteral("it is not a regular file");
-    else if (Status.st_size > Limit)
-        Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
-    while (Problem.isEmpty()) {
+    if (handle < 0) return QString::fromLocal8Bit(std::strerror(errno));
+    QString problem;
+    struct stat status {};
+    if (::fstat(handle, &status) != 0)
+        problem = QString::fromLocal8Bit(std::strerror(errno));
+    else if (!S_ISREG(status.st_mode) || OnKernelFileSystem(handle))
+        problem = QStringLiteral("it is not a regular file");
+    else if (status.st_size > Limit)
+        problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+    while (problem.isEmpty()) {
         // One byte more than allowed tells a file that grew since its size was taken.
-        char Buffer[65536];
-        const ssize_t Count = ::read(Handle, Buffer, sizeof Buffer);
-        if (Count < 0 && errno == EINTR) continue;
-        if (Count < 0) Problem = QString::fromLocal8Bit(std::strerror(errno));
-        if (Count <= 0) break;
-        Bytes.append(Buffer, Count);
+        char buffer[65536];
+        const ssize_t count = ::read(handle, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) problem = QString::fromLocal8Bit(std::strerror(errno));
+        if (count <= 0) break;
+        Bytes.append(buffer, count);
         if (Bytes.size() > Limit)
-            Problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
+            problem = QStringLiteral("it is larger than %1 MB").arg(Limit >> 20);
     }
-    ::close(Handle);
-    if (!Problem.isEmpty()) Bytes.clear();
-    return Problem;
+    ::close(handle);
+    if (!problem.isEmpty()) Bytes.clear();
+    return problem;
 }
 
 // A link to a topic of the help file itself: an anchor alone.
@@ -176,9 +176,9 @@ bool IsTopicLink(const QUrl& Url)
 
 bool IsDesktopLink(const QUrl& Url)
 {
-    const QString Scheme = Url.scheme().toLower();
-    return Scheme == QLatin1String("http") || Scheme == QLatin1String("https") ||
-           Scheme == QLatin1String("mailto");
+    const QString scheme = Url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
+           scheme == QLatin1String("mailto");
 }
 
 } // namespace
@@ -194,11 +194,11 @@ bool THelpBrowser::focusNextPrevChild(bool Next)
     // Qt selects the link that Tab reached, but tells the bus only that the
     // caret moved: say that the link is selected, so that a screen reader
     // reads it out.
-    const QTextCursor Cursor = textCursor();
-    if (QAccessible::isActive() && Cursor.hasSelection() && hasFocus()) {
-        QAccessibleTextSelectionEvent Event(this, Cursor.selectionStart(), Cursor.selectionEnd());
-        Event.setCursorPosition(Cursor.position());
-        QAccessible::updateAccessibility(&Event);
+    const QTextCursor cursor = textCursor();
+    if (QAccessible::isActive() && cursor.hasSelection() && hasFocus()) {
+        QAccessibleTextSelectionEvent event(this, cursor.selectionStart(), cursor.selectionEnd());
+        event.setCursorPosition(cursor.position());
+        QAccessible::updateAccessibility(&event);
     }
     return true;
 }
@@ -206,40 +206,40 @@ bool THelpBrowser::focusNextPrevChild(bool Next)
 QByteArray THelpDocument::ReadResource(const QUrl& Name) const
 {
     if (Folder.isEmpty() || (!Name.scheme().isEmpty() && !Name.isLocalFile())) return {};
-    const QString Local = Name.isLocalFile() ? Name.toLocalFile()
+    const QString local = Name.isLocalFile() ? Name.toLocalFile()
                                              : QDir(Folder).filePath(Name.path(QUrl::FullyDecoded));
-    const QFileInfo Info(QFileInfo(Local).canonicalFilePath());
-    if (!IsStoredFile(Info.filePath()) || Info.absolutePath() != Folder) return {};
-    QByteArray Bytes;
-    if (!ReadRegularFile(Info.filePath(), ResourceLimit, Bytes).isEmpty()) return {};
-    return Bytes;
+    const QFileInfo info(QFileInfo(local).canonicalFilePath());
+    if (!IsStoredFile(info.filePath()) || info.absolutePath() != Folder) return {};
+    QByteArray bytes;
+    if (!ReadRegularFile(info.filePath(), ResourceLimit, bytes).isEmpty()) return {};
+    return bytes;
 }
 
 QVariant THelpDocument::loadResource(int Type, const QUrl& Name)
 {
-    QVariant Answer;
-    const QByteArray Bytes = ReadResource(Name);
+    QVariant answer;
+    const QByteArray bytes = ReadResource(Name);
     if (Type == ImageResource) {
         // A picture refused is a blank one: given nothing it can draw, Qt
         // loads the file by its name itself, pipes and other folders alike.
-        QImage Picture = Pixels.Take(Bytes);
-        if (Picture.isNull()) {
-            Picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-            Picture.fill(Qt::transparent);
+        QImage picture = Pixels.Take(bytes);
+        if (picture.isNull()) {
+            picture = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
         }
-        Answer = QPixmap::fromImage(std::move(Picture));
+        answer = QPixmap::fromImage(std::move(picture));
     } else if (Type == StyleSheetResource &&
-               !HelpTextProblem(QStringLiteral("<style>%1</style>").arg(QString::fromUtf8(Bytes)))
+               !HelpTextProblem(QStringLiteral("<style>%1</style>").arg(QString::fromUtf8(bytes)))
                     .isEmpty()) {
         // A style sheet of the help file's folder is held to the bounds of the file's own.
-        Answer = QByteArray();
+        answer = QByteArray();
     } else {
         // An empty answer is still an answer: the document then reads nothing itself.
-        Answer = Bytes;
+        answer = bytes;
     }
     // Kept, so that each picture is read and paid for once.
-    addResource(Type, Name, Answer);
-    return Answer;
+    addResource(Type, Name, answer);
+    return answer;
 }
 
 void SetHelpSearchFolders(const QStringList& Folders)
@@ -251,13 +251,13 @@ QStringList HelpSearchFolders()
 {
     if (!ChosenFolders().isEmpty()) return ChosenFolders();
     const QDir executable(QCoreApplication::applicationDirPath());
-    QStringList Folders{executable.path()};
-    for (const QString& Folder : InstalledFolders()) {
-        const QString Path = QDir::cleanPath(executable.absoluteFilePath(Folder));
-        if (!Folders.contains(Path)) Folders << Path;
+    QStringList folders{executable.path()};
+    for (const QString& folder : InstalledFolders()) {
+        const QString path = QDir::cleanPath(executable.absoluteFilePath(folder));
+        if (!folders.contains(path)) folders << path;
     }
-    Folders << QDir::currentPath();
-    return Folders;
+    folders << QDir::currentPath();
+    return folders;
 }
 
 void SetInstalledHelpFolders(const QStringList& Folders)
@@ -277,23 +277,23 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     setAttribute(Qt::WA_QuitOnClose, false);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("HelpViewer"));
-    auto* Layout = new QVBoxLayout(this);
-    Layout->setContentsMargins(0, 0, 0, 0);
-    Layout->addWidget(Text);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Text);
     Text->setAccessibleName(tr("Help text"));
     // A way out of its own, for a desktop that gives the window no frame
     // (no window manager) and so no close box.
-    auto* Buttons = new QHBoxLayout;
-    Buttons->setContentsMargins(6, 6, 6, 6);
-    Buttons->addStretch();
-    auto* CloseButton = new QPushButton(tr("Close"), this);
-    CloseButton->setObjectName(QStringLiteral("CloseButton"));
-    CloseButton->setAutoDefault(false);
-    Buttons->addWidget(CloseButton);
-    Layout->addLayout(Buttons);
-    connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
-    auto* Escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(Escape, &QShortcut::activated, this, &QWidget::close);
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 6, 6, 6);
+    buttons->addStretch();
+    auto* closeButton = new QPushButton(tr("Close"), this);
+    closeButton->setObjectName(QStringLiteral("CloseButton"));
+    closeButton->setAutoDefault(false);
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &QWidget::close);
     resize(560, 460);
     WalkByKeyboard(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
@@ -340,69 +340,69 @@ void THelpViewer::Load(const QString& Name)
 {
     Loaded = false;
     DocumentTitle.clear();
-    const QString Path = Find(Name);
-    ShownFile = Path.isEmpty() ? Name : Path;
-    if (Path.isEmpty()) {
-        QString Places;
-        for (const QString& Folder : HelpSearchFolders())
-            if (!Folder.isEmpty())
-                Places += QStringLiteral("<li>%1</li>").arg(Folder.toHtmlEscaped());
+    const QString path = Find(Name);
+    ShownFile = path.isEmpty() ? Name : path;
+    if (path.isEmpty()) {
+        QString places;
+        for (const QString& folder : HelpSearchFolders())
+            if (!folder.isEmpty())
+                places += QStringLiteral("<li>%1</li>").arg(folder.toHtmlEscaped());
         ShowProblem(QStringLiteral("<p>The help file <b>%1</b> was not found.</p>"
                                    "<p>It was looked for in:</p><ul>%2</ul>")
-                        .arg(Name.toHtmlEscaped(), Places));
+                        .arg(Name.toHtmlEscaped(), places));
         return;
     }
-    QByteArray Bytes;
-    const QString Problem = ReadRegularFile(Path, HelpFileLimit, Bytes);
-    if (!Problem.isEmpty()) {
+    QByteArray bytes;
+    const QString problem = ReadRegularFile(path, HelpFileLimit, bytes);
+    if (!problem.isEmpty()) {
         ShowProblem(QStringLiteral("<p>The help file <b>%1</b> could not be read: %2.</p>")
-                        .arg(Path.toHtmlEscaped(), Problem.toHtmlEscaped()));
+                        .arg(path.toHtmlEscaped(), problem.toHtmlEscaped()));
         return;
     }
-    const QString Html = QString::fromUtf8(Bytes);
-    Bytes.clear();
+    const QString html = QString::fromUtf8(bytes);
+    bytes.clear();
     // Checked before the toolkit parses it: its parser and layout can take
     // minutes over a few kilobytes, or run out of stack.
-    if (const QString Why = HelpTextProblem(Html); !Why.isEmpty()) {
-        ShowTooComplex(Path, Why);
+    if (const QString why = HelpTextProblem(html); !why.isEmpty()) {
+        ShowTooComplex(path, why);
         return;
     }
     // Parsed apart from the viewer, which would lay it out at once.
-    auto* Document =
-        new THelpDocument(QFileInfo(QFileInfo(Path).canonicalFilePath()).absolutePath(), Text);
-    Document->setHtml(Html);
-    const THelpFileBounds Bounds;
-    if (TallestLayout(*Document) > Bounds.Height) {
-        delete Document;
-        ShowTooComplex(Path, QStringLiteral("more text than can be laid out"));
+    auto* document =
+        new THelpDocument(QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath(), Text);
+    document->setHtml(html);
+    const THelpFileBounds bounds;
+    if (TallestLayout(*document) > bounds.Height) {
+        delete document;
+        ShowTooComplex(path, QStringLiteral("more text than can be laid out"));
         return;
     }
     // Timed as it is shown: laid out at the viewer's own width.
-    QElapsedTimer Clock;
-    Clock.start();
-    SetDocument(Document);
-    if (!LaysOutWithin(*Document, Bounds.LayoutMs - Clock.elapsed())) {
-        ShowTooComplex(Path, QStringLiteral("a layout that takes too long"));
+    QElapsedTimer clock;
+    clock.start();
+    SetDocument(document);
+    if (!LaysOutWithin(*document, bounds.LayoutMs - clock.elapsed())) {
+        ShowTooComplex(path, QStringLiteral("a layout that takes too long"));
         return;
     }
-    DocumentTitle = Document->metaInformation(QTextDocument::DocumentTitle).simplified();
+    DocumentTitle = document->metaInformation(QTextDocument::DocumentTitle).simplified();
     Loaded = true;
 }
 
 void THelpViewer::SetDocument(QTextDocument* Document)
 {
     // The browser deletes its own first document itself; those shown since are the viewer's.
-    QTextDocument* Old = Text->document();
-    const bool Own = Old->parent() == Text;
+    QTextDocument* old = Text->document();
+    const bool own = old->parent() == Text;
     Text->setDocument(Document);
-    if (Own) delete Old;
+    if (own) delete old;
 }
 
 void THelpViewer::ShowProblem(const QString& Html)
 {
-    auto* Document = new THelpDocument(QString(), Text);
-    Document->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
-    SetDocument(Document);
+    auto* document = new THelpDocument(QString(), Text);
+    document->setHtml(QStringLiteral("<h2>Help is not available</h2>") + Html);
+    SetDocument(document);
     setWindowTitle(tr("Help"));
 }
 
@@ -415,17 +415,17 @@ void THelpViewer::ShowTooComplex(const QString& Path, const QString& Why)
 
 void THelpViewer::ShowAnchor(const QString& Anchor)
 {
-    const QString Title = DocumentTitle.isEmpty() ? tr("Help") : DocumentTitle;
-    const QTextBlock Block = HeadingOf(*Text->document(), Anchor);
-    if (!Block.isValid()) {
+    const QString title = DocumentTitle.isEmpty() ? tr("Help") : DocumentTitle;
+    const QTextBlock block = HeadingOf(*Text->document(), Anchor);
+    if (!block.isValid()) {
         // An unknown topic shows the file from its start.
-        setWindowTitle(Title);
+        setWindowTitle(title);
         Text->moveCursor(QTextCursor::Start);
         Text->verticalScrollBar()->setValue(Text->verticalScrollBar()->minimum());
         return;
     }
-    const QString Heading = WordsOf(Block);
-    setWindowTitle(Heading.isEmpty() ? Title : Title + QStringLiteral(" - ") + Heading);
+    const QString heading = WordsOf(block);
+    setWindowTitle(heading.isEmpty() ? title : title + QStringLiteral(" - ") + heading);
     Text->scrollToAnchor(Anchor);
 }
 
@@ -445,15 +445,15 @@ void THelpViewer::Show(const QString& Name, THelpCommand Command, int Data)
 void WinHelp(TDesktopServices& Desktop, QWidget* Owner, const QString& FileName,
              THelpCommand Command, int Data)
 {
-    QPointer<THelpViewer>& Open = Viewer();
+    QPointer<THelpViewer>& open = Viewer();
     if (Command == THelpCommand::Quit) {
-        delete Open.data();
+        delete open.data();
         return;
     }
-    THelpViewer* viewer = Open.data();
+    THelpViewer* viewer = open.data();
     if (!viewer) {
         viewer = new THelpViewer;
-        Open = viewer;
+        open = viewer;
         if (Owner) viewer->move(Owner->window()->frameGeometry().topLeft() + QPoint(40, 40));
     }
     viewer->Desktop = &Desktop;

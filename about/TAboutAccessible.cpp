@@ -58,11 +58,11 @@ class TAboutBoxAccessible final : public QAccessibleWidget {
     QString text(QAccessible::Text Kind) const override
     {
         if (Kind != QAccessible::Description) return QAccessibleWidget::text(Kind);
-        QStringList Words;
-        for (const char* Name : {"ProductName", "Version"})
-            if (const auto* Label = widget()->findChild<QLabel*>(QLatin1String(Name)))
-                Words << Label->text();
-        return Words.join(QLatin1Char(' '));
+        QStringList words;
+        for (const char* name : {"ProductName", "Version"})
+            if (const auto* label = widget()->findChild<QLabel*>(QLatin1String(name)))
+                words << label->text();
+        return words.join(QLatin1Char(' '));
     }
 };
 

@@ -23,32 +23,32 @@ namespace {
 QFont FontOf(const char* Name, int Height, bool Bold = false, bool Italic = false,
              bool Underline = false)
 {
-    TFont Font;
-    Font.Name = QString::fromLatin1(Name);
-    Font.Height = Height;
-    Font.Bold = Bold;
-    Font.Italic = Italic;
-    Font.Underline = Underline;
-    return ToQFont(Font);
+    TFont font;
+    font.Name = QString::fromLatin1(Name);
+    font.Height = Height;
+    font.Bold = Bold;
+    font.Italic = Italic;
+    font.Underline = Underline;
+    return ToQFont(font);
 }
 
 // A label as tall as its font and as wide as its text, with its top-left at (X, Y).
 template <class TLabelKind>
 TLabelKind* MakeLabel(QWidget* Parent, int X, int Y, const QString& Text, const QFont& Font)
 {
-    auto* Label = new TLabelKind(Text, Parent);
-    Label->setFont(Font);
-    Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    const QFontMetrics Metrics(Font);
-    Label->setGeometry(X, Y, Metrics.horizontalAdvance(Text), Metrics.height());
-    return Label;
+    auto* label = new TLabelKind(Text, Parent);
+    label->setFont(Font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics metrics(Font);
+    label->setGeometry(X, Y, metrics.horizontalAdvance(Text), metrics.height());
+    return label;
 }
 
 void SetTextColor(QWidget* Widget, TColor Color)
 {
-    QPalette Palette = Widget->palette();
-    Palette.setColor(QPalette::WindowText, ToQColor(Color));
-    Widget->setPalette(Palette);
+    QPalette palette = Widget->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(Color));
+    Widget->setPalette(palette);
 }
 
 void MakeLink(TLinkLabel* Link)
@@ -79,12 +79,12 @@ TAboutBox::TAboutBox(TDesktopServices& ADesktop, QWidget* Owner, TBuiltWhenShown
     // The silver is fixed, so its text is too: the classic scheme's dark
     // window and button text, whatever the desktop's theme, and the OK button
     // in the classic silver face it was drawn for.
-    QPalette Palette = palette();
-    Palette.setColor(QPalette::Window, ToQColor(clSilver));
-    Palette.setColor(QPalette::WindowText, ToQColor(clBlack));
-    Palette.setColor(QPalette::Button, ToQColor(clSilver));
-    Palette.setColor(QPalette::ButtonText, ToQColor(clBlack));
-    setPalette(Palette);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, ToQColor(clSilver));
+    colours.setColor(QPalette::WindowText, ToQColor(clBlack));
+    colours.setColor(QPalette::Button, ToQColor(clSilver));
+    colours.setColor(QPalette::ButtonText, ToQColor(clBlack));
+    setPalette(colours);
     setAutoFillBackground(true);
     Desktop.StartupPhase("About box (hidden)");
 }
@@ -95,9 +95,9 @@ void TAboutBox::BuildParts()
     Panel1->setGeometry(8, 8, 313, 145);
 
     ProgramIcon = new QLabel(Panel1);
-    const QPixmap Picture = ProgramIconPicture(devicePixelRatioF());
-    ProgramIcon->setPixmap(Picture);
-    ProgramIcon->setGeometry(QRect(QPoint(8, 8), Picture.deviceIndependentSize().toSize()));
+    const QPixmap picture = ProgramIconPicture(devicePixelRatioF());
+    ProgramIcon->setPixmap(picture);
+    ProgramIcon->setGeometry(QRect(QPoint(8, 8), picture.deviceIndependentSize().toSize()));
 
     ProductName = MakeLabel<QLabel>(Panel1, 75, 10, QStringLiteral("Pipstack"),
                                     FontOf("Times New Roman", 32, true, true));
@@ -122,11 +122,11 @@ void TAboutBox::BuildParts()
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // Named after their fields, so that tools driving the box from outside find its parts.
-    const std::pair<QWidget*, const char*> Names[] = {
+    const std::pair<QWidget*, const char*> names[] = {
         {Panel1, "Panel1"},   {ProgramIcon, "ProgramIcon"}, {ProductName, "ProductName"},
         {Version, "Version"}, {Copyright, "Copyright"},     {Email, "Email"},
         {Mail, "Mail"},       {HomePage, "HomePage"},       {OKButton, "OKButton"}};
-    for (const auto& [Part, Name] : Names)
+    for (const auto& [Part, Name] : names)
         Part->setObjectName(QString::fromLatin1(Name));
 }
 
@@ -165,8 +165,8 @@ void TAboutBox::keyPressEvent(QKeyEvent* Event)
 
 void ShowAbout(TDesktopServices& Desktop, QWidget* Owner)
 {
-    const auto Box = std::make_unique<TAboutBox>(Desktop, Owner);
+    const auto box = std::make_unique<TAboutBox>(Desktop, Owner);
     // Only the owner waits for the box, so an open help window stays usable.
-    Box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
-    ShowModal(*Box, Owner);
+    box->setWindowModality(Owner ? Qt::WindowModal : Qt::ApplicationModal);
+    ShowModal(*box, Owner);
 }

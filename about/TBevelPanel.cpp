@@ -29,10 +29,10 @@ void TBevelPanel::paintEvent(QPaintEvent* Event)
 {
     // Drawn afresh each time, so that a new size or colour shows at once.
     Canvas = TCanvas(size(), Color);
-    const int R = width() - 1;
-    const int B = height() - 1;
-    Bevel(Canvas, 0, 0, R, B, clGray, clWhite);
-    Bevel(Canvas, 1, 1, R - 1, B - 1, clWhite, clGray);
-    QPainter Painter(this);
-    Painter.drawImage(Event->rect(), Canvas.Image(), Event->rect());
+    const int r = width() - 1;
+    const int b = height() - 1;
+    Bevel(Canvas, 0, 0, r, b, clGray, clWhite);
+    Bevel(Canvas, 1, 1, r - 1, b - 1, clWhite, clGray);
+    QPainter painter(this);
+    painter.drawImage(Event->rect(), Canvas.Image(), Event->rect());
 }

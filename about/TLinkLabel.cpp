@@ -11,9 +11,9 @@ void TLinkLabel::mousePressEvent(QMouseEvent* Event)
 // A click is a press and a release both on the label, as a button's is.
 void TLinkLabel::mouseReleaseEvent(QMouseEvent* Event)
 {
-    const bool Click = Pressed && Event->button() == Qt::LeftButton &&
+    const bool click = Pressed && Event->button() == Qt::LeftButton &&
                        rect().contains(Event->position().toPoint());
     Pressed = false;
     QLabel::mouseReleaseEvent(Event);
-    if (Click) emit Clicked();
+    if (click) emit Clicked();
 }

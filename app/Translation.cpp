@@ -14,51 +14,51 @@ namespace {
 // language, empty where the file is not there.
 QString Install(const QString& Name, const QString& Folder)
 {
-    auto Translator = std::make_unique<QTranslator>();
-    if (!Translator->load(Name, Folder)) return {};
-    const QString Language = Translator->language();
-    Translator->setParent(QCoreApplication::instance());
-    QCoreApplication::installTranslator(Translator.release());
-    return Language.isEmpty() ? Name : Language;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(Name, Folder)) return {};
+    const QString language = translator->language();
+    translator->setParent(QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator.release());
+    return language.isEmpty() ? Name : language;
 }
 
 } // namespace
 
 QStringList PlayerLanguages()
 {
-    const QLocale System = QLocale::system();
-    if (System.language() == QLocale::C) return {QStringLiteral("C")};
-    return System.uiLanguages();
+    const QLocale system = QLocale::system();
+    if (system.language() == QLocale::C) return {QStringLiteral("C")};
+    return system.uiLanguages();
 }
 
 QStringList TranslationFolders()
 {
-    const QDir Executable(QCoreApplication::applicationDirPath());
-    QStringList Folders{Executable.filePath(QStringLiteral("translations"))};
-    for (const QString& Data :
+    const QDir executable(QCoreApplication::applicationDirPath());
+    QStringList folders{executable.filePath(QStringLiteral("translations"))};
+    for (const QString& data :
          {QStringLiteral(PIPSTACK_DATA_RELATIVE_DIR), QStringLiteral(PIPSTACK_DATA_DIR)}) {
-        const QString Folder =
-            QDir::cleanPath(Executable.absoluteFilePath(Data + QStringLiteral("/translations")));
-        if (!Folders.contains(Folder)) Folders << Folder;
+        const QString folder =
+            QDir::cleanPath(executable.absoluteFilePath(data + QStringLiteral("/translations")));
+        if (!folders.contains(folder)) folders << folder;
     }
-    return Folders;
+    return folders;
 }
 
 QString InstallTranslations(const QStringList& Languages, const QStringList& Folders)
 {
-    for (const QString& Language : Languages) {
-        const QLocale Locale(Language);
-        if (Locale.language() == QLocale::English || Locale.language() == QLocale::C) return {};
+    for (const QString& language : Languages) {
+        const QLocale locale(language);
+        if (locale.language() == QLocale::English || locale.language() == QLocale::C) return {};
         // "de_DE" falls back to "de" within the load.
-        const QString Name = Locale.name();
-        for (const QString& Folder : Folders) {
-            const QString Loaded = Install(QStringLiteral("pipstack_") + Name, Folder);
-            if (Loaded.isEmpty()) continue;
+        const QString name = locale.name();
+        for (const QString& folder : Folders) {
+            const QString loaded = Install(QStringLiteral("pipstack_") + name, folder);
+            if (loaded.isEmpty()) continue;
             // Qt's dialogs and context menus speak the same language; without
             // its file they stay English, as the game does not need them.
-            Install(QStringLiteral("qtbase_") + Name,
+            Install(QStringLiteral("qtbase_") + name,
                     QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-            return Loaded;
+            return loaded;
         }
     }
     return {};

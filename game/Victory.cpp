@@ -19,8 +19,8 @@ constexpr TColor FlashColors[5] = {clRed, clYellow, clLime, clFuchsia, clAqua};
 // can neither be played nor closed any more.
 bool WindowGone(const QWidget& Window)
 {
-    const QWindow* Handle = Window.windowHandle();
-    return Handle && Window.isVisible() && !Handle->isExposed() &&
+    const QWindow* handle = Window.windowHandle();
+    return handle && Window.isVisible() && !handle->isExposed() &&
            !(Window.windowState() & Qt::WindowMinimized);
 }
 } // namespace

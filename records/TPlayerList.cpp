@@ -19,13 +19,13 @@ constexpr int OpenAttempts = 3;
 // where none exists may have been made by another program meanwhile.
 bool WriteFile(const TPlayerList& List, bool MayReplace)
 {
-    TTextWriter F;
-    F.Rewrite(RecordsFileName, MayReplace);
+    TTextWriter f;
+    f.Rewrite(RecordsFileName, MayReplace);
     for (const TPlayer& player : List.Players) {
-        F.WriteLine(player.Name);
-        F.WriteLine(std::to_string(player.Score));
+        f.WriteLine(player.Name);
+        f.WriteLine(std::to_string(player.Score));
     }
-    return F.Close();
+    return f.Close();
 }
 
 // Reads the file under Lock, which it takes and leaves held. A missing file
@@ -43,22 +43,22 @@ void ReadLocked(TPlayerList& List, std::optional<TFileLock>& Lock, bool Exclusiv
         Lock.reset();
         WriteFile(List, false);
     }
-    TTextReader F;
-    if (F.Open(Lock->Handle()) != 0) {
+    TTextReader f;
+    if (f.Open(Lock->Handle()) != 0) {
         List.SetDefaults();
         throw EInOutError(EInOutError::FileCannotBeReplaced);
     }
-    List.Read(F);
+    List.Read(f);
 }
 
 // The file as it can be read without its lock, for showing only.
 void ReadUnlocked(TPlayerList& List)
 {
     List.SetDefaults();
-    TTextReader F;
-    if (F.Reset(RecordsFileName) != 0) return;
+    TTextReader f;
+    if (f.Reset(RecordsFileName) != 0) return;
     try {
-        List.Read(F);
+        List.Read(f);
     } catch (const EInOutError&) {
         // What was read before the error stays; the error is the lock's.
     }

@@ -346,8 +346,8 @@ bool TTopTenBox::eventFilter(QObject* Watched, QEvent* Event)
             const bool saved = RunHandler(Desktop, this, [&] {
                 try {
                     NameKeyPress(typed);
-                } catch (const std::exception& Error) {
-                    failure = ErrorBoxText(QString::fromUtf8(Error.what()));
+                } catch (const std::exception& error) {
+                    failure = ErrorBoxText(QString::fromUtf8(error.what()));
                     throw;
                 }
             });

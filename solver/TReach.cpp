@@ -71,7 +71,7 @@ TReach::TReach(const TCells& Cells)
         Reach[t] = Bit(c);
         standers[c] = Bit(t);
     }
-    constexpr TMask AllTiles = (TMask{1} << TileCount) - 1;
+    constexpr TMask allTiles = (TMask{1} << TileCount) - 1;
     TMask home = 0;
     for (int t = 1; t <= TileCount; ++t)
         home |= Reach[t] & Bit(t) ? Bit(t) : 0;
@@ -79,7 +79,7 @@ TReach::TReach(const TCells& Cells)
     // grown: it has just become one that may be empty, or what may stand where
     // it looks has grown.
     TMask dirty = empty;
-    while (dirty != 0 && home != AllTiles) {
+    while (dirty != 0 && home != allTiles) {
         const int c = std::countr_zero(dirty) + 1;
         dirty &= dirty - 1;
         const int look = rule.Look[c];
@@ -105,7 +105,7 @@ TReach::TReach(const TCells& Cells)
                 dirty |= rule.Watchers[std::countr_zero(f) + 1] & empty;
         }
     }
-    Stuck = AllTiles & ~home;
+    Stuck = allTiles & ~home;
 }
 
 bool TReach::LostOverKinds() const

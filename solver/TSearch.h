@@ -83,6 +83,8 @@ class TSearch {
     // growing vector makes, which would hold the nodes twice at its height.
     class TNodeStore {
       public:
+        // The names of the std::vector it stands in for.
+        // NOLINTBEGIN(readability-identifier-naming)
         std::size_t size() const { return Count; }
         void clear()
         {
@@ -94,6 +96,7 @@ class TSearch {
             if ((Count & ChunkMask) == 0) Chunks.emplace_back(new TNode[ChunkMask + 1]);
             (*this)[Count++] = Node;
         }
+        // NOLINTEND(readability-identifier-naming)
         TNode& operator[](std::size_t Index)
         {
             return Chunks[Index >> ChunkBits][Index & ChunkMask];

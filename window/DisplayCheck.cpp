@@ -26,23 +26,23 @@ QtMessageHandler Previous = nullptr;
 bool Opening = false;
 std::vector<THeldMessage>& Held()
 {
-    static std::vector<THeldMessage> Messages;
-    return Messages;
+    static std::vector<THeldMessage> messages;
+    return messages;
 }
 
 bool Set(const char* Name)
 {
-    const char* Value = std::getenv(Name);
-    return Value && *Value;
+    const char* value = std::getenv(Name);
+    return value && *value;
 }
 
 QString Reason()
 {
     if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY"))
         return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    for (const THeldMessage& Message : Held())
-        if (Message.Type != QtDebugMsg && !Message.Text.isEmpty())
-            return Message.Text.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const THeldMessage& message : Held())
+        if (message.Type != QtDebugMsg && !message.Text.isEmpty())
+            return message.Text.section(QLatin1Char('\n'), 0, 0).trimmed();
     return QStringLiteral("no platform plugin could be started");
 }
 
@@ -74,10 +74,10 @@ void Opened()
     if (!Opening) return;
     Opening = false;
     qInstallMessageHandler(Previous);
-    for (const THeldMessage& Message : Held()) {
-        const QMessageLogContext Context(Message.File, Message.Line, Message.Function,
-                                         Message.Category);
-        Previous(Message.Type, Context, Message.Text);
+    for (const THeldMessage& message : Held()) {
+        const QMessageLogContext context(message.File, message.Line, message.Function,
+                                         message.Category);
+        Previous(message.Type, context, message.Text);
     }
     Held().clear();
 }

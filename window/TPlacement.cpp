@@ -91,9 +91,9 @@ void TPlacement::ShowAtStart(std::function<void()> Shown)
         Shown();
         return;
     }
-    auto done = [this, Shown = std::move(Shown)] {
+    auto done = [this, shown = std::move(Shown)] {
         Started = true;
-        Shown();
+        shown();
     };
     const TWindowManager& manager = Limits->WindowManager();
     // Off any screen (offscreen) the platform itself keeps a maximised window

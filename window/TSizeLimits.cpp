@@ -3,6 +3,8 @@
 #include "WindowSystem.h"
 #include "Xcb.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -441,6 +443,51 @@ void TSizeLimits::HoldWithinLimits(QSize Size)
     xcb_flush(X11Connection());
 }
 
+void TSizeLimits::HoldAgainPastLimits()
+{
+    // A request sent by the maximised decoration (fluxbox's has no border)
+    // may be carried out only once the window is back in the normal state,
+    // and so stand a border past its limits. Qt is never told of that size,
+    // so its own idea of the window is already the held place and a request
+    // through it would send nothing.
+    if (HeldOuter.isNull() || Window->isMaximized() || HeldPlacements >= MaxHeldPlacements ||
+        HeldSince.elapsed() >= HeldSettleMs || MaximisedOnServer())
+        return;
+    ++HeldPlacements;
+    const QRect inside = DeviceRect(HeldOuter).marginsRemoved(DeviceDecoration());
+    const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
+                               uint32_t(inside.height())};
+    xcb_configure_window(X11Connection(), static_cast<xcb_window_t>(Window->internalWinId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(X11Connection());
+}
+
+bool TSizeLimits::MaximisedOnServer() const
+{
+    // Qt's own state changes as soon as the game asks; the window manager's
+    // only once it has done it.
+    xcb_connection_t* connection = X11Connection();
+    static const xcb_atom_t state = Atom(connection, "_NET_WM_STATE");
+    static const xcb_atom_t maximised[] = {Atom(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                           Atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(
+        connection,
+        xcb_get_property(connection, 0, static_cast<xcb_window_t>(Window->internalWinId()), state,
+                         XCB_ATOM_ATOM, 0, 32),
+        nullptr);
+    bool found = false;
+    if (reply && reply->format == 32) {
+        const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+        const int count = xcb_get_property_value_length(reply) / 4;
+        found = std::any_of(atoms, atoms + count,
+                            [](xcb_atom_t A) { return A == maximised[0] || A == maximised[1]; });
+    }
+    free(reply);
+    return found;
+}
+
 bool TSizeLimits::PastLimits(QSize Size) const
 {
     const QMargins decoration = Scaled() ? DeviceDecoration() : Decoration();
@@ -544,6 +591,7 @@ bool TSizeLimits::nativeEventFilter(const QByteArray& EventType, void* Message, 
         // until the game falls back, a moment later: it keeps the window's
         // last size, and the X server shows what was there before.
         if (Manager.MaximisesPastLimits() && PastLimits(size)) {
+            HoldAgainPastLimits();
             emit SizedPastLimits();
             return true;
         }

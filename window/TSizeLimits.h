@@ -100,6 +100,10 @@ class TSizeLimits : public QObject, public QAbstractNativeEventFilter {
     void HoldWithinLimits(QSize Size);
     // Size (the screen's pixels) is larger than the window's limits allow.
     bool PastLimits(QSize Size) const;
+    // A place the window is held to, asked again of the X server itself.
+    void HoldAgainPastLimits();
+    // The window manager still holds the window maximised.
+    bool MaximisedOnServer() const;
 
     QWidget* Window;
     QSize MinOuter;

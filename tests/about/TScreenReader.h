@@ -43,14 +43,14 @@ class TScreenReader {
     // alone tells the observers and leaves isActive() false.
     static void SetActive(bool Active)
     {
-        if (QPlatformAccessibility* Platform =
+        if (QPlatformAccessibility* platform =
                 QGuiApplicationPrivate::platformIntegration()->accessibility())
-            Platform->setActive(Active);
+            platform->setActive(Active);
     }
     static QList<QPair<QAccessible::Event, const QObject*>>& Heard()
     {
-        static QList<QPair<QAccessible::Event, const QObject*>> List;
-        return List;
+        static QList<QPair<QAccessible::Event, const QObject*>> list;
+        return list;
     }
     QAccessible::UpdateHandler Previous = nullptr;
 };

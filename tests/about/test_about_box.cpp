@@ -39,15 +39,15 @@ QStringList FacesFor(const QString& Family)
 // text: unsmoothed and fully hinted, as on the classic platform.
 QFont FoundFont(const QString& Family, int Height, bool Bold, bool Italic, bool Underline)
 {
-    QFont Font;
-    Font.setFamilies(FacesFor(Family));
-    Font.setPixelSize(Height);
-    Font.setBold(Bold);
-    Font.setItalic(Italic);
-    Font.setUnderline(Underline);
-    Font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
-    Font.setHintingPreference(QFont::PreferFullHinting);
-    return Font;
+    QFont font;
+    font.setFamilies(FacesFor(Family));
+    font.setPixelSize(Height);
+    font.setBold(Bold);
+    font.setItalic(Italic);
+    font.setUnderline(Underline);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::PreferMatch));
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
 }
 
 QImage Picture(QWidget* Widget)
@@ -58,11 +58,11 @@ QImage Picture(QWidget* Widget)
 // Every colour the image holds, with how often.
 QMap<QRgb, int> Colours(const QImage& Image)
 {
-    QMap<QRgb, int> Count;
+    QMap<QRgb, int> count;
     for (int y = 0; y < Image.height(); ++y)
         for (int x = 0; x < Image.width(); ++x)
-            ++Count[Image.pixel(x, y) | 0xFF000000u];
-    return Count;
+            ++count[Image.pixel(x, y) | 0xFF000000u];
+    return count;
 }
 
 QString Hex(QRgb Colour)
@@ -73,15 +73,15 @@ QString Hex(QRgb Colour)
 // Runs Action on the modal box as soon as its showing has begun.
 void WhenModal(std::function<void(TAboutBox*)> Action)
 {
-    auto* Poll = new QTimer;
-    QObject::connect(Poll, &QTimer::timeout, Poll, [Poll, Action] {
-        auto* Box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
-        if (!Box || !Box->isVisible()) return;
-        Poll->stop();
-        Poll->deleteLater();
-        Action(Box);
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, Action] {
+        auto* box = qobject_cast<TAboutBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        Action(box);
     });
-    Poll->start(10);
+    poll->start(10);
 }
 
 } // namespace
@@ -140,38 +140,38 @@ void TestAboutBox::cleanup()
 
 void TestAboutBox::formIsAFixedSilverDialogCalledAbout()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QCOMPARE(Box.windowTitle(), QStringLiteral("About"));
-    QCOMPARE(Box.size(), QSize(329, 192));
-    QCOMPARE(Box.minimumSize(), QSize(329, 192));
-    QCOMPARE(Box.maximumSize(), QSize(329, 192));
-    const Qt::WindowFlags Flags = Box.windowFlags();
-    QCOMPARE(Flags & Qt::WindowType_Mask, Qt::Dialog);
-    QVERIFY(Flags & Qt::WindowCloseButtonHint);
-    QVERIFY(Flags & Qt::WindowSystemMenuHint);
-    QVERIFY(!(Flags & Qt::WindowMinimizeButtonHint));
-    QVERIFY(!(Flags & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!(Flags & Qt::WindowContextHelpButtonHint));
-    const QImage Image = Picture(&Box);
-    for (QPoint P : {QPoint(0, 0), QPoint(4, 100), QPoint(328, 191), QPoint(20, 160)})
-        QCOMPARE(Hex(Image.pixel(P)), Hex(ToRgb(clSilver)));
-    QCOMPARE(Box.font().pixelSize(), 11);
-    QVERIFY2(FacesFor(QStringLiteral("MS Sans Serif")).contains(QFontInfo(Box.font()).family()),
-             qPrintable(QFontInfo(Box.font()).family()));
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QCOMPARE(box.windowTitle(), QStringLiteral("About"));
+    QCOMPARE(box.size(), QSize(329, 192));
+    QCOMPARE(box.minimumSize(), QSize(329, 192));
+    QCOMPARE(box.maximumSize(), QSize(329, 192));
+    const Qt::WindowFlags flags = box.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    const QImage image = Picture(&box);
+    for (QPoint p : {QPoint(0, 0), QPoint(4, 100), QPoint(328, 191), QPoint(20, 160)})
+        QCOMPARE(Hex(image.pixel(p)), Hex(ToRgb(clSilver)));
+    QCOMPARE(box.font().pixelSize(), 11);
+    QVERIFY2(FacesFor(QStringLiteral("MS Sans Serif")).contains(QFontInfo(box.font()).family()),
+             qPrintable(QFontInfo(box.font()).family()));
 }
 
 void TestAboutBox::formIsCentredOnTheScreen()
 {
-    QWidget Owner;
-    Owner.setGeometry(10, 10, 200, 150);
-    Owner.show();
-    TAboutBox Box(Desktop, &Owner);
-    Box.show();
-    const QRect Area = Owner.screen()->availableGeometry();
-    const QPoint Offset = Box.frameGeometry().center() - Area.center();
-    QVERIFY2(qAbs(Offset.x()) <= 1 && qAbs(Offset.y()) <= 1,
-             qPrintable(QStringLiteral("%1, %2").arg(Offset.x()).arg(Offset.y())));
+    QWidget owner;
+    owner.setGeometry(10, 10, 200, 150);
+    owner.show();
+    TAboutBox box(Desktop, &owner);
+    box.show();
+    const QRect area = owner.screen()->availableGeometry();
+    const QPoint offset = box.frameGeometry().center() - area.center();
+    QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 void TestAboutBox::partStandsWhereTheTableSays_data()
@@ -193,11 +193,11 @@ void TestAboutBox::partStandsWhereTheTableSays()
     QFETCH(QString, Name);
     QFETCH(QString, Parent);
     QFETCH(QRect, Geometry);
-    TAboutBox Box(Desktop, nullptr);
-    QWidget* Widget = Part(Box, Name);
-    QVERIFY(Widget);
-    QCOMPARE(Widget->parentWidget()->objectName(), Parent);
-    QCOMPARE(Widget->geometry(), Geometry);
+    TAboutBox box(Desktop, nullptr);
+    QWidget* widget = Part(box, Name);
+    QVERIFY(widget);
+    QCOMPARE(widget->parentWidget()->objectName(), Parent);
+    QCOMPARE(widget->geometry(), Geometry);
 }
 
 void TestAboutBox::labelShowsItsTextInItsFont_data()
@@ -212,21 +212,21 @@ void TestAboutBox::labelShowsItsTextInItsFont_data()
     QTest::addColumn<bool>("Underline");
     QTest::addColumn<TColor>("Colour");
     // The classic scheme's window text, on the fixed silver, whatever the desktop's theme.
-    const TColor WindowText = clBlack;
+    const TColor windowText = clBlack;
 
-    auto Row = [](const char* Name, QString Text, QPoint Position, const char* Family, int Height,
+    auto row = [](const char* Name, QString Text, QPoint Position, const char* Family, int Height,
                   bool Bold, bool Italic, bool Underline, TColor Colour) {
         QTest::newRow(Name) << QString::fromLatin1(Name) << Text << Position
                             << QString::fromLatin1(Family) << Height << Bold << Italic << Underline
                             << Colour;
     };
-    Row("ProductName", "Pipstack", {75, 10}, "Times New Roman", 32, true, true, false, clBlue);
-    Row("Version", "Version 2.0", {155, 48}, "Arial", 13, false, false, false, WindowText);
-    Row("Copyright", CopyrightText, {88, 72}, "Arial", 13, false, false, false, WindowText);
-    Row("Email", "E-mail :", {100, 96}, "Arial", 11, false, false, false, WindowText);
-    Row("Mail", SupportMailAddress, {135, 96}, "Arial", 11, false, false, true, clNavy);
-    Row("HomePage", HomePageAddress, {108, 116}, "Arial", 11, false, false, true, clNavy);
-    Row("OKButton", "OK", {133, 164}, "Arial", 13, false, false, false, WindowText);
+    row("ProductName", "Pipstack", {75, 10}, "Times New Roman", 32, true, true, false, clBlue);
+    row("Version", "Version 2.0", {155, 48}, "Arial", 13, false, false, false, windowText);
+    row("Copyright", CopyrightText, {88, 72}, "Arial", 13, false, false, false, windowText);
+    row("Email", "E-mail :", {100, 96}, "Arial", 11, false, false, false, windowText);
+    row("Mail", SupportMailAddress, {135, 96}, "Arial", 11, false, false, true, clNavy);
+    row("HomePage", HomePageAddress, {108, 116}, "Arial", 11, false, false, true, clNavy);
+    row("OKButton", "OK", {133, 164}, "Arial", 13, false, false, false, windowText);
 }
 
 void TestAboutBox::labelShowsItsTextInItsFont()
@@ -241,30 +241,30 @@ void TestAboutBox::labelShowsItsTextInItsFont()
     QFETCH(bool, Underline);
     QFETCH(TColor, Colour);
 
-    TAboutBox Box(Desktop, nullptr);
-    QWidget* Widget = Part(Box, Name);
-    QVERIFY(Widget);
-    if (auto* Label = qobject_cast<QLabel*>(Widget)) {
-        QCOMPARE(Label->text(), Text);
-        QCOMPARE(Label->textFormat() == Qt::RichText, false);
+    TAboutBox box(Desktop, nullptr);
+    QWidget* widget = Part(box, Name);
+    QVERIFY(widget);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QCOMPARE(label->text(), Text);
+        QCOMPARE(label->textFormat() == Qt::RichText, false);
         // As wide as its text and as tall as its font, in the font this machine has.
-        const QFontMetrics Metrics(FoundFont(Family, Height, Bold, Italic, Underline));
-        QCOMPARE(Label->size(), QSize(Metrics.horizontalAdvance(Text), Metrics.height()));
+        const QFontMetrics metrics(FoundFont(Family, Height, Bold, Italic, Underline));
+        QCOMPARE(label->size(), QSize(metrics.horizontalAdvance(Text), metrics.height()));
     } else {
-        QCOMPARE(qobject_cast<QPushButton*>(Widget)->text(), Text);
+        QCOMPARE(qobject_cast<QPushButton*>(widget)->text(), Text);
     }
-    QCOMPARE(Widget->pos(), Position);
-    const QFontInfo Font(Widget->font());
-    QVERIFY2(FacesFor(Family).contains(Font.family()), qPrintable(Font.family()));
-    QCOMPARE(Font.family(), QFontInfo(FoundFont(Family, Height, Bold, Italic, Underline)).family());
-    QCOMPARE(Font.pixelSize(), Height);
-    QCOMPARE(Font.bold(), Bold);
-    QCOMPARE(Font.italic(), Italic);
-    QCOMPARE(Font.underline(), Underline);
-    if (!qobject_cast<QPushButton*>(Widget))
-        QCOMPARE(Widget->palette().color(QPalette::WindowText), ToQColor(Colour));
+    QCOMPARE(widget->pos(), Position);
+    const QFontInfo font(widget->font());
+    QVERIFY2(FacesFor(Family).contains(font.family()), qPrintable(font.family()));
+    QCOMPARE(font.family(), QFontInfo(FoundFont(Family, Height, Bold, Italic, Underline)).family());
+    QCOMPARE(font.pixelSize(), Height);
+    QCOMPARE(font.bold(), Bold);
+    QCOMPARE(font.italic(), Italic);
+    QCOMPARE(font.underline(), Underline);
+    if (!qobject_cast<QPushButton*>(widget))
+        QCOMPARE(widget->palette().color(QPalette::WindowText), ToQColor(Colour));
     else
-        QCOMPARE(Widget->palette().color(QPalette::ButtonText), ToQColor(Colour));
+        QCOMPARE(widget->palette().color(QPalette::ButtonText), ToQColor(Colour));
 }
 
 void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel_data()
@@ -298,23 +298,23 @@ void TestAboutBox::panelHasALoweredOuterAndARaisedInnerBevel()
 {
     QFETCH(QPoint, Point);
     QFETCH(TColor, Colour);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
+    TAboutBox box(Desktop, nullptr);
+    box.show();
     // The panel as the form shows it, children and all.
-    const QImage Image = Picture(&Box).copy(Part(Box, "Panel1")->geometry());
-    QCOMPARE(Hex(Image.pixel(Point)), Hex(ToRgb(Colour)));
+    const QImage image = Picture(&box).copy(Part(box, "Panel1")->geometry());
+    QCOMPARE(Hex(image.pixel(Point)), Hex(ToRgb(Colour)));
 }
 
 void TestAboutBox::programIconIsTheAssetPicture()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
+    TAboutBox box(Desktop, nullptr);
+    box.show();
     InitAssets();
-    const QImage Asset =
+    const QImage asset =
         QImage(QStringLiteral(":/assets/program-icon.png")).convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(Asset.size(), QSize(56, 38));
-    QCOMPARE(Part(Box, "ProgramIcon")->size(), QSize(56, 38));
-    QCOMPARE(Picture(Part(Box, "ProgramIcon")), Asset);
+    QCOMPARE(asset.size(), QSize(56, 38));
+    QCOMPARE(Part(box, "ProgramIcon")->size(), QSize(56, 38));
+    QCOMPARE(Picture(Part(box, "ProgramIcon")), asset);
 }
 
 void TestAboutBox::labelsLieInsideThePanelsBevel_data()
@@ -325,9 +325,9 @@ void TestAboutBox::labelsLieInsideThePanelsBevel_data()
 void TestAboutBox::labelsLieInsideThePanelsBevel()
 {
     QFETCH(QString, Name);
-    TAboutBox Box(Desktop, nullptr);
-    const QRect Inside = Part(Box, "Panel1")->rect().adjusted(2, 2, -2, -2);
-    QVERIFY2(Inside.contains(Part(Box, Name)->geometry()),
+    TAboutBox box(Desktop, nullptr);
+    const QRect inside = Part(box, "Panel1")->rect().adjusted(2, 2, -2, -2);
+    QVERIFY2(inside.contains(Part(box, Name)->geometry()),
              "the text runs into the bevel or out of the panel");
 }
 
@@ -347,15 +347,15 @@ void TestAboutBox::labelsDrawOnlyTheirColourOnSilver()
 {
     QFETCH(QString, Name);
     QFETCH(TColor, Colour);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QWidget* Label = Part(Box, Name);
-    const QImage Image = Picture(&Box).copy(QRect(Label->mapTo(&Box, QPoint(0, 0)), Label->size()));
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QWidget* label = Part(box, Name);
+    const QImage image = Picture(&box).copy(QRect(label->mapTo(&box, QPoint(0, 0)), label->size()));
     // No antialiasing: the letters are in one colour, the rest is the form's silver.
-    const QMap<QRgb, int> Count = Colours(Image);
-    QCOMPARE(Count.keys(), (QList<QRgb>{std::min(ToRgb(Colour), ToRgb(clSilver)),
+    const QMap<QRgb, int> count = Colours(image);
+    QCOMPARE(count.keys(), (QList<QRgb>{std::min(ToRgb(Colour), ToRgb(clSilver)),
                                         std::max(ToRgb(Colour), ToRgb(clSilver))}));
-    QVERIFY(Count.value(ToRgb(Colour)) > 20);
+    QVERIFY(count.value(ToRgb(Colour)) > 20);
 }
 
 void TestAboutBox::linkLooksLikeALink_data()
@@ -368,21 +368,21 @@ void TestAboutBox::linkLooksLikeALink_data()
 void TestAboutBox::linkLooksLikeALink()
 {
     QFETCH(QString, Name);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QWidget* Link = Part(Box, Name);
-    QCOMPARE(Link->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(Part(Box, "Version")->cursor().shape(), Qt::ArrowCursor);
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QWidget* link = Part(box, Name);
+    QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(Part(box, "Version")->cursor().shape(), Qt::ArrowCursor);
     // The underline is one unbroken navy row under the text.
-    const QImage Image = Picture(Link);
-    int NavyRows = 0;
-    for (int y = 0; y < Image.height(); ++y) {
-        int Navy = 0;
-        for (int x = 0; x < Image.width(); ++x)
-            Navy += Image.pixel(x, y) == ToRgb(clNavy);
-        NavyRows += Navy >= Image.width() - 1;
+    const QImage image = Picture(link);
+    int navyRows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int navy = 0;
+        for (int x = 0; x < image.width(); ++x)
+            navy += image.pixel(x, y) == ToRgb(clNavy);
+        navyRows += navy >= image.width() - 1;
     }
-    QVERIFY(NavyRows >= 1);
+    QVERIFY(navyRows >= 1);
 }
 
 void TestAboutBox::clickOnLinkOpensItsAddress_data()
@@ -397,145 +397,145 @@ void TestAboutBox::clickOnLinkOpensItsAddress()
 {
     QFETCH(QString, Name);
     QFETCH(QString, Address);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    QWidget* Link = Part(Box, Name);
-    ClickOn(Link);
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWidget* link = Part(box, Name);
+    ClickOn(link);
     QCOMPARE(Desktop.Opened, QStringList{Address});
     // Each click opens it again.
-    ClickOn(Link, QPoint(1, 1));
+    ClickOn(link, QPoint(1, 1));
     QCOMPARE(Desktop.Opened, (QStringList{Address, Address}));
     // The right button is no click.
-    ClickOn(Link, QPoint(1, 1), Qt::RightButton);
+    ClickOn(link, QPoint(1, 1), Qt::RightButton);
     QCOMPARE(Desktop.Opened.size(), 2);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing_data()
 {
     QTest::addColumn<QString>("Name");
-    for (const char* Name :
+    for (const char* name :
          {"ProductName", "Version", "Copyright", "Email", "ProgramIcon", "Panel1", "AboutBox"})
-        QTest::newRow(Name) << QString::fromLatin1(Name);
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestAboutBox::clickOnAnyOtherPartOpensNothing()
 {
     QFETCH(QString, Name);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    QWidget* Widget = Part(Box, Name);
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QWidget* widget = Part(box, Name);
     // The panel and the form are clicked where none of their children lies.
-    const QPoint Where = Name == QLatin1String("Panel1")     ? QPoint(300, 130)
+    const QPoint where = Name == QLatin1String("Panel1")     ? QPoint(300, 130)
                          : Name == QLatin1String("AboutBox") ? QPoint(4, 180)
-                                                             : Widget->rect().center();
-    ClickOn(Widget, Where);
+                                                             : widget->rect().center();
+    ClickOn(widget, where);
     QVERIFY(Desktop.Opened.isEmpty());
-    QVERIFY(Box.isVisible());
+    QVERIFY(box.isVisible());
 }
 
 void TestAboutBox::pressOnLinkReleasedElsewhereOpensNothing()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    DragOn(Part(Box, "Mail"), QPoint(2, 2), QPoint(-20, -20));
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    DragOn(Part(box, "Mail"), QPoint(2, 2), QPoint(-20, -20));
     QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::okButtonIsTheDefaultAndEnterCloses()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    QVERIFY(PartOf<QPushButton>(Box, "OKButton")->isDefault());
-    KeyIn(Box, Qt::Key_Return);
-    QVERIFY(!Box.isVisible());
-    QCOMPARE(Box.result(), int(QDialog::Accepted));
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QVERIFY(PartOf<QPushButton>(box, "OKButton")->isDefault());
+    KeyIn(box, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
 
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    ClickOn(Part(Box, "OKButton"));
-    QVERIFY(!Box.isVisible());
-    QCOMPARE(Box.result(), int(QDialog::Accepted));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    ClickOn(Part(box, "OKButton"));
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
     QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestAboutBox::escapeDoesNotClose()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    KeyIn(Box, Qt::Key_Escape);
-    QVERIFY(Box.isVisible());
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    KeyIn(box, Qt::Key_Escape);
+    QVERIFY(box.isVisible());
 }
 
 void TestAboutBox::aboutCommandShowsANewModalBoxAndDestroysIt()
 {
-    QWidget Owner;
-    Owner.show();
-    QList<QPointer<TAboutBox>> Shown;
-    for (int Run = 0; Run < 2; ++Run) {
-        bool Modal = false;
+    QWidget owner;
+    owner.show();
+    QList<QPointer<TAboutBox>> shown;
+    for (int run = 0; run < 2; ++run) {
+        bool modal = false;
         WhenModal([&](TAboutBox* Box) {
-            Shown << Box;
-            Modal = Box->isModal() && QApplication::activeModalWidget() == Box;
+            shown << Box;
+            modal = Box->isModal() && QApplication::activeModalWidget() == Box;
             ClickOn(Part(*Box, "OKButton"));
         });
-        ShowAbout(Desktop, &Owner);
-        QVERIFY(Modal);
-        QCOMPARE(Shown.size(), Run + 1);
-        QVERIFY2(!Shown.last(), "the box outlives its showing");
+        ShowAbout(Desktop, &owner);
+        QVERIFY(modal);
+        QCOMPARE(shown.size(), run + 1);
+        QVERIFY2(!shown.last(), "the box outlives its showing");
     }
-    QCOMPARE(Owner.findChildren<TAboutBox*>().size(), 0);
+    QCOMPARE(owner.findChildren<TAboutBox*>().size(), 0);
 }
 
 void TestAboutBox::aBoxBuiltWhenShownIsTheBoxBuiltAtOnce()
 {
-    TAboutBox Later(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
-    QVERIFY(Later.findChildren<QWidget*>().isEmpty());
-    TAboutBox AtOnce(Desktop, nullptr);
-    AtOnce.show();
-    Later.show();
-    QCOMPARE(Later.geometry(), AtOnce.geometry());
-    QCOMPARE(Picture(&Later), Picture(&AtOnce));
-    const QList<QWidget*> Parts = AtOnce.findChildren<QWidget*>();
-    QCOMPARE(Later.findChildren<QWidget*>().size(), Parts.size());
-    for (const QWidget* Part : Parts) {
-        if (Part->objectName().isEmpty()) continue;
-        const auto* Same = Later.findChild<QWidget*>(Part->objectName());
-        QVERIFY2(Same, qPrintable(Part->objectName()));
-        QCOMPARE(Same->metaObject()->className(), Part->metaObject()->className());
-        QCOMPARE(Same->geometry(), Part->geometry());
+    TAboutBox later(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
+    QVERIFY(later.findChildren<QWidget*>().isEmpty());
+    TAboutBox atOnce(Desktop, nullptr);
+    atOnce.show();
+    later.show();
+    QCOMPARE(later.geometry(), atOnce.geometry());
+    QCOMPARE(Picture(&later), Picture(&atOnce));
+    const QList<QWidget*> parts = atOnce.findChildren<QWidget*>();
+    QCOMPARE(later.findChildren<QWidget*>().size(), parts.size());
+    for (const QWidget* part : parts) {
+        if (part->objectName().isEmpty()) continue;
+        const auto* same = later.findChild<QWidget*>(part->objectName());
+        QVERIFY2(same, qPrintable(part->objectName()));
+        QCOMPARE(same->metaObject()->className(), part->metaObject()->className());
+        QCOMPARE(same->geometry(), part->geometry());
     }
     // Its links and its OK button work as the other's.
-    QVERIFY(QTest::qWaitForWindowExposed(&Later));
-    ClickOn(Part(Later, "HomePage"), QPoint(2, 2));
+    QVERIFY(QTest::qWaitForWindowExposed(&later));
+    ClickOn(Part(later, "HomePage"), QPoint(2, 2));
     QCOMPARE(Desktop.Opened, QStringList{HomePageAddress});
-    KeyIn(Later, Qt::Key_Return);
-    QVERIFY(!Later.isVisible());
-    QCOMPARE(Later.result(), int(QDialog::Accepted));
+    KeyIn(later, Qt::Key_Return);
+    QVERIFY(!later.isVisible());
+    QCOMPARE(later.result(), int(QDialog::Accepted));
 }
 
 void TestAboutBox::screenReaderHearsTheNameAndVersionAsTheBoxOpens()
 {
-    TScreenReader Reader;
-    TAboutBox Box(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
-    Box.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&Box));
-    QAccessibleInterface* Dialog = QAccessible::queryAccessibleInterface(&Box);
-    QVERIFY(Dialog);
-    QCOMPARE(Dialog->role(), QAccessible::Dialog);
-    QCOMPARE(Dialog->text(QAccessible::Name), QStringLiteral("About"));
-    QCOMPARE(Dialog->text(QAccessible::Description), QStringLiteral("Pipstack Version 2.0"));
+    TScreenReader reader;
+    TAboutBox box(Desktop, nullptr, TAboutBox::TBuiltWhenShown{});
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&box);
+    QVERIFY(dialog);
+    QCOMPARE(dialog->role(), QAccessible::Dialog);
+    QCOMPARE(dialog->text(QAccessible::Name), QStringLiteral("About"));
+    QCOMPARE(dialog->text(QAccessible::Description), QStringLiteral("Pipstack Version 2.0"));
     // The box's opening goes out on the bus, where the reader reads the dialog with it.
-    QVERIFY(TScreenReader::Got(QAccessible::DialogStart, &Box) ||
-            TScreenReader::Got(QAccessible::ObjectShow, &Box));
+    QVERIFY(TScreenReader::Got(QAccessible::DialogStart, &box) ||
+            TScreenReader::Got(QAccessible::ObjectShow, &box));
     // Every part a reader finds has a name; the picture says what it shows.
-    QAccessibleInterface* Picture = QAccessible::queryAccessibleInterface(Part(Box, "ProgramIcon"));
-    QCOMPARE(Picture->role(), QAccessible::Graphic);
-    QCOMPARE(Picture->text(QAccessible::Name), QStringLiteral("Three domino tiles"));
+    QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(Part(box, "ProgramIcon"));
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Three domino tiles"));
 }
 
 void TestAboutBox::withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks_data()
@@ -547,38 +547,38 @@ void TestAboutBox::withAScreenReaderTabStaysOnOkAndTheBusPressesTheLinks()
 {
     QFETCH(QString, Name);
     QFETCH(QString, Address);
-    TScreenReader Reader;
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    Box.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&Box));
-    QWidget* Ok = Part(Box, "OKButton");
-    QCOMPARE(QApplication::focusWidget(), Ok);
+    TScreenReader reader;
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&box));
+    QWidget* ok = Part(box, "OKButton");
+    QCOMPARE(QApplication::focusWidget(), ok);
     // Tab and Shift+Tab find no other control, as without a screen reader:
     // nothing would show where the focus went.
-    for (int Press = 0; Press < 3; ++Press) {
-        KeyIn(Box, Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), Ok);
+    for (int press = 0; press < 3; ++press) {
+        KeyIn(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ok);
     }
-    KeyIn(Box, Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), Ok);
+    KeyIn(box, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), ok);
 
-    QAccessibleInterface* Link = QAccessible::queryAccessibleInterface(Part(Box, Name));
-    QVERIFY(Link);
-    QCOMPARE(Link->role(), QAccessible::Link);
-    QCOMPARE(Link->text(QAccessible::Name), PartOf<QLabel>(Box, Name)->text());
-    QVERIFY(!Link->text(QAccessible::Description).isEmpty());
-    QVERIFY(!Link->state().focusable);
-    QVERIFY(Link->actionInterface());
-    QCOMPARE(Link->actionInterface()->actionNames(),
+    QAccessibleInterface* link = QAccessible::queryAccessibleInterface(Part(box, Name));
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), PartOf<QLabel>(box, Name)->text());
+    QVERIFY(!link->text(QAccessible::Description).isEmpty());
+    QVERIFY(!link->state().focusable);
+    QVERIFY(link->actionInterface());
+    QCOMPARE(link->actionInterface()->actionNames(),
              QStringList{QAccessibleActionInterface::pressAction()});
-    Link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    link->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     QTRY_COMPARE(Desktop.Opened, QStringList{Address});
-    QVERIFY(Box.isVisible());
+    QVERIFY(box.isVisible());
     // And Enter still presses OK.
-    KeyIn(Box, Qt::Key_Return);
-    QVERIFY(!Box.isVisible());
-    QCOMPARE(Box.result(), int(QDialog::Accepted));
+    KeyIn(box, Qt::Key_Return);
+    QVERIFY(!box.isVisible());
+    QCOMPARE(box.result(), int(QDialog::Accepted));
     QCOMPARE(Desktop.Opened, QStringList{Address});
 }
 

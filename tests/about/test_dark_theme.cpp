@@ -26,41 +26,41 @@ const QString SourceHelpFolder = QStringLiteral(PIPSTACK_HELP_SOURCE_DIR);
 // A dark theme as Qt's GTK theme gives it for Adwaita:dark.
 QPalette DarkPalette()
 {
-    QPalette Dark;
-    Dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-    Dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
-    Dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
-    Dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
-    Dark.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
-    Dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    Dark.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
-    Dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-    Dark.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
-    Dark.setColor(QPalette::Mid, QColor(0x25, 0x25, 0x25));
-    Dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    Dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
-    Dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
-    Dark.setColor(QPalette::HighlightedText, Qt::white);
-    Dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
-    return Dark;
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+    dark.setColor(QPalette::AlternateBase, QColor(0x42, 0x42, 0x42));
+    dark.setColor(QPalette::Text, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::ButtonText, QColor(0xF0, 0xF0, 0xF0));
+    dark.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
+    dark.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
+    dark.setColor(QPalette::Mid, QColor(0x25, 0x25, 0x25));
+    dark.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Shadow, QColor(0x10, 0x10, 0x10));
+    dark.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+    dark.setColor(QPalette::HighlightedText, Qt::white);
+    dark.setColor(QPalette::Link, QColor(0x8A, 0xB4, 0xF8));
+    return dark;
 }
 
 double Luminance(QRgb Colour)
 {
-    auto Channel = [](int Value) {
-        const double C = Value / 255.0;
-        return C <= 0.03928 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+    auto channel = [](int Value) {
+        const double c = Value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * Channel(qRed(Colour)) + 0.7152 * Channel(qGreen(Colour)) +
-           0.0722 * Channel(qBlue(Colour));
+    return 0.2126 * channel(qRed(Colour)) + 0.7152 * channel(qGreen(Colour)) +
+           0.0722 * channel(qBlue(Colour));
 }
 
 // The contrast ratio of two colours, from 1 (the same) to 21 (black on white).
 double Contrast(QRgb A, QRgb B)
 {
-    const double Lighter = std::max(Luminance(A), Luminance(B));
-    const double Darker = std::min(Luminance(A), Luminance(B));
-    return (Lighter + 0.05) / (Darker + 0.05);
+    const double lighter = std::max(Luminance(A), Luminance(B));
+    const double darker = std::min(Luminance(A), Luminance(B));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 struct TTextOnGround {
@@ -72,31 +72,31 @@ struct TTextOnGround {
 // that stands out most from it is its text.
 TTextOnGround Read(const QImage& Area)
 {
-    QMap<QRgb, int> Count;
-    for (int Y = 0; Y < Area.height(); ++Y)
-        for (int X = 0; X < Area.width(); ++X)
-            ++Count[Area.pixel(X, Y) | 0xFF000000u];
-    TTextOnGround Read;
-    int Most = 0;
-    for (auto It = Count.cbegin(); It != Count.cend(); ++It)
-        if (It.value() > Most) {
-            Most = It.value();
-            Read.Ground = It.key();
+    QMap<QRgb, int> count;
+    for (int y = 0; y < Area.height(); ++y)
+        for (int x = 0; x < Area.width(); ++x)
+            ++count[Area.pixel(x, y) | 0xFF000000u];
+    TTextOnGround read;
+    int most = 0;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            read.Ground = it.key();
         }
-    Read.Text = Read.Ground;
-    for (auto It = Count.cbegin(); It != Count.cend(); ++It)
-        if (It.value() >= 5 && Contrast(It.key(), Read.Ground) > Contrast(Read.Text, Read.Ground))
-            Read.Text = It.key();
-    return Read;
+    read.Text = read.Ground;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() >= 5 && Contrast(it.key(), read.Ground) > Contrast(read.Text, read.Ground))
+            read.Text = it.key();
+    return read;
 }
 
 QImage AreaOf(QWidget& Window, QWidget& Part, int Inset = 0)
 {
-    const QRect Rect(Part.mapTo(&Window, QPoint(0, 0)), Part.size());
+    const QRect rect(Part.mapTo(&Window, QPoint(0, 0)), Part.size());
     return Window.grab()
         .toImage()
         .convertToFormat(QImage::Format_RGB32)
-        .copy(Rect.adjusted(Inset, Inset, -Inset, -Inset));
+        .copy(rect.adjusted(Inset, Inset, -Inset, -Inset));
 }
 
 QString Hex(QRgb Colour)
@@ -149,8 +149,8 @@ void TestDarkTheme::aboutBoxTextIsTheClassicDarkOnSilver_data()
 {
     QTest::addColumn<QString>("Name");
     QTest::addColumn<TColor>("Colour");
-    for (const char* Name : {"Version", "Copyright", "Email"})
-        QTest::newRow(Name) << QString::fromLatin1(Name) << clBlack;
+    for (const char* name : {"Version", "Copyright", "Email"})
+        QTest::newRow(name) << QString::fromLatin1(name) << clBlack;
     // The colours the box fixes stay as they are.
     QTest::newRow("ProductName") << "ProductName" << clBlue;
     QTest::newRow("Mail") << "Mail" << clNavy;
@@ -161,48 +161,48 @@ void TestDarkTheme::aboutBoxTextIsTheClassicDarkOnSilver()
 {
     QFETCH(QString, Name);
     QFETCH(TColor, Colour);
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    auto* Label = Box.findChild<QWidget*>(Name);
-    QVERIFY(Label);
-    const TTextOnGround Seen = Read(AreaOf(Box, *Label));
-    QCOMPARE(Hex(Seen.Ground), Hex(ToRgb(clSilver)));
-    QCOMPARE(Hex(Seen.Text), Hex(ToRgb(Colour)));
-    QVERIFY2(Contrast(Seen.Text, Seen.Ground) >= (Colour == clBlue ? 3.0 : Readable),
-             qPrintable(Said(Seen)));
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    auto* label = box.findChild<QWidget*>(Name);
+    QVERIFY(label);
+    const TTextOnGround seen = Read(AreaOf(box, *label));
+    QCOMPARE(Hex(seen.Ground), Hex(ToRgb(clSilver)));
+    QCOMPARE(Hex(seen.Text), Hex(ToRgb(Colour)));
+    QVERIFY2(Contrast(seen.Text, seen.Ground) >= (Colour == clBlue ? 3.0 : Readable),
+             qPrintable(Said(seen)));
 }
 
 void TestDarkTheme::aboutBoxOkButtonIsTheClassicSilverFace()
 {
-    TAboutBox Box(Desktop, nullptr);
-    Box.show();
-    auto* Ok = Box.findChild<QPushButton*>(QStringLiteral("OKButton"));
-    QVERIFY(Ok);
+    TAboutBox box(Desktop, nullptr);
+    box.show();
+    auto* ok = box.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    QVERIFY(ok);
     // Inside the button's edge: its face and its word.
-    const TTextOnGround Seen = Read(AreaOf(Box, *Ok, 3));
-    QVERIFY2(Contrast(Seen.Ground, ToRgb(clSilver)) < 1.3,
-             qPrintable(QStringLiteral("a face of %1 on the silver").arg(Hex(Seen.Ground))));
-    QVERIFY2(Contrast(Seen.Text, Seen.Ground) >= Readable, qPrintable(Said(Seen)));
+    const TTextOnGround seen = Read(AreaOf(box, *ok, 3));
+    QVERIFY2(Contrast(seen.Ground, ToRgb(clSilver)) < 1.3,
+             qPrintable(QStringLiteral("a face of %1 on the silver").arg(Hex(seen.Ground))));
+    QVERIFY2(Contrast(seen.Text, seen.Ground) >= Readable, qPrintable(Said(seen)));
 }
 
 void TestDarkTheme::recordsNameBoxIsDarkTextOnWhite()
 {
-    QTemporaryDir Folder;
-    const QString Previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(Folder.path()));
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(folder.path()));
     GameWon = true;
     LastScore = 40;
-    auto Box = std::make_unique<TTopTenBox>(Desktop, nullptr);
+    auto box = std::make_unique<TTopTenBox>(Desktop, nullptr);
     GameWon = false;
     LastScore = 0;
-    Box->show();
-    auto* Name = Box->findChild<QLineEdit*>();
-    QVERIFY(Name && Name->isVisible());
-    const TTextOnGround Seen = Read(AreaOf(*Box, *Name, 3));
-    Box.reset();
-    QDir::setCurrent(Previous);
-    QCOMPARE(Hex(Seen.Ground), Hex(0xFFFFFFu));
-    QVERIFY2(Contrast(Seen.Text, Seen.Ground) >= Readable, qPrintable(Said(Seen)));
+    box->show();
+    auto* name = box->findChild<QLineEdit*>();
+    QVERIFY(name && name->isVisible());
+    const TTextOnGround seen = Read(AreaOf(*box, *name, 3));
+    box.reset();
+    QDir::setCurrent(previous);
+    QCOMPARE(Hex(seen.Ground), Hex(0xFFFFFFu));
+    QVERIFY2(Contrast(seen.Text, seen.Ground) >= Readable, qPrintable(Said(seen)));
 }
 
 void TestDarkTheme::helpViewerFollowsTheTheme()
@@ -210,13 +210,13 @@ void TestDarkTheme::helpViewerFollowsTheTheme()
     // Its background is the theme's own, and so is its text.
     SetHelpSearchFolders({SourceHelpFolder});
     WinHelp(Desktop, nullptr, QStringLiteral("pipstk.hlp"), THelpCommand::Contents, 1);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer && Viewer->FileLoaded());
-    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
-    QWidget* Page = Viewer->Browser()->viewport();
-    const TTextOnGround Seen = Read(AreaOf(*Viewer, *Page));
-    QCOMPARE(Hex(Seen.Ground), Hex(DarkPalette().color(QPalette::Base).rgb()));
-    QVERIFY2(Contrast(Seen.Text, Seen.Ground) >= Readable, qPrintable(Said(Seen)));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->FileLoaded());
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QWidget* page = viewer->Browser()->viewport();
+    const TTextOnGround seen = Read(AreaOf(*viewer, *page));
+    QCOMPARE(Hex(seen.Ground), Hex(DarkPalette().color(QPalette::Base).rgb()));
+    QVERIFY2(Contrast(seen.Text, seen.Ground) >= Readable, qPrintable(Said(seen)));
 }
 
 QTEST_MAIN(TestDarkTheme)

@@ -51,51 +51,51 @@ using THelpRequest = std::function<void(QWidget*)>;
 
 int ViewerWindowCount()
 {
-    int Count = 0;
-    for (QWidget* Window : QApplication::topLevelWidgets())
-        if (qobject_cast<THelpViewer*>(Window) && Window->isVisible()) ++Count;
-    return Count;
+    int count = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (qobject_cast<THelpViewer*>(window) && window->isVisible()) ++count;
+    return count;
 }
 
 QTextBlock BlockWithAnchor(const QTextDocument& Document, const QString& Anchor)
 {
-    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next())
-        for (auto It = Block.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().anchorNames().contains(Anchor)) return Block;
+    for (QTextBlock block = Document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().anchorNames().contains(Anchor)) return block;
     return {};
 }
 
 // The text of the topic from its heading up to the next topic's heading.
 QString TopicText(const QTextDocument& Document, const QString& Anchor)
 {
-    const QStringList Anchors{"contents", "topic1", "topic2", "topic3", "topic5"};
-    QString Text;
-    bool Inside = false;
-    for (QTextBlock Block = Document.begin(); Block.isValid(); Block = Block.next()) {
-        for (auto It = Block.begin(); !It.atEnd(); ++It)
-            for (const QString& Name : It.fragment().charFormat().anchorNames())
-                if (Anchors.contains(Name)) Inside = Name == Anchor;
-        if (Inside) Text += Block.text() + QLatin1Char('\n');
+    const QStringList anchors{"contents", "topic1", "topic2", "topic3", "topic5"};
+    QString text;
+    bool inside = false;
+    for (QTextBlock block = Document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            for (const QString& name : it.fragment().charFormat().anchorNames())
+                if (anchors.contains(name)) inside = name == Anchor;
+        if (inside) text += block.text() + QLatin1Char('\n');
     }
-    return Text;
+    return text;
 }
 
 // The lines of a topic of the real help file, as the viewer shows them.
 QStringList TopicLines(const QString& Anchor)
 {
-    QFile File(SourceHelpFile);
-    if (!File.open(QIODevice::ReadOnly)) return {};
-    QTextDocument Document;
-    Document.setHtml(QString::fromUtf8(File.readAll()));
-    return TopicText(Document, Anchor).split(QLatin1Char('\n'));
+    QFile file(SourceHelpFile);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(file.readAll()));
+    return TopicText(document, Anchor).split(QLatin1Char('\n'));
 }
 
 QString WriteFile(const QString& Folder, const QByteArray& Bytes)
 {
-    const QString Path = QDir(Folder).filePath(QStringLiteral("pipstk.hlp"));
-    QFile File(Path);
-    if (!File.open(QIODevice::WriteOnly) || File.write(Bytes) != Bytes.size()) return {};
-    return Path;
+    const QString path = QDir(Folder).filePath(QStringLiteral("pipstk.hlp"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) return {};
+    return path;
 }
 
 // Should the game block on a pipe, this writes to it after a while, so that
@@ -104,13 +104,13 @@ class TPipeWatchdog {
   public:
     explicit TPipeWatchdog(const QString& Pipe)
         : Path(QFile::encodeName(Pipe)), Thread([this] {
-              std::unique_lock<std::mutex> Lock(Mutex);
-              if (Done.wait_for(Lock, std::chrono::seconds(20), [this] { return Finished; }))
+              std::unique_lock<std::mutex> lock(Mutex);
+              if (Done.wait_for(lock, std::chrono::seconds(20), [this] { return Finished; }))
                   return;
               Fired = true;
               // A reader waiting in open() counts as one, so this open succeeds at once.
-              const int Handle = ::open(Path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-              if (Handle >= 0) ::close(Handle);
+              const int handle = ::open(Path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+              if (handle >= 0) ::close(handle);
           })
     {
     }
@@ -119,7 +119,7 @@ class TPipeWatchdog {
     bool Stop()
     {
         {
-            const std::lock_guard<std::mutex> Lock(Mutex);
+            const std::lock_guard<std::mutex> lock(Mutex);
             Finished = true;
         }
         Done.notify_all();
@@ -143,9 +143,9 @@ QString MakePipe(const QString& Path)
 
 long PeakResidentKiB()
 {
-    rusage Usage{};
-    ::getrusage(RUSAGE_SELF, &Usage);
-    return Usage.ru_maxrss;
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 // A small help file of its own: the contents with the given body, a long
@@ -160,52 +160,52 @@ QByteArray HelpPage(const QByteArray& Body)
 // The peak of the resident memory so far, from the kernel's own count.
 long long PeakResidentKiBOfProcess()
 {
-    QFile Status(QStringLiteral("/proc/self/status"));
-    if (!Status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& Line : Status.readAll().split('\n'))
-        if (Line.startsWith("VmHWM:")) return Line.mid(6).trimmed().split(' ').first().toLongLong();
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
     return -1;
 }
 
 // The hostile file of a row, and what may stand beside it.
 QString WriteHostileHelp(const QString& Kind, const QString& Above)
 {
-    const QDir Folder(Above + QStringLiteral("/help"));
-    if (!QDir().mkpath(Folder.path())) return {};
-    QByteArray Body;
+    const QDir folder(Above + QStringLiteral("/help"));
+    if (!QDir().mkpath(folder.path())) return {};
+    QByteArray body;
     if (Kind == QLatin1String("pipe")) {
-        if (MakePipe(Folder.filePath(QStringLiteral("pipe"))).isEmpty()) return {};
-        Body = "<p><img src=\"" + QFile::encodeName(Folder.filePath("pipe")) + "\"></p>";
+        if (MakePipe(folder.filePath(QStringLiteral("pipe"))).isEmpty()) return {};
+        body = "<p><img src=\"" + QFile::encodeName(folder.filePath("pipe")) + "\"></p>";
     } else if (Kind == QLatin1String("outside")) {
-        QImage Picture(40, 30, QImage::Format_RGB32);
-        Picture.fill(Qt::red);
-        if (!Picture.save(QDir(Above).filePath(QStringLiteral("outside.png")))) return {};
-        Body = "<p><img src=\"" + QFile::encodeName(Folder.filePath("../outside.png")) +
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        if (!picture.save(QDir(Above).filePath(QStringLiteral("outside.png")))) return {};
+        body = "<p><img src=\"" + QFile::encodeName(folder.filePath("../outside.png")) +
                "\"><img src=\"" + QFile::encodeName(Above) + "/outside.png\"></p>";
     } else if (Kind == QLatin1String("huge text")) {
-        Body = QByteArray("<span style=\"font-size:1000px\">ab </span>").repeated(49000);
+        body = QByteArray("<span style=\"font-size:1000px\">ab </span>").repeated(49000);
     } else if (Kind == QLatin1String("huge text in paragraphs")) {
-        Body = QByteArray("<p style=\"font-size:1000px\">ab</p>").repeated(20000);
+        body = QByteArray("<p style=\"font-size:1000px\">ab</p>").repeated(20000);
     } else if (Kind == QLatin1String("huge pictures")) {
         // 16 Mpx each, some 50 kB on disk.
-        QImage Picture(4000, 4000, QImage::Format_RGB32);
-        Picture.fill(Qt::darkCyan);
-        if (!Picture.save(Folder.filePath(QStringLiteral("p0.png")))) return {};
-        for (int I = 0; I < 60; ++I) {
-            const QString Name = QStringLiteral("p%1.png").arg(I);
-            if (I > 0 && !QFile::copy(Folder.filePath("p0.png"), Folder.filePath(Name))) return {};
-            Body += "<img src=\"" + Name.toUtf8() + "\">";
+        QImage picture(4000, 4000, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        if (!picture.save(folder.filePath(QStringLiteral("p0.png")))) return {};
+        for (int i = 0; i < 60; ++i) {
+            const QString name = QStringLiteral("p%1.png").arg(i);
+            if (i > 0 && !QFile::copy(folder.filePath("p0.png"), folder.filePath(name))) return {};
+            body += "<img src=\"" + name.toUtf8() + "\">";
         }
     } else if (Kind == QLatin1String("tall pictures")) {
         // Small each, and together taller than a layout can hold.
-        QImage Picture(1, 20000, QImage::Format_RGB32);
-        Picture.fill(Qt::darkCyan);
-        for (int I = 0; I < 500; ++I)
-            if (!Picture.save(Folder.filePath(QStringLiteral("t%1.png").arg(I)))) return {};
-        for (int I = 0; I < 500; ++I)
-            Body += "<p><img src=\"t" + QByteArray::number(I) + ".png\"></p>";
+        QImage picture(1, 20000, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        for (int i = 0; i < 500; ++i)
+            if (!picture.save(folder.filePath(QStringLiteral("t%1.png").arg(i)))) return {};
+        for (int i = 0; i < 500; ++i)
+            body += "<p><img src=\"t" + QByteArray::number(i) + ".png\"></p>";
     }
-    return WriteFile(Folder.path(), HelpPage(Body));
+    return WriteFile(folder.path(), HelpPage(body));
 }
 
 void CloseViewer()
@@ -289,10 +289,10 @@ void TestHelp::quitBeforeAnyHelpCommandLeavesTheViewerOpen()
 void TestHelp::quitAfterAHelpCommandClosesTheViewer()
 {
     HelpContents(Desktop, nullptr);
-    QPointer<THelpViewer> Viewer = THelpViewer::Current();
-    QVERIFY(Viewer);
+    QPointer<THelpViewer> viewer = THelpViewer::Current();
+    QVERIFY(viewer);
     HelpQuitIfUsed(Desktop);
-    QVERIFY(!Viewer);
+    QVERIFY(!viewer);
     QVERIFY(!THelpViewer::Current());
     QCOMPARE(ViewerWindowCount(), 0);
     HelpQuitIfUsed(Desktop); // nothing left to close
@@ -333,143 +333,143 @@ void TestHelp::helpRequestShowsItsTopicInTheViewer()
     QFETCH(QString, Anchor);
     QFETCH(QString, Title);
 
-    QWidget Owner;
-    Owner.show();
+    QWidget owner;
+    owner.show();
     // Start from another topic, so that the request has to move the viewer.
-    HelpTopic(Desktop, &Owner, Topic == 5 ? 2 : 5);
-    Request(&Owner);
+    HelpTopic(Desktop, &owner, Topic == 5 ? 2 : 5);
+    Request(&owner);
 
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer);
-    QVERIFY(Viewer->isVisible());
-    QVERIFY(Viewer->isWindow());
-    QVERIFY(Viewer->parentWidget() == nullptr);
-    QCOMPARE(QFileInfo(Viewer->FileName()), QFileInfo(SourceHelpFile));
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Viewer->Topic(), Topic);
-    QCOMPARE(Viewer->windowTitle(), Title);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QVERIFY(viewer->isWindow());
+    QVERIFY(viewer->parentWidget() == nullptr);
+    QCOMPARE(QFileInfo(viewer->FileName()), QFileInfo(SourceHelpFile));
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(viewer->Topic(), Topic);
+    QCOMPARE(viewer->windowTitle(), Title);
 
     // The topic's heading is the first line in view.
-    QTextBrowser* Browser = Viewer->Browser();
-    const QTextBlock Heading = BlockWithAnchor(*Browser->document(), Anchor);
-    QVERIFY(Heading.isValid());
-    const QTextCursor Top = Browser->cursorForPosition(QPoint(10, 2));
-    QCOMPARE(Top.block().text(), Heading.text());
+    QTextBrowser* browser = viewer->Browser();
+    const QTextBlock heading = BlockWithAnchor(*browser->document(), Anchor);
+    QVERIFY(heading.isValid());
+    const QTextCursor top = browser->cursorForPosition(QPoint(10, 2));
+    QCOMPARE(top.block().text(), heading.text());
 }
 
 void TestHelp::everyRequestGoesToTheOneViewer()
 {
     HelpContents(Desktop, nullptr);
-    QPointer<THelpViewer> First = THelpViewer::Current();
-    for (int Context : {1, 2, 3, 5}) {
-        HelpTopic(Desktop, nullptr, Context);
-        QCOMPARE(THelpViewer::Current(), First.data());
-        QCOMPARE(First->Topic(), Context);
+    QPointer<THelpViewer> first = THelpViewer::Current();
+    for (int context : {1, 2, 3, 5}) {
+        HelpTopic(Desktop, nullptr, context);
+        QCOMPARE(THelpViewer::Current(), first.data());
+        QCOMPARE(first->Topic(), context);
     }
     HelpContents(Desktop, nullptr);
-    QCOMPARE(THelpViewer::Current(), First.data());
+    QCOMPARE(THelpViewer::Current(), first.data());
     QCOMPARE(ViewerWindowCount(), 1);
 }
 
 void TestHelp::requestBringsAHiddenOrMinimisedViewerBack()
 {
     HelpTopic(Desktop, nullptr, 2);
-    THelpViewer* Viewer = THelpViewer::Current();
-    Viewer->showMinimized();
-    QVERIFY(Viewer->isMinimized());
+    THelpViewer* viewer = THelpViewer::Current();
+    viewer->showMinimized();
+    QVERIFY(viewer->isMinimized());
     HelpTopic(Desktop, nullptr, 3);
-    QCOMPARE(THelpViewer::Current(), Viewer);
-    QVERIFY(!Viewer->isMinimized());
-    QVERIFY(Viewer->isVisible());
+    QCOMPARE(THelpViewer::Current(), viewer);
+    QVERIFY(!viewer->isMinimized());
+    QVERIFY(viewer->isVisible());
 
-    Viewer->hide();
+    viewer->hide();
     HelpContents(Desktop, nullptr);
-    QCOMPARE(THelpViewer::Current(), Viewer);
-    QVERIFY(Viewer->isVisible());
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
+    QCOMPARE(THelpViewer::Current(), viewer);
+    QVERIFY(viewer->isVisible());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Pipstack Help - Contents"));
 }
 
 void TestHelp::requestReturnsWithoutWaitingForTheViewer()
 {
-    QWidget Owner;
-    Owner.show();
-    HelpTopic(Desktop, &Owner, 2);
+    QWidget owner;
+    owner.show();
+    HelpTopic(Desktop, &owner, 2);
     // Back here with the viewer still open: nothing modal holds the game.
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer && Viewer->isVisible());
-    QVERIFY(!Viewer->isModal());
-    QCOMPARE(Viewer->windowModality(), Qt::NonModal);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(!viewer->isModal());
+    QCOMPARE(viewer->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
     // Closing the owner does not take the viewer with it, nor does the viewer keep the program
     // running.
-    Owner.close();
+    owner.close();
     QVERIFY(THelpViewer::Current());
-    QVERIFY(!Viewer->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!viewer->testAttribute(Qt::WA_QuitOnClose));
 }
 
 void TestHelp::followingALinkRetitlesTheViewer()
 {
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    Viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
-    const QTextCursor Top = Viewer->Browser()->cursorForPosition(QPoint(10, 2));
-    QCOMPARE(Top.block().text(), QStringLiteral("Rules"));
+    THelpViewer* viewer = THelpViewer::Current();
+    viewer->Browser()->setSource(QUrl(QStringLiteral("#topic3")));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+    const QTextCursor top = viewer->Browser()->cursorForPosition(QPoint(10, 2));
+    QCOMPARE(top.block().text(), QStringLiteral("Rules"));
 }
 
 void TestHelp::unknownTopicShowsTheFileFromItsStart()
 {
     HelpTopic(Desktop, nullptr, 5);
     HelpTopic(Desktop, nullptr, 4);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Viewer->Topic(), 4);
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help"));
-    QCOMPARE(Viewer->Browser()->verticalScrollBar()->value(), 0);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(viewer->Topic(), 4);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Pipstack Help"));
+    QCOMPARE(viewer->Browser()->verticalScrollBar()->value(), 0);
 }
 
 void TestHelp::missingHelpFileIsReportedInTheViewer()
 {
-    QTemporaryDir Empty;
-    QVERIFY(Empty.isValid());
-    SetHelpSearchFolders({Empty.path()});
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    SetHelpSearchFolders({empty.path()});
     HelpTopic(Desktop, nullptr, 2);
 
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer);
-    QVERIFY(Viewer->isVisible());
-    QVERIFY(!Viewer->FileLoaded());
-    QCOMPARE(Viewer->FileName(), QStringLiteral("pipstk.hlp"));
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
-    const QString Shown = Viewer->Browser()->toPlainText();
-    QVERIFY2(Shown.contains(QStringLiteral("pipstk.hlp was not found")), qPrintable(Shown));
-    QVERIFY2(Shown.contains(Empty.path()), qPrintable(Shown));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer);
+    QVERIFY(viewer->isVisible());
+    QVERIFY(!viewer->FileLoaded());
+    QCOMPARE(viewer->FileName(), QStringLiteral("pipstk.hlp"));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Help"));
+    const QString shown = viewer->Browser()->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("pipstk.hlp was not found")), qPrintable(shown));
+    QVERIFY2(shown.contains(empty.path()), qPrintable(shown));
 }
 
 void TestHelp::unreadableHelpFileIsReportedInTheViewer()
 {
     // 50 MB (a hole, so it costs no disk) is no help file; it is not read.
-    QTemporaryDir Folder;
-    QVERIFY(Folder.isValid());
-    const QString Path = QDir(Folder.path()).filePath(QStringLiteral("pipstk.hlp"));
-    QFile File(Path);
-    QVERIFY(File.open(QIODevice::WriteOnly));
-    QVERIFY(File.resize(50 << 20));
-    File.close();
-    SetHelpSearchFolders({Folder.path()});
-    const long Before = PeakResidentKiB();
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("pipstk.hlp"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(50 << 20));
+    file.close();
+    SetHelpSearchFolders({folder.path()});
+    const long before = PeakResidentKiB();
     HelpContents(Desktop, nullptr);
-    const long Grown = PeakResidentKiB() - Before;
+    const long grown = PeakResidentKiB() - before;
 
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer && Viewer->isVisible());
-    QVERIFY(!Viewer->FileLoaded());
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
-    const QString Shown = Viewer->Browser()->toPlainText();
-    QVERIFY2(Shown.contains(QStringLiteral("could not be read: it is larger than 4 MB")),
-             qPrintable(Shown));
-    QVERIFY2(Shown.contains(Path), qPrintable(Shown));
-    QVERIFY2(Grown < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(Grown)));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(!viewer->FileLoaded());
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Help"));
+    const QString shown = viewer->Browser()->toPlainText();
+    QVERIFY2(shown.contains(QStringLiteral("could not be read: it is larger than 4 MB")),
+             qPrintable(shown));
+    QVERIFY2(shown.contains(path), qPrintable(shown));
+    QVERIFY2(grown < 32 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
 }
 
 void TestHelp::onlyARegularFileCountsAsTheHelpFile_data()
@@ -490,40 +490,40 @@ void TestHelp::onlyARegularFileCountsAsTheHelpFile()
 {
     QFETCH(QString, First);
     QFETCH(bool, FirstWins);
-    QTemporaryDir Place, Other;
-    const QString Name = QDir(Place.path()).filePath(QStringLiteral("pipstk.hlp"));
-    QFile Source(SourceHelpFile);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    const QByteArray Good = Source.readAll();
-    const QString Second = WriteFile(Other.path(), Good);
-    const QString Pipe = MakePipe(QDir(Place.path()).filePath(QStringLiteral("pipe")));
-    QVERIFY(!Pipe.isEmpty());
-    const QByteArray Link = QFile::encodeName(Name);
-    if (First == QLatin1String("pipe")) QVERIFY(QFile::rename(Pipe, Name));
+    QTemporaryDir place, other;
+    const QString name = QDir(place.path()).filePath(QStringLiteral("pipstk.hlp"));
+    QFile source(SourceHelpFile);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray good = source.readAll();
+    const QString second = WriteFile(other.path(), good);
+    const QString pipe = MakePipe(QDir(place.path()).filePath(QStringLiteral("pipe")));
+    QVERIFY(!pipe.isEmpty());
+    const QByteArray link = QFile::encodeName(name);
+    if (First == QLatin1String("pipe")) QVERIFY(QFile::rename(pipe, name));
     if (First == QLatin1String("link to pipe"))
-        QCOMPARE(::symlink(QFile::encodeName(Pipe).constData(), Link.constData()), 0);
-    if (First == QLatin1String("folder")) QVERIFY(QDir().mkdir(Name));
-    if (First == QLatin1String("dangling")) QCOMPARE(::symlink("missing.hlp", Link.constData()), 0);
+        QCOMPARE(::symlink(QFile::encodeName(pipe).constData(), link.constData()), 0);
+    if (First == QLatin1String("folder")) QVERIFY(QDir().mkdir(name));
+    if (First == QLatin1String("dangling")) QCOMPARE(::symlink("missing.hlp", link.constData()), 0);
     if (First == QLatin1String("link to file"))
-        QCOMPARE(::symlink(QFile::encodeName(Second).constData(), Link.constData()), 0);
+        QCOMPARE(::symlink(QFile::encodeName(second).constData(), link.constData()), 0);
     if (First.startsWith(QLatin1String("link to /"))) {
-        const QByteArray Target = First.mid(8).toUtf8();
-        if (!QFileInfo(QString::fromUtf8(Target)).isReadable())
+        const QByteArray target = First.mid(8).toUtf8();
+        if (!QFileInfo(QString::fromUtf8(target)).isReadable())
             QSKIP("the kernel file is not there to be linked to");
-        QCOMPARE(::symlink(Target.constData(), Link.constData()), 0);
+        QCOMPARE(::symlink(target.constData(), link.constData()), 0);
     }
-    SetHelpSearchFolders({Place.path(), Other.path()});
+    SetHelpSearchFolders({place.path(), other.path()});
 
-    TPipeWatchdog Watchdog(First == QLatin1String("pipe") ? Name : Pipe);
+    TPipeWatchdog watchdog(First == QLatin1String("pipe") ? name : pipe);
     HelpTopic(Desktop, nullptr, RulesHelpContext);
-    QVERIFY2(!Watchdog.Stop(), "the viewer blocked opening a pipe");
+    QVERIFY2(!watchdog.Stop(), "the viewer blocked opening a pipe");
 
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Viewer->FileName(), FirstWins ? Name : Second);
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(viewer->FileName(), FirstWins ? name : second);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
     // Nothing of the game's own environment shows.
-    QVERIFY(!Viewer->Browser()->toPlainText().contains(QStringLiteral("PATH=")));
+    QVERIFY(!viewer->Browser()->toPlainText().contains(QStringLiteral("PATH=")));
 }
 
 void TestHelp::linksGoOnlyToTopicsAndTheDesktop_data()
@@ -552,35 +552,35 @@ void TestHelp::linksGoOnlyToTopicsAndTheDesktop()
 {
     QFETCH(QString, Address);
     QFETCH(QString, Result);
-    QTemporaryDir Folder;
-    const QString Pipe = MakePipe(QDir(Folder.path()).filePath(QStringLiteral("pipe")));
-    QVERIFY(!Pipe.isEmpty());
-    QVERIFY(!WriteFile(Folder.path(),
+    QTemporaryDir folder;
+    const QString pipe = MakePipe(QDir(folder.path()).filePath(QStringLiteral("pipe")));
+    QVERIFY(!pipe.isEmpty());
+    QVERIFY(!WriteFile(folder.path(),
                        HelpPage("<p><a href=\"" + Address.toUtf8() + "\">Follow this link</a></p>"))
                  .isEmpty());
-    SetHelpSearchFolders({Folder.path()});
+    SetHelpSearchFolders({folder.path()});
     Desktop.Opened.clear();
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
-    QTextBrowser* Browser = Viewer->Browser();
-    const QString Before = Browser->toPlainText();
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QTextBrowser* browser = viewer->Browser();
+    const QString before = browser->toPlainText();
 
     // A real click on the link's words.
-    QTextCursor Words = Browser->document()->find(QStringLiteral("Follow this link"));
-    QVERIFY(!Words.isNull());
-    Words.setPosition(Words.selectionStart() + 3);
-    const QPoint At = Browser->cursorRect(Words).center();
-    TPipeWatchdog Watchdog(Pipe);
-    QTest::mouseClick(Browser->viewport(), Qt::LeftButton, {}, At);
-    const bool Blocked = Watchdog.Stop();
+    QTextCursor words = browser->document()->find(QStringLiteral("Follow this link"));
+    QVERIFY(!words.isNull());
+    words.setPosition(words.selectionStart() + 3);
+    const QPoint at = browser->cursorRect(words).center();
+    TPipeWatchdog watchdog(pipe);
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, at);
+    const bool blocked = watchdog.Stop();
 
-    QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
+    QVERIFY2(!blocked, "the viewer blocked opening a pipe");
     QCOMPARE(Desktop.Opened,
              Result == QLatin1String("desktop") ? QStringList{Address} : QStringList());
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Browser->toPlainText(), Before);
-    QCOMPARE(Viewer->windowTitle(), Result == QLatin1String("topic")
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(browser->toPlainText(), before);
+    QCOMPARE(viewer->windowTitle(), Result == QLatin1String("topic")
                                         ? QStringLiteral("Own - Rules")
                                         : QStringLiteral("Own - Contents"));
 }
@@ -607,56 +607,56 @@ void TestHelp::resourcesComeOnlyFromTheHelpFilesFolder()
 {
     QFETCH(QString, Address);
     QFETCH(bool, Shown);
-    QTemporaryDir Above;
-    const QDir Folder(Above.path() + QStringLiteral("/help"));
-    QVERIFY(QDir().mkdir(Folder.path()));
-    QImage Picture(40, 30, QImage::Format_RGB32);
-    Picture.fill(Qt::red);
-    QVERIFY(Picture.save(Folder.filePath(QStringLiteral("picture.png"))));
-    QVERIFY(Picture.save(QDir(Above.path()).filePath(QStringLiteral("outside.png"))));
-    QVERIFY(Picture.save(QDir(Above.path()).filePath(QStringLiteral("current.png"))));
-    const QString Current = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(Above.path()));
-    const auto BackToCurrent = qScopeGuard([&] { QDir::setCurrent(Current); });
-    QFile::copy(Folder.filePath(QStringLiteral("picture.png")), Folder.filePath("large.png"));
-    QFile Large(Folder.filePath(QStringLiteral("large.png")));
-    QVERIFY(Large.open(QIODevice::Append));
-    Large.write(QByteArray(5 << 20, '\0'));
-    Large.close();
-    QCOMPARE(::symlink("/dev/zero", QFile::encodeName(Folder.filePath("zeros.png")).constData()),
+    QTemporaryDir above;
+    const QDir folder(above.path() + QStringLiteral("/help"));
+    QVERIFY(QDir().mkdir(folder.path()));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("picture.png"))));
+    QVERIFY(picture.save(QDir(above.path()).filePath(QStringLiteral("outside.png"))));
+    QVERIFY(picture.save(QDir(above.path()).filePath(QStringLiteral("current.png"))));
+    const QString current = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(above.path()));
+    const auto backToCurrent = qScopeGuard([&] { QDir::setCurrent(current); });
+    QFile::copy(folder.filePath(QStringLiteral("picture.png")), folder.filePath("large.png"));
+    QFile large(folder.filePath(QStringLiteral("large.png")));
+    QVERIFY(large.open(QIODevice::Append));
+    large.write(QByteArray(5 << 20, '\0'));
+    large.close();
+    QCOMPARE(::symlink("/dev/zero", QFile::encodeName(folder.filePath("zeros.png")).constData()),
              0);
-    const QString Pipe = MakePipe(Folder.filePath(QStringLiteral("pipe.png")));
-    QVERIFY(!Pipe.isEmpty());
-    const QString Source =
-        Address.contains(QLatin1String("%1")) ? Address.arg(Above.path()) : Address;
-    QVERIFY(!WriteFile(Folder.path(), HelpPage("<p><img src=\"" + Source.toUtf8() + "\"></p>"))
+    const QString pipe = MakePipe(folder.filePath(QStringLiteral("pipe.png")));
+    QVERIFY(!pipe.isEmpty());
+    const QString source =
+        Address.contains(QLatin1String("%1")) ? Address.arg(above.path()) : Address;
+    QVERIFY(!WriteFile(folder.path(), HelpPage("<p><img src=\"" + source.toUtf8() + "\"></p>"))
                  .isEmpty());
-    SetHelpSearchFolders({Folder.path()});
+    SetHelpSearchFolders({folder.path()});
 
-    const long Before = PeakResidentKiB();
-    TPipeWatchdog Watchdog(Pipe);
+    const long before = PeakResidentKiB();
+    TPipeWatchdog watchdog(pipe);
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
-    const QImage Painted = Viewer->grab().toImage();
-    const QVariant Resource =
-        Viewer->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(Source));
-    const bool Blocked = Watchdog.Stop();
-    const long Grown = PeakResidentKiB() - Before;
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    const QImage painted = viewer->grab().toImage();
+    const QVariant resource =
+        viewer->Browser()->document()->resource(QTextDocument::ImageResource, QUrl(source));
+    const bool blocked = watchdog.Stop();
+    const long grown = PeakResidentKiB() - before;
 
-    QVERIFY2(!Blocked, "the viewer blocked opening a pipe");
-    QVERIFY2(Grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(Grown)));
-    QVERIFY(Viewer->FileLoaded());
+    QVERIFY2(!blocked, "the viewer blocked opening a pipe");
+    QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("peak grew by %1 KiB").arg(grown)));
+    QVERIFY(viewer->FileLoaded());
     // A picture refused is one blank pixel, never one Qt looked for itself.
-    const QImage Loaded = Resource.value<QPixmap>().toImage();
-    QCOMPARE(Loaded.size(), Shown ? QSize(40, 30) : QSize(1, 1));
-    if (!Shown) QCOMPARE(Loaded.pixelColor(0, 0).alpha(), 0);
+    const QImage loaded = resource.value<QPixmap>().toImage();
+    QCOMPARE(loaded.size(), Shown ? QSize(40, 30) : QSize(1, 1));
+    if (!Shown) QCOMPARE(loaded.pixelColor(0, 0).alpha(), 0);
     // The picture's red shows in the window exactly when it is loaded.
-    int Red = 0;
-    for (int Y = 0; Y < Painted.height(); ++Y)
-        for (int X = 0; X < Painted.width(); ++X)
-            Red += Painted.pixelColor(X, Y) == QColor(Qt::red);
-    QCOMPARE(Red > 0, Shown);
+    int red = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            red += painted.pixelColor(x, y) == QColor(Qt::red);
+    QCOMPARE(red > 0, Shown);
 }
 
 void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
@@ -664,21 +664,21 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
     // A help file of the test's own, and whether the viewer shows it.
     QTest::addColumn<QByteArray>("Body");
     QTest::addColumn<bool>("Shown");
-    const auto Nested = [](const QByteArray& Open, const QByteArray& Close, int Depth) {
+    const auto nested = [](const QByteArray& Open, const QByteArray& Close, int Depth) {
         return Open.repeated(Depth) + "x" + Close.repeated(Depth);
     };
     // Each of these hung or crashed the game's window.
     QTest::newRow("3,000 nested tables")
-        << Nested("<table><tr><td>", "</td></tr></table>", 3000) << false;
+        << nested("<table><tr><td>", "</td></tr></table>", 3000) << false;
     QTest::newRow("50 nested tables")
-        << Nested("<table><tr><td>", "</td></tr></table>", 50) << false;
+        << nested("<table><tr><td>", "</td></tr></table>", 50) << false;
     QTest::newRow("a word of 4 MB") << QByteArray((4 << 20) - 4096, 'w') << false;
     QTest::newRow("200,000 nested divisions") << QByteArray("<div>").repeated(200000) << false;
     QTest::newRow("100,000 unclosed list items")
         << "<ul>" + QByteArray("<li>item").repeated(100000) << false;
-    QByteArray Border = "<table border=\"2147483647\"><tr><td>cell</td></tr></table>";
-    Border += QByteArray(172 - Border.size(), ' ');
-    QTest::newRow("a table of 172 bytes with a border of 2147483647") << Border << false;
+    QByteArray border = "<table border=\"2147483647\"><tr><td>cell</td></tr></table>";
+    border += QByteArray(172 - border.size(), ' ');
+    QTest::newRow("a table of 172 bytes with a border of 2147483647") << border << false;
     QTest::newRow("a cell padding written as character references")
         << QByteArray("<table cellpadding=\"&#50;&#49;&#52;&#55;&#52;&#56;\"><tr><td>x</td></tr>"
                       "</table>")
@@ -698,10 +698,10 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut_data()
         << false;
     QTest::newRow("10,000 unknown elements") << QByteArray("<input>").repeated(10000) << false;
     QTest::newRow("10,000 pictures") << QByteArray("<img>").repeated(10000) << false;
-    QTest::newRow("5 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 5) << false;
+    QTest::newRow("5 nested tables") << nested("<table><tr><td>", "</td></tr></table>", 5) << false;
 
     // What a help file may hold, the bounds not reached.
-    QTest::newRow("4 nested tables") << Nested("<table><tr><td>", "</td></tr></table>", 4) << true;
+    QTest::newRow("4 nested tables") << nested("<table><tr><td>", "</td></tr></table>", 4) << true;
     QTest::newRow("2,000 unclosed paragraphs") << QByteArray("<p>para").repeated(2000) << true;
     QTest::newRow("a word of 1,000 characters") << QByteArray(1000, 'w') << true;
     QTest::newRow("a paragraph of 2,000 Chinese characters")
@@ -727,42 +727,42 @@ void TestHelp::tooComplexHelpFileIsRefusedBeforeItIsLaidOut()
 {
     QFETCH(QByteArray, Body);
     QFETCH(bool, Shown);
-    QTemporaryDir Folder;
-    const QString Path = WriteFile(Folder.path(), HelpPage(Body));
-    QVERIFY(!Path.isEmpty());
-    SetHelpSearchFolders({Folder.path()});
+    QTemporaryDir folder;
+    const QString path = WriteFile(folder.path(), HelpPage(Body));
+    QVERIFY(!path.isEmpty());
+    SetHelpSearchFolders({folder.path()});
     HelpTopic(Desktop, nullptr, RulesHelpContext);
 
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer && Viewer->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
-    QCOMPARE(Viewer->FileLoaded(), Shown);
-    const QString Text = Viewer->Browser()->toPlainText();
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
+    QCOMPARE(viewer->FileLoaded(), Shown);
+    const QString text = viewer->Browser()->toPlainText();
     if (Shown) {
-        QCOMPARE(Viewer->windowTitle(), QStringLiteral("Own - Rules"));
-        QVERIFY(Text.contains(QStringLiteral("The rules.")));
+        QCOMPARE(viewer->windowTitle(), QStringLiteral("Own - Rules"));
+        QVERIFY(text.contains(QStringLiteral("The rules.")));
         return;
     }
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Help"));
-    QVERIFY2(Text.contains(QStringLiteral("The help file is too complex to show.")),
-             qPrintable(Text.left(300)));
-    QVERIFY2(Text.contains(Path), qPrintable(Text.left(300)));
-    QVERIFY(!Text.contains(QStringLiteral("The rules.")));
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Help"));
+    QVERIFY2(text.contains(QStringLiteral("The help file is too complex to show.")),
+             qPrintable(text.left(300)));
+    QVERIFY2(text.contains(path), qPrintable(text.left(300)));
+    QVERIFY(!text.contains(QStringLiteral("The rules.")));
 }
 
 void TestHelp::layoutThatTakesTooLongIsRefused()
 {
-    QFile Source(SourceHelpFile);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    const QString Html = QString::fromUtf8(Source.readAll());
-    QCOMPARE(HelpTextProblem(Html), QString());
+    QFile source(SourceHelpFile);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(source.readAll());
+    QCOMPARE(HelpTextProblem(html), QString());
     // No layout takes no time at all; the shipped file takes far less than a minute.
-    QTextDocument Slow, Quick;
-    Slow.setHtml(Html);
-    Quick.setHtml(Html);
-    QVERIFY(!LaysOutWithin(Slow, 0));
-    QVERIFY(LaysOutWithin(Quick, 60000));
-    QVERIFY(Quick.documentLayout()->documentSize().height() > 0);
+    QTextDocument slow, quick;
+    slow.setHtml(html);
+    quick.setHtml(html);
+    QVERIFY(!LaysOutWithin(slow, 0));
+    QVERIFY(LaysOutWithin(quick, 60000));
+    QVERIFY(quick.documentLayout()->documentSize().height() > 0);
 }
 
 void TestHelp::hostileHelpFileShowsWithinBounds_data()
@@ -787,85 +787,85 @@ void TestHelp::hostileHelpFileShowsWithinBounds()
     QFETCH(int, Pictures);
     // Generous: the viewer shows each of these in about a second; six rows that
     // hang still end within the test function's own five minutes.
-    constexpr int WatchdogMs = 45000;
+    constexpr int watchdogMs = 45000;
     // The pictures' budget of 64 Mpx is 256 MiB decoded; a file beyond the
     // budget took 3.7 GiB.
-    constexpr long long CeilingKiB = 640 * 1024;
+    constexpr long long ceilingKiB = 640 * 1024;
     if (!qEnvironmentVariableIsSet("PIPSTACK_HOSTILE_HELP_CHILD")) {
         // Shown in a process of its own, which a hang or a flood of memory cannot take the test
         // with.
-        QProcess Child;
-        QProcessEnvironment Environment = QProcessEnvironment::systemEnvironment();
-        Environment.insert(QStringLiteral("PIPSTACK_HOSTILE_HELP_CHILD"), QStringLiteral("1"));
-        Child.setProcessEnvironment(Environment);
-        Child.setProcessChannelMode(QProcess::MergedChannels);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PIPSTACK_HOSTILE_HELP_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
 #if !defined(__SANITIZE_ADDRESS__)
-        Child.setChildProcessModifier([] {
-            const rlimit Limit{rlim_t(4) << 30, rlim_t(4) << 30};
-            ::setrlimit(RLIMIT_AS, &Limit);
+        child.setChildProcessModifier([] {
+            const rlimit limit{rlim_t(4) << 30, rlim_t(4) << 30};
+            ::setrlimit(RLIMIT_AS, &limit);
         });
 #endif
-        Child.start(QCoreApplication::applicationFilePath(),
+        child.start(QCoreApplication::applicationFilePath(),
                     {QStringLiteral("hostileHelpFileShowsWithinBounds:") +
                      QString::fromUtf8(QTest::currentDataTag())});
-        const bool Ended = Child.waitForFinished(WatchdogMs);
-        if (!Ended) {
-            Child.kill();
-            Child.waitForFinished();
+        const bool ended = child.waitForFinished(watchdogMs);
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
         }
-        const QByteArray Said = Child.readAll();
-        QVERIFY2(Ended,
-                 qPrintable(QStringLiteral("no window within %1 s:\n").arg(WatchdogMs / 1000) +
-                            QString::fromUtf8(Said.right(2000))));
-        QVERIFY2(Child.exitStatus() == QProcess::NormalExit && Child.exitCode() == 0,
-                 Said.right(3000).constData());
-        QVERIFY2(Said.contains("PASS   : TestHelp::hostileHelpFileShowsWithinBounds("),
-                 Said.right(3000).constData());
+        const QByteArray said = child.readAll();
+        QVERIFY2(ended,
+                 qPrintable(QStringLiteral("no window within %1 s:\n").arg(watchdogMs / 1000) +
+                            QString::fromUtf8(said.right(2000))));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                 said.right(3000).constData());
+        QVERIFY2(said.contains("PASS   : TestHelp::hostileHelpFileShowsWithinBounds("),
+                 said.right(3000).constData());
         return;
     }
 
-    QTemporaryDir Above;
-    const QString Path = WriteHostileHelp(Kind, Above.path());
-    QVERIFY(!Path.isEmpty());
-    SetHelpSearchFolders({QFileInfo(Path).path()});
-    const long long Before = PeakResidentKiBOfProcess();
-    QVERIFY(Before > 0);
+    QTemporaryDir above;
+    const QString path = WriteHostileHelp(Kind, above.path());
+    QVERIFY(!path.isEmpty());
+    SetHelpSearchFolders({QFileInfo(path).path()});
+    const long long before = PeakResidentKiBOfProcess();
+    QVERIFY(before > 0);
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer && Viewer->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(Viewer));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(viewer));
     // Shown and painted, and laid out in full at the width shown.
-    const QImage Painted = Viewer->grab().toImage();
-    QTextDocument* Document = Viewer->Browser()->document();
-    QVERIFY(Document->documentLayout()->documentSize().height() > 0);
-    const long long Grown = PeakResidentKiBOfProcess() - Before;
-    QVERIFY2(Grown < CeilingKiB,
-             qPrintable(QStringLiteral("peak grew by %1 MiB").arg(Grown / 1024)));
+    const QImage painted = viewer->grab().toImage();
+    QTextDocument* document = viewer->Browser()->document();
+    QVERIFY(document->documentLayout()->documentSize().height() > 0);
+    const long long grown = PeakResidentKiBOfProcess() - before;
+    QVERIFY2(grown < ceilingKiB,
+             qPrintable(QStringLiteral("peak grew by %1 MiB").arg(grown / 1024)));
 
-    QCOMPARE(Viewer->FileLoaded(), Shown);
-    const QString Text = Viewer->Browser()->toPlainText();
+    QCOMPARE(viewer->FileLoaded(), Shown);
+    const QString text = viewer->Browser()->toPlainText();
     if (!Shown) {
-        QVERIFY2(Text.contains(QStringLiteral("The help file is too complex to show.")),
-                 qPrintable(Text.left(300)));
+        QVERIFY2(text.contains(QStringLiteral("The help file is too complex to show.")),
+                 qPrintable(text.left(300)));
         return;
     }
-    QVERIFY(Text.contains(QStringLiteral("The rules.")));
-    int Whole = 0;
-    for (QTextBlock Block = Document->begin(); Block.isValid(); Block = Block.next())
-        for (auto It = Block.begin(); !It.atEnd(); ++It)
-            if (It.fragment().charFormat().isImageFormat()) {
-                const QUrl Name(It.fragment().charFormat().toImageFormat().name());
-                const QPixmap Picture =
-                    Document->resource(QTextDocument::ImageResource, Name).value<QPixmap>();
-                Whole += Picture.width() > 1;
+    QVERIFY(text.contains(QStringLiteral("The rules.")));
+    int whole = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QUrl name(it.fragment().charFormat().toImageFormat().name());
+                const QPixmap picture =
+                    document->resource(QTextDocument::ImageResource, name).value<QPixmap>();
+                whole += picture.width() > 1;
             }
-    QCOMPARE(Whole, Pictures);
+    QCOMPARE(whole, Pictures);
     // Nothing outside the help folder shows: not the red picture.
-    int Red = 0;
-    for (int Y = 0; Y < Painted.height(); ++Y)
-        for (int X = 0; X < Painted.width(); ++X)
-            Red += Painted.pixelColor(X, Y) == QColor(Qt::red);
-    QCOMPARE(Red, 0);
+    int red = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            red += painted.pixelColor(x, y) == QColor(Qt::red);
+    QCOMPARE(red, 0);
 }
 
 void TestHelp::picturesInAHeadingStayOutOfTheTitle_data()
@@ -882,84 +882,84 @@ void TestHelp::picturesInAHeadingStayOutOfTheTitle()
 {
     QFETCH(QByteArray, Heading);
     QFETCH(QString, Title);
-    QTemporaryDir Folder;
-    QImage Picture(12, 12, QImage::Format_RGB32);
-    Picture.fill(Qt::blue);
-    QVERIFY(Picture.save(QDir(Folder.path()).filePath(QStringLiteral("picture.png"))));
-    QVERIFY(!WriteFile(Folder.path(), HelpPage("<h2><a name=\"topic5\">" + Heading + "</a></h2>"))
+    QTemporaryDir folder;
+    QImage picture(12, 12, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QVERIFY(picture.save(QDir(folder.path()).filePath(QStringLiteral("picture.png"))));
+    QVERIFY(!WriteFile(folder.path(), HelpPage("<h2><a name=\"topic5\">" + Heading + "</a></h2>"))
                  .isEmpty());
-    SetHelpSearchFolders({Folder.path()});
+    SetHelpSearchFolders({folder.path()});
     HelpTopic(Desktop, nullptr, CommandsHelpContext);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Viewer->windowTitle(), Title);
-    QVERIFY(!Viewer->windowTitle().contains(QChar::ObjectReplacementCharacter));
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(viewer->windowTitle(), Title);
+    QVERIFY(!viewer->windowTitle().contains(QChar::ObjectReplacementCharacter));
     // The view still goes to the topic: its heading is the first line in view.
-    const QTextBlock Block = BlockWithAnchor(*Viewer->Browser()->document(), "topic5");
-    QVERIFY(Block.isValid());
-    QVERIFY(Viewer->Browser()->verticalScrollBar()->value() > 0);
+    const QTextBlock block = BlockWithAnchor(*viewer->Browser()->document(), "topic5");
+    QVERIFY(block.isValid());
+    QVERIFY(viewer->Browser()->verticalScrollBar()->value() > 0);
 }
 
 void TestHelp::withAScreenReaderTheTextIsWalkedByKeyboard()
 {
-    QTemporaryDir Folder;
-    QVERIFY(!WriteFile(Folder.path(), HelpPage("<p>First line of the contents.</p>"
+    QTemporaryDir folder;
+    QVERIFY(!WriteFile(folder.path(), HelpPage("<p>First line of the contents.</p>"
                                                "<p>See <a href=\"#topic3\">the rules</a> and "
                                                "<a href=\"https://example.org/\">the web</a>.</p>"))
                  .isEmpty());
-    SetHelpSearchFolders({Folder.path()});
-    TScreenReader Reader;
+    SetHelpSearchFolders({folder.path()});
+    TScreenReader reader;
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer->FileLoaded());
-    Viewer->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Viewer));
-    QTextBrowser* Browser = Viewer->Browser();
-    QCOMPARE(QApplication::focusWidget(), Browser);
-    QVERIFY(Browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
-    QAccessibleInterface* Text = QAccessible::queryAccessibleInterface(Browser);
-    QVERIFY(Text && Text->textInterface());
-    QCOMPARE(Text->text(QAccessible::Name), QStringLiteral("Help text"));
-    QVERIFY(Text->state().focused);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer->FileLoaded());
+    viewer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(viewer));
+    QTextBrowser* browser = viewer->Browser();
+    QCOMPARE(QApplication::focusWidget(), browser);
+    QVERIFY(browser->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(browser);
+    QVERIFY(text && text->textInterface());
+    QCOMPARE(text->text(QAccessible::Name), QStringLiteral("Help text"));
+    QVERIFY(text->state().focused);
 
     // Down moves a caret the reader follows, a line at a time.
-    const int Start = Text->textInterface()->cursorPosition();
+    const int start = text->textInterface()->cursorPosition();
     TScreenReader::Forget();
-    KeyIn(*Viewer, Qt::Key_Down);
-    const int Next = Text->textInterface()->cursorPosition();
-    QVERIFY2(Next > Start, qPrintable(QStringLiteral("%1 -> %2").arg(Start).arg(Next)));
-    QVERIFY(TScreenReader::Got(QAccessible::TextCaretMoved, Browser));
-    int LineStart = 0, LineEnd = 0;
-    const QString Line =
-        Text->textInterface()->textAtOffset(Next, QAccessible::LineBoundary, &LineStart, &LineEnd);
-    QCOMPARE(Line.trimmed(), QStringLiteral("First line of the contents."));
+    KeyIn(*viewer, Qt::Key_Down);
+    const int next = text->textInterface()->cursorPosition();
+    QVERIFY2(next > start, qPrintable(QStringLiteral("%1 -> %2").arg(start).arg(next)));
+    QVERIFY(TScreenReader::Got(QAccessible::TextCaretMoved, browser));
+    int lineStart = 0, lineEnd = 0;
+    const QString line =
+        text->textInterface()->textAtOffset(next, QAccessible::LineBoundary, &lineStart, &lineEnd);
+    QCOMPARE(line.trimmed(), QStringLiteral("First line of the contents."));
 
     // Tab reaches the first link: it is selected, and the reader told so.
     TScreenReader::Forget();
-    KeyIn(*Viewer, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), Browser);
-    QCOMPARE(Text->textInterface()->selectionCount(), 1);
-    int From = 0, To = 0;
-    Text->textInterface()->selection(0, &From, &To);
-    QCOMPARE(Text->textInterface()->text(From, To), QStringLiteral("the rules"));
-    QVERIFY(TScreenReader::Got(QAccessible::TextSelectionChanged, Browser));
+    KeyIn(*viewer, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), browser);
+    QCOMPARE(text->textInterface()->selectionCount(), 1);
+    int from = 0, to = 0;
+    text->textInterface()->selection(0, &from, &to);
+    QCOMPARE(text->textInterface()->text(from, to), QStringLiteral("the rules"));
+    QVERIFY(TScreenReader::Got(QAccessible::TextSelectionChanged, browser));
     // Enter follows it.
-    KeyIn(*Viewer, Qt::Key_Return);
-    QCOMPARE(Viewer->windowTitle(), QStringLiteral("Own - Rules"));
+    KeyIn(*viewer, Qt::Key_Return);
+    QCOMPARE(viewer->windowTitle(), QStringLiteral("Own - Rules"));
     QVERIFY(Desktop.Opened.isEmpty());
 }
 
 void TestHelp::withoutAScreenReaderTheKeysScrollAsBefore()
 {
     HelpContents(Desktop, nullptr);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
+    THelpViewer* viewer = THelpViewer::Current();
+    QCOMPARE(viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
     {
         // A reader that comes and goes while the viewer is open.
-        TScreenReader Reader;
-        QVERIFY(Viewer->Browser()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+        TScreenReader reader;
+        QVERIFY(viewer->Browser()->textInteractionFlags() & Qt::TextSelectableByKeyboard);
     }
-    QCOMPARE(Viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
+    QCOMPARE(viewer->Browser()->textInteractionFlags(), Qt::TextBrowserInteraction);
 }
 
 void TestHelp::escapeOrTheCloseButtonClosesTheViewer_data()
@@ -973,22 +973,22 @@ void TestHelp::escapeOrTheCloseButtonClosesTheViewer()
 {
     QFETCH(bool, ByKey);
     HelpTopic(Desktop, nullptr, RulesHelpContext);
-    THelpViewer* Shown = THelpViewer::Current();
-    QVERIFY(Shown);
-    const QPointer<THelpViewer> Viewer = Shown;
-    QVERIFY(QTest::qWaitForWindowActive(Shown));
+    THelpViewer* shown = THelpViewer::Current();
+    QVERIFY(shown);
+    const QPointer<THelpViewer> viewer = shown;
+    QVERIFY(QTest::qWaitForWindowActive(shown));
     // The button is shown in the window, whatever the window's frame.
-    auto* Close = Shown->findChild<QPushButton*>(QStringLiteral("CloseButton"));
-    QVERIFY(Close);
-    QCOMPARE(Close->text(), QStringLiteral("Close"));
-    QVERIFY(Close->isVisible());
-    QVERIFY(Shown->rect().contains(QRect(Close->mapTo(Shown, QPoint(0, 0)), Close->size())));
+    auto* close = shown->findChild<QPushButton*>(QStringLiteral("CloseButton"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("Close"));
+    QVERIFY(close->isVisible());
+    QVERIFY(shown->rect().contains(QRect(close->mapTo(shown, QPoint(0, 0)), close->size())));
     // Input as the window system delivers it, to the window with the focus.
     if (ByKey)
-        KeyIn(*Shown, Qt::Key_Escape);
+        KeyIn(*shown, Qt::Key_Escape);
     else
-        ClickOn(Close);
-    QTRY_VERIFY(Viewer.isNull());
+        ClickOn(close);
+    QTRY_VERIFY(viewer.isNull());
     QVERIFY(!THelpViewer::Current());
     QCOMPARE(ViewerWindowCount(), 0);
     // A later request opens it afresh.
@@ -998,15 +998,15 @@ void TestHelp::escapeOrTheCloseButtonClosesTheViewer()
 
 void TestHelp::viewerRecoversOnceTheFileIsThere()
 {
-    QTemporaryDir Folder;
-    QVERIFY(Folder.isValid());
-    SetHelpSearchFolders({Folder.path()});
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    SetHelpSearchFolders({folder.path()});
     HelpTopic(Desktop, nullptr, 3);
     QVERIFY(!THelpViewer::Current()->FileLoaded());
 
-    QFile Source(SourceHelpFile);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    QVERIFY(!WriteFile(Folder.path(), Source.readAll()).isEmpty());
+    QFile source(SourceHelpFile);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QVERIFY(!WriteFile(folder.path(), source.readAll()).isEmpty());
     HelpTopic(Desktop, nullptr, 3);
     QVERIFY(THelpViewer::Current()->FileLoaded());
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Rules"));
@@ -1014,59 +1014,59 @@ void TestHelp::viewerRecoversOnceTheFileIsThere()
 
 void TestHelp::firstFolderHoldingTheFileWins()
 {
-    QTemporaryDir Empty, First, Second;
-    const QByteArray Page = "<html><head><title>%1</title></head><body>"
+    QTemporaryDir empty, first, second;
+    const QByteArray page = "<html><head><title>%1</title></head><body>"
                             "<h1><a name=\"contents\">Contents</a></h1></body></html>";
-    const QString FirstFile = WriteFile(First.path(), QByteArray(Page).replace("%1", "First"));
-    QVERIFY(!WriteFile(Second.path(), QByteArray(Page).replace("%1", "Second")).isEmpty());
-    SetHelpSearchFolders({Empty.path(), First.path(), Second.path()});
+    const QString firstFile = WriteFile(first.path(), QByteArray(page).replace("%1", "First"));
+    QVERIFY(!WriteFile(second.path(), QByteArray(page).replace("%1", "Second")).isEmpty());
+    SetHelpSearchFolders({empty.path(), first.path(), second.path()});
     HelpContents(Desktop, nullptr);
-    QCOMPARE(THelpViewer::Current()->FileName(), FirstFile);
+    QCOMPARE(THelpViewer::Current()->FileName(), firstFile);
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("First - Contents"));
 }
 
 void TestHelp::defaultSearchIsExecutableThenInstalledThenCurrentFolder()
 {
     // Installed folders of the test's own, so that an installed game is not found.
-    QTemporaryDir Installed, Current;
-    QVERIFY(Installed.isValid() && Current.isValid());
+    QTemporaryDir installed, current;
+    QVERIFY(installed.isValid() && current.isValid());
     SetHelpSearchFolders({});
-    SetInstalledHelpFolders({Installed.path()});
-    const QStringList Expected{QCoreApplication::applicationDirPath(), Installed.path(),
+    SetInstalledHelpFolders({installed.path()});
+    const QStringList expected{QCoreApplication::applicationDirPath(), installed.path(),
                                QDir::currentPath()};
-    QCOMPARE(HelpSearchFolders(), Expected);
+    QCOMPARE(HelpSearchFolders(), expected);
 
     // The current folder is the one of the moment of the request.
-    QFile Source(SourceHelpFile);
-    QVERIFY(Source.open(QIODevice::ReadOnly));
-    const QByteArray Help = Source.readAll();
-    const QString Copy = WriteFile(Current.path(), Help);
-    const QString Before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(Current.path()));
+    QFile source(SourceHelpFile);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    const QByteArray help = source.readAll();
+    const QString copy = WriteFile(current.path(), help);
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(current.path()));
     HelpTopic(Desktop, nullptr, 5);
-    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(Copy));
+    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(copy));
     QCOMPARE(THelpViewer::Current()->windowTitle(), QStringLiteral("Pipstack Help - Commands"));
 
     // An installed file comes before the current folder's.
-    const QString InstalledCopy = WriteFile(Installed.path(), Help);
+    const QString installedCopy = WriteFile(installed.path(), help);
     HelpTopic(Desktop, nullptr, 5);
-    QDir::setCurrent(Before);
-    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(InstalledCopy));
+    QDir::setCurrent(before);
+    QCOMPARE(QFileInfo(THelpViewer::Current()->FileName()), QFileInfo(installedCopy));
 }
 
 void TestHelp::startUpSearchesTheInstalledFolders()
 {
     SetHelpSearchFolders({});
     UseInstalledHelpFolders();
-    const QDir Executable(QCoreApplication::applicationDirPath());
-    const QStringList Expected{
-        Executable.path(),
-        QDir::cleanPath(Executable.absoluteFilePath(QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR))),
+    const QDir executable(QCoreApplication::applicationDirPath());
+    const QStringList expected{
+        executable.path(),
+        QDir::cleanPath(executable.absoluteFilePath(QStringLiteral(PIPSTACK_HELP_RELATIVE_DIR))),
         QStringLiteral(PIPSTACK_HELP_DIR), QDir::currentPath()};
-    QCOMPARE(HelpSearchFolders(), Expected);
+    QCOMPARE(HelpSearchFolders(), expected);
     // A help request keeps them.
     HelpContents(Desktop, nullptr);
-    QCOMPARE(HelpSearchFolders(), Expected);
+    QCOMPARE(HelpSearchFolders(), expected);
 }
 
 void TestHelp::helpFileHasEveryTopicWithItsHeading_data()
@@ -1089,22 +1089,22 @@ void TestHelp::helpFileHasEveryTopicWithItsHeading()
 {
     QFETCH(QString, Anchor);
     QFETCH(QString, Heading);
-    QFile File(SourceHelpFile);
-    QVERIFY(File.open(QIODevice::ReadOnly));
-    QTextDocument Document;
-    Document.setHtml(QString::fromUtf8(File.readAll()));
-    QCOMPARE(Document.metaInformation(QTextDocument::DocumentTitle),
+    QFile file(SourceHelpFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(file.readAll()));
+    QCOMPARE(document.metaInformation(QTextDocument::DocumentTitle),
              QStringLiteral("Pipstack Help"));
-    QCOMPARE(BlockWithAnchor(Document, Anchor).text(), Heading);
+    QCOMPARE(BlockWithAnchor(document, Anchor).text(), Heading);
     // Every topic is reachable from the contents.
     if (Anchor != QLatin1String("contents"))
-        QVERIFY(TopicText(Document, QStringLiteral("contents")).contains(Heading));
+        QVERIFY(TopicText(document, QStringLiteral("contents")).contains(Heading));
 }
 
 void TestHelp::commandsTopicNamesEveryCommandAndKey_data()
 {
     QTest::addColumn<QString>("Name");
-    for (const char* Name : {"New",
+    for (const char* name : {"New",
                              "Deal by number...",
                              "Again",
                              "Undo",
@@ -1126,30 +1126,30 @@ void TestHelp::commandsTopicNamesEveryCommandAndKey_data()
                              "Backspace",
                              "Alt+G",
                              "Alt+H"})
-        QTest::newRow(Name) << QString::fromLatin1(Name);
+        QTest::newRow(name) << QString::fromLatin1(name);
 }
 
 void TestHelp::commandsTopicNamesEveryCommandAndKey()
 {
     QFETCH(QString, Name);
-    const QStringList Lines = TopicLines(QStringLiteral("topic5"));
+    const QStringList lines = TopicLines(QStringLiteral("topic5"));
     // Named in a table's first column, where the command or key is looked up.
-    QVERIFY2(Lines.contains(Name), qPrintable(Name));
+    QVERIFY2(lines.contains(Name), qPrintable(Name));
 }
 
 void TestHelp::rulesTopicCoversItsSubjects_data()
 {
     QTest::addColumn<QString>("Subject");
-    for (const char* Subject :
+    for (const char* subject :
          {"Placement rules", "Reserve cells", "Steps", "Undo", "The records table"})
-        QTest::newRow(Subject) << QString::fromLatin1(Subject);
+        QTest::newRow(subject) << QString::fromLatin1(subject);
 }
 
 void TestHelp::rulesTopicCoversItsSubjects()
 {
     QFETCH(QString, Subject);
-    const QStringList Lines = TopicLines(QStringLiteral("topic3"));
-    QVERIFY2(Lines.contains(Subject), qPrintable(Subject));
+    const QStringList lines = TopicLines(QStringLiteral("topic3"));
+    QVERIFY2(lines.contains(Subject), qPrintable(Subject));
 }
 
 QTEST_MAIN(TestHelp)

@@ -20,27 +20,27 @@ const QString SourceHelpFolder = QStringLiteral(PIPSTACK_HELP_SOURCE_DIR);
 
 QString ReadHelp(const QString& Name)
 {
-    QFile File(QDir(SourceHelpFolder).filePath(Name));
-    if (!File.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(File.readAll());
+    QFile file(QDir(SourceHelpFolder).filePath(Name));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 // The file's skeleton, which a translation keeps: its anchors and links in
 // order, and the number of cells of each table row.
 QStringList Skeleton(const QString& Html)
 {
-    static const QRegularExpression Part(
+    static const QRegularExpression part(
         QStringLiteral("<a (?:name|href)=\"[^\"]*\"|<table|</table>|<tr>|<td>|<th>|<li>|<h[123]>"));
-    QStringList Parts;
-    for (const auto& Match : Part.globalMatch(Html))
-        Parts << Match.captured();
-    return Parts;
+    QStringList parts;
+    for (const auto& match : part.globalMatch(Html))
+        parts << match.captured();
+    return parts;
 }
 
 QString HeadingOf(const QString& Html, const QString& Anchor)
 {
-    const QRegularExpression Heading(QStringLiteral("<a name=\"%1\">([^<]*)</a>").arg(Anchor));
-    return Heading.match(Html).captured(1);
+    const QRegularExpression heading(QStringLiteral("<a name=\"%1\">([^<]*)</a>").arg(Anchor));
+    return heading.match(Html).captured(1);
 }
 
 } // namespace
@@ -79,27 +79,27 @@ void TestHelpLanguages::helpOpensTheFileOfTheLanguageTheGameSpeaks()
     QFETCH(QString, Language);
     QFETCH(bool, FileThere);
     QFETCH(QString, Expected);
-    QTranslator Translator;
+    QTranslator translator;
     if (!Language.isEmpty()) {
-        QVERIFY(Translator.load(QStringLiteral("pipstack_") + Language,
+        QVERIFY(translator.load(QStringLiteral("pipstack_") + Language,
                                 QStringLiteral(PIPSTACK_TRANSLATIONS_BUILD_DIR)));
-        QVERIFY(QCoreApplication::installTranslator(&Translator));
+        QVERIFY(QCoreApplication::installTranslator(&translator));
     }
-    QTemporaryDir Folder;
-    QVERIFY(Folder.isValid());
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
     QVERIFY(QFile::copy(QDir(SourceHelpFolder).filePath(QStringLiteral("pipstk.hlp")),
-                        Folder.filePath(QStringLiteral("pipstk.hlp"))));
-    const QString Local = QStringLiteral("pipstk.%1.hlp").arg(Language);
+                        folder.filePath(QStringLiteral("pipstk.hlp"))));
+    const QString local = QStringLiteral("pipstk.%1.hlp").arg(Language);
     if (FileThere && !Language.isEmpty())
-        QVERIFY(QFile::copy(QDir(SourceHelpFolder).filePath(Local), Folder.filePath(Local)));
-    SetHelpSearchFolders({Folder.path()});
+        QVERIFY(QFile::copy(QDir(SourceHelpFolder).filePath(local), folder.filePath(local)));
+    SetHelpSearchFolders({folder.path()});
 
-    TRecordingDesktop Desktop;
-    HelpContents(Desktop, nullptr);
-    HelpTopic(Desktop, nullptr, CommandsHelpContext);
-    QCOMPARE(Desktop.HelpRequests.size(), 2);
-    QCOMPARE(Desktop.HelpRequests[0].FileName, Expected);
-    QCOMPARE(Desktop.HelpRequests[1].FileName, Expected);
+    TRecordingDesktop desktop;
+    HelpContents(desktop, nullptr);
+    HelpTopic(desktop, nullptr, CommandsHelpContext);
+    QCOMPARE(desktop.HelpRequests.size(), 2);
+    QCOMPARE(desktop.HelpRequests[0].FileName, Expected);
+    QCOMPARE(desktop.HelpRequests[1].FileName, Expected);
 }
 
 void TestHelpLanguages::translatedHelpKeepsTheEnglishTopicsLinksAndTables_data()
@@ -113,36 +113,36 @@ void TestHelpLanguages::translatedHelpKeepsTheEnglishTopicsLinksAndTables_data()
 void TestHelpLanguages::translatedHelpKeepsTheEnglishTopicsLinksAndTables()
 {
     QFETCH(QString, Language);
-    const QString English = ReadHelp(QStringLiteral("pipstk.hlp"));
-    const QString Name = QStringLiteral("pipstk.%1.hlp").arg(Language);
-    const QString Translated = ReadHelp(Name);
-    QVERIFY(!English.isEmpty());
-    QVERIFY2(!Translated.isEmpty(), qPrintable(Name));
-    QCOMPARE(Skeleton(Translated), Skeleton(English));
-    QVERIFY2(Translated.contains(QStringLiteral("<html lang=\"%1\">").arg(Language)),
+    const QString english = ReadHelp(QStringLiteral("pipstk.hlp"));
+    const QString name = QStringLiteral("pipstk.%1.hlp").arg(Language);
+    const QString translated = ReadHelp(name);
+    QVERIFY(!english.isEmpty());
+    QVERIFY2(!translated.isEmpty(), qPrintable(name));
+    QCOMPARE(Skeleton(translated), Skeleton(english));
+    QVERIFY2(translated.contains(QStringLiteral("<html lang=\"%1\">").arg(Language)),
              "the file says its language");
-    for (const char* Anchor : {"contents", "topic1", "topic2", "topic3", "topic5"}) {
-        const QString Heading = HeadingOf(Translated, QString::fromLatin1(Anchor));
-        QVERIFY2(!Heading.isEmpty(), Anchor);
-        QVERIFY2(Heading != HeadingOf(English, QString::fromLatin1(Anchor)), Anchor);
+    for (const char* anchor : {"contents", "topic1", "topic2", "topic3", "topic5"}) {
+        const QString heading = HeadingOf(translated, QString::fromLatin1(anchor));
+        QVERIFY2(!heading.isEmpty(), anchor);
+        QVERIFY2(heading != HeadingOf(english, QString::fromLatin1(anchor)), anchor);
     }
-    QTextDocument Document;
-    Document.setHtml(Translated);
-    const QString Title = Document.metaInformation(QTextDocument::DocumentTitle);
-    QVERIFY(!Title.isEmpty());
-    QVERIFY(Title != QLatin1String("Pipstack Help"));
-    QCOMPARE(HelpTextProblem(Translated), QString());
+    QTextDocument document;
+    document.setHtml(translated);
+    const QString title = document.metaInformation(QTextDocument::DocumentTitle);
+    QVERIFY(!title.isEmpty());
+    QVERIFY(title != QLatin1String("Pipstack Help"));
+    QCOMPARE(HelpTextProblem(translated), QString());
 
     // The viewer shows it as it shows the English one.
-    TRecordingDesktop Desktop;
+    TRecordingDesktop desktop;
     SetHelpSearchFolders({SourceHelpFolder});
-    WinHelp(Desktop, nullptr, Name, THelpCommand::Contents, 1);
-    THelpViewer* Viewer = THelpViewer::Current();
-    QVERIFY(Viewer);
-    QVERIFY(Viewer->FileLoaded());
-    QCOMPARE(Viewer->windowTitle(),
-             Title + QStringLiteral(" - ") + HeadingOf(Translated, QStringLiteral("contents")));
-    WinHelp(Desktop, nullptr, Name, THelpCommand::Quit, 0);
+    WinHelp(desktop, nullptr, name, THelpCommand::Contents, 1);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer);
+    QVERIFY(viewer->FileLoaded());
+    QCOMPARE(viewer->windowTitle(),
+             title + QStringLiteral(" - ") + HeadingOf(translated, QStringLiteral("contents")));
+    WinHelp(desktop, nullptr, name, THelpCommand::Quit, 0);
 }
 
 QTEST_MAIN(TestHelpLanguages)

@@ -20,18 +20,18 @@ namespace {
 // item has none or shares one.
 QString LetterProblem(const QList<QAction*>& Items, const QString& Where)
 {
-    QMap<QString, QString> Letters;
-    for (const QAction* Item : Items) {
-        if (Item->isSeparator()) continue;
-        const QString Text = Item->text();
-        if (Text.isEmpty()) return Where + QStringLiteral(": an item without text");
-        const QString Letter = QKeySequence::mnemonic(Text).toString();
-        if (Letter.isEmpty())
-            return Where + QStringLiteral(": \"%1\" has no access letter").arg(Text);
-        if (Letters.contains(Letter))
+    QMap<QString, QString> letters;
+    for (const QAction* item : Items) {
+        if (item->isSeparator()) continue;
+        const QString text = item->text();
+        if (text.isEmpty()) return Where + QStringLiteral(": an item without text");
+        const QString letter = QKeySequence::mnemonic(text).toString();
+        if (letter.isEmpty())
+            return Where + QStringLiteral(": \"%1\" has no access letter").arg(text);
+        if (letters.contains(letter))
             return Where + QStringLiteral(": \"%1\" and \"%2\" share %3")
-                               .arg(Letters.value(Letter), Text, Letter);
-        Letters.insert(Letter, Text);
+                               .arg(letters.value(letter), text, letter);
+        letters.insert(letter, text);
     }
     return {};
 }
@@ -69,38 +69,38 @@ void TestMenuLetters::noTwoItemsOfAMenuShareAnAccessLetter()
     if (!Language.isEmpty())
         QCOMPARE(InstallTranslations({Language}, {QStringLiteral(PIPSTACK_TRANSLATIONS_BUILD_DIR)}),
                  Language);
-    QTemporaryDir Folder;
-    QVERIFY(Folder.isValid());
-    const QString OldFolder = QDir::currentPath();
-    QDir::setCurrent(Folder.path());
-    TRecordingDesktop Desktop;
-    auto Form = std::make_unique<TMainForm>(Desktop);
-    const QList<QAction*> Menus = Form->menuBar()->actions();
-    QVERIFY(Menus.size() >= 2);
-    const QString InBar = LetterProblem(Menus, QStringLiteral("menu bar"));
-    QVERIFY2(InBar.isEmpty(), qPrintable(InBar));
-    for (const QAction* Menu : Menus) {
-        QVERIFY(Menu->menu());
-        QVERIFY(Menu->menu()->actions().size() >= 2);
-        const QString Problem = LetterProblem(Menu->menu()->actions(), Menu->text());
-        QVERIFY2(Problem.isEmpty(), qPrintable(Problem));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString oldFolder = QDir::currentPath();
+    QDir::setCurrent(folder.path());
+    TRecordingDesktop desktop;
+    auto form = std::make_unique<TMainForm>(desktop);
+    const QList<QAction*> menus = form->menuBar()->actions();
+    QVERIFY(menus.size() >= 2);
+    const QString inBar = LetterProblem(menus, QStringLiteral("menu bar"));
+    QVERIFY2(inBar.isEmpty(), qPrintable(inBar));
+    for (const QAction* menu : menus) {
+        QVERIFY(menu->menu());
+        QVERIFY(menu->menu()->actions().size() >= 2);
+        const QString problem = LetterProblem(menu->menu()->actions(), menu->text());
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    Form.reset();
-    QDir::setCurrent(OldFolder);
+    form.reset();
+    QDir::setCurrent(oldFolder);
 }
 
 void TestMenuLetters::letterCheckFindsASharedOrMissingLetter()
 {
-    QMenu Menu;
-    Menu.addAction(QStringLiteral("&Neu"));
-    Menu.addSeparator();
-    Menu.addAction(QStringLiteral("&Beenden"));
-    QCOMPARE(LetterProblem(Menu.actions(), QStringLiteral("m")), QString());
-    QAction* Shared = Menu.addAction(QStringLiteral("&Bestenliste..."));
-    QVERIFY(LetterProblem(Menu.actions(), QStringLiteral("m")).contains(QStringLiteral("share")));
-    Shared->setText(QStringLiteral("Bestenliste..."));
+    QMenu menu;
+    menu.addAction(QStringLiteral("&Neu"));
+    menu.addSeparator();
+    menu.addAction(QStringLiteral("&Beenden"));
+    QCOMPARE(LetterProblem(menu.actions(), QStringLiteral("m")), QString());
+    QAction* shared = menu.addAction(QStringLiteral("&Bestenliste..."));
+    QVERIFY(LetterProblem(menu.actions(), QStringLiteral("m")).contains(QStringLiteral("share")));
+    shared->setText(QStringLiteral("Bestenliste..."));
     QVERIFY(
-        LetterProblem(Menu.actions(), QStringLiteral("m")).contains(QStringLiteral("no access")));
+        LetterProblem(menu.actions(), QStringLiteral("m")).contains(QStringLiteral("no access")));
 }
 
 QTEST_MAIN(TestMenuLetters)

@@ -90,10 +90,10 @@ void TestTranslation::firstLanguageWithATranslationIsLoadedWithQtsOwn()
     QFETCH(QString, Loaded);
     QFETCH(QString, Help);
     QFETCH(QString, Cancel);
-    TLanguageChanges Changes;
-    QCoreApplication::instance()->installEventFilter(&Changes);
+    TLanguageChanges changes;
+    QCoreApplication::instance()->installEventFilter(&changes);
     QCOMPARE(InstallTranslations(Languages, {BuiltTranslations}), Loaded);
-    QCOMPARE(Changes.Count, Loaded.isEmpty() ? 0 : 2);
+    QCOMPARE(changes.Count, Loaded.isEmpty() ? 0 : 2);
     QCOMPARE(Game("Help"), Help);
     QCOMPARE(QtOwn("Cancel"), Cancel);
     // A text the translation lacks stays English, never empty.
@@ -103,32 +103,32 @@ void TestTranslation::firstLanguageWithATranslationIsLoadedWithQtsOwn()
 void TestTranslation::englishReadsNoFileEvenWhereOneIsThere()
 {
     // A German catalogue under the English names: were it read, Help would change.
-    QTemporaryDir Folder;
-    QVERIFY(Folder.isValid());
-    for (const char* Name : {"pipstack_en.qm", "pipstack_en_US.qm", "pipstack_C.qm", "pipstack.qm"})
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    for (const char* name : {"pipstack_en.qm", "pipstack_en_US.qm", "pipstack_C.qm", "pipstack.qm"})
         QVERIFY(QFile::copy(QDir(BuiltTranslations).filePath(QStringLiteral("pipstack_de.qm")),
-                            Folder.filePath(QString::fromLatin1(Name))));
-    TLanguageChanges Changes;
-    QCoreApplication::instance()->installEventFilter(&Changes);
-    for (const QStringList& Languages :
+                            folder.filePath(QString::fromLatin1(name))));
+    TLanguageChanges changes;
+    QCoreApplication::instance()->installEventFilter(&changes);
+    for (const QStringList& languages :
          {QStringList{"en-US"}, QStringList{"en"}, QStringList{"C"}, QStringList{"en-US", "de"}})
-        QCOMPARE(InstallTranslations(Languages, {Folder.path()}), QString());
-    QCOMPARE(Changes.Count, 0);
+        QCOMPARE(InstallTranslations(languages, {folder.path()}), QString());
+    QCOMPARE(changes.Count, 0);
     QCOMPARE(Game("Help"), QStringLiteral("Help"));
 }
 
 void TestTranslation::gameFindsItsTranslationsBesideItAndInTheDataFolder()
 {
-    const QDir Executable(QCoreApplication::applicationDirPath());
-    const QStringList Expected{Executable.filePath(QStringLiteral("translations")),
-                               QDir::cleanPath(Executable.absoluteFilePath(
+    const QDir executable(QCoreApplication::applicationDirPath());
+    const QStringList expected{executable.filePath(QStringLiteral("translations")),
+                               QDir::cleanPath(executable.absoluteFilePath(
                                    QStringLiteral(PIPSTACK_DATA_RELATIVE_DIR "/translations"))),
                                QStringLiteral(PIPSTACK_DATA_DIR "/translations")};
-    QCOMPARE(TranslationFolders(), Expected);
+    QCOMPARE(TranslationFolders(), expected);
     // The first folder that holds the language wins.
-    QTemporaryDir Empty;
-    QVERIFY(Empty.isValid());
-    QCOMPARE(InstallTranslations({QStringLiteral("de")}, {Empty.path(), BuiltTranslations}),
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    QCOMPARE(InstallTranslations({QStringLiteral("de")}, {empty.path(), BuiltTranslations}),
              QStringLiteral("de"));
     QCOMPARE(Game("Help"), QStringLiteral("Hilfe"));
 }

@@ -237,9 +237,9 @@ void TestPictures::windowIconTileShowsSixAboveSix()
     }
     QVERIFY2(middle >= 0, "no black middle line across the tile");
     QCOMPARE(middle - tile.top(), tile.bottom() - middle);
-    auto pipIn = [&](int top, int bottom) {
-        return [&, top, bottom](int x, int y) {
-            return y >= top && y <= bottom && icon.pixel(x, y) == ToRgb(clBlack);
+    auto pipIn = [&](int Top, int Bottom) {
+        return [&, Top, Bottom](int x, int y) {
+            return y >= Top && y <= Bottom && icon.pixel(x, y) == ToRgb(clBlack);
         };
     };
     QCOMPARE(Pieces(icon, pipIn(tile.top(), middle - 1)), 6);

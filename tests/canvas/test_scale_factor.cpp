@@ -406,11 +406,11 @@ void TestScaleFactor::everyPipIsOneShapeAndTheGapsAreEqual()
         const QPoint far = (Form->View->FromCanvas(QPointF(c.X + 80, c.Y + 40)) * Scale).toPoint();
         // The length of the first run of the colour from a point on; -1 when
         // none starts within a few pixels.
-        auto run = [&](QPoint from, QPoint step, QRgb colour) {
-            for (int i = 0; i < 8 && At(shown, from.x(), from.y()) != colour; ++i)
-                from += step;
+        auto run = [&](QPoint From, QPoint Step, QRgb Colour) {
+            for (int i = 0; i < 8 && At(shown, From.x(), From.y()) != Colour; ++i)
+                From += Step;
             int n = 0;
-            for (; n < 20 && At(shown, from.x(), from.y()) == colour; from += step)
+            for (; n < 20 && At(shown, From.x(), From.y()) == Colour; From += Step)
                 ++n;
             return n == 0 ? -1 : n;
         };

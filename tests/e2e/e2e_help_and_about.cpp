@@ -111,32 +111,32 @@ QRect CloseCaption(const QImage& Screen, const QRect& Viewer)
 
 double Luminance(QRgb Colour)
 {
-    auto Channel = [](int Value) {
-        const double C = Value / 255.0;
-        return C <= 0.03928 ? C / 12.92 : std::pow((C + 0.055) / 1.055, 2.4);
+    auto channel = [](int Value) {
+        const double c = Value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    return 0.2126 * Channel(qRed(Colour)) + 0.7152 * Channel(qGreen(Colour)) +
-           0.0722 * Channel(qBlue(Colour));
+    return 0.2126 * channel(qRed(Colour)) + 0.7152 * channel(qGreen(Colour)) +
+           0.0722 * channel(qBlue(Colour));
 }
 
 double Contrast(QRgb A, QRgb B)
 {
-    const double Lighter = std::max(Luminance(A), Luminance(B));
-    const double Darker = std::min(Luminance(A), Luminance(B));
-    return (Lighter + 0.05) / (Darker + 0.05);
+    const double lighter = std::max(Luminance(A), Luminance(B));
+    const double darker = std::min(Luminance(A), Luminance(B));
+    return (lighter + 0.05) / (darker + 0.05);
 }
 
 // Of the area's colours seen at least a few times, the one that stands out most from Ground.
 QRgb MostContrasting(const QImage& Screen, const QRect& Area, QRgb Ground)
 {
-    QMap<QRgb, int> Count;
+    QMap<QRgb, int> count;
     for (int y = Area.top(); y <= Area.bottom(); ++y)
         for (int x = Area.left(); x <= Area.right(); ++x)
-            ++Count[Screen.pixel(x, y) | 0xFF000000u];
-    QRgb Most = Ground;
-    for (auto It = Count.cbegin(); It != Count.cend(); ++It)
-        if (It.value() >= 5 && Contrast(It.key(), Ground) > Contrast(Most, Ground)) Most = It.key();
-    return Most;
+            ++count[Screen.pixel(x, y) | 0xFF000000u];
+    QRgb most = Ground;
+    for (auto it = count.cbegin(); it != count.cend(); ++it)
+        if (it.value() >= 5 && Contrast(it.key(), Ground) > Contrast(most, Ground)) most = it.key();
+    return most;
 }
 
 } // namespace

@@ -323,13 +323,8 @@ void E2eWindowManager::aMaximiseShowsNothingButTheBoardPastTheLimits()
         TMaximiseWatch watch(desktop.Environment(), window);
         QVERIFY2(watch.Started(), "no connection to the X server");
         QVERIFY(SetMaximised(desktop, window, true));
-        // fluxbox now and then leaves the frame a border's width past the
-        // screen's top-left after a repeated Maximise, the client at its
-        // place: here the picture is what is watched, not the frame's place.
-        const bool back = Settles(desktop, window, false, MaximisedOuter, seen) ||
-                          (windowManager == QLatin1String("fluxbox") &&
-                           Settles(desktop, window, false, QRect(-1, -1, 652, 442), seen));
-        QVERIFY2(back, qPrintable(QStringLiteral("Maximise %1: %2").arg(round).arg(seen)));
+        QVERIFY2(Settles(desktop, window, false, MaximisedOuter, seen),
+                 qPrintable(QStringLiteral("Maximise %1: %2").arg(round).arg(seen)));
         // The window manager's last changes may still be on their way.
         QTest::qWait(300);
         watch.Stop();

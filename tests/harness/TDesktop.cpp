@@ -550,7 +550,14 @@ bool TDesktop::StartWindowManager(const QString& Name)
         args = {QStringLiteral("--"), Name};
     }
     WindowManager.setProcessEnvironment(env);
-    WindowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // fluxbox alone writes a hundred lines at each start, which would bury a
+    // failure's own lines in the test's output: it is shown only if the
+    // window manager does not take the screen.
+    WindowManagerLog = std::make_unique<QTemporaryFile>();
+    if (WindowManagerLog->open()) {
+        WindowManager.setProcessChannelMode(QProcess::MergedChannels);
+        WindowManager.setStandardOutputFile(WindowManagerLog->fileName());
+    }
     QElapsedTimer timer;
     timer.start();
     StartInGroup(WindowManager, program, args, Groups);
@@ -573,6 +580,8 @@ bool TDesktop::StartWindowManager(const QString& Name)
     else
         qWarning("%s ended with status %d before it took the screen", qPrintable(Name),
                  WindowManager.exitCode());
+    if (WindowManagerLog)
+        qWarning("%s printed:\n%s", qPrintable(Name), WindowManagerLog->readAll().constData());
     return false;
 }
 

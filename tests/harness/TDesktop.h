@@ -186,6 +186,7 @@ class TDesktop {
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
+    std::unique_ptr<QTemporaryFile> WindowManagerLog;
     // A window manager's or compositor's own settings, not the user's.
     std::unique_ptr<QTemporaryDir> DesktopConfig;
     QList<std::pair<QString, QByteArray>> SettingsFiles;

@@ -64,7 +64,7 @@ void WaitForLine()
 // links; the function flock shares its name with the C library's struct.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
-extern "C" int flock(int Fd, int Operation)
+extern "C" int flock(int Fd, int Operation) // NOLINT(readability-identifier-naming)
 {
     if (const int error = FailureOf("PIPSTACK_FLOCK_FAILS")) {
         errno = error;

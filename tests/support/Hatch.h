@@ -4,7 +4,7 @@
 // the canvas origin.
 inline bool OnHatchTile(int X, int Y)
 {
-    static const char* const Tile[8] = {
+    static const char* const tile[8] = {
         "X......X", //
         ".X....X.", //
         "..X..X..", //
@@ -14,5 +14,5 @@ inline bool OnHatchTile(int X, int Y)
         ".X....X.", //
         "X......X", //
     };
-    return Tile[Y & 7][X & 7] == 'X';
+    return tile[Y & 7][X & 7] == 'X';
 }

@@ -50,16 +50,16 @@ template <class TPart = QWidget> TPart* PartOf(const QWidget& Dialog, const QStr
 inline void ClickOn(const QWidget* Part, QPoint At = {-1, -1},
                     Qt::MouseButton Button = Qt::LeftButton)
 {
-    const QWidget* Window = Part->window();
-    const QPoint Local = At == QPoint(-1, -1) ? Part->rect().center() : At;
-    QTest::mouseClick(Window->windowHandle(), Button, {}, Part->mapTo(Window, Local));
+    const QWidget* window = Part->window();
+    const QPoint local = At == QPoint(-1, -1) ? Part->rect().center() : At;
+    QTest::mouseClick(window->windowHandle(), Button, {}, Part->mapTo(window, local));
 }
 
 // A left press at At in Part and its release at Elsewhere, both in Part's
 // coordinates, through its window.
 inline void DragOn(const QWidget* Part, QPoint At, QPoint Elsewhere)
 {
-    const QWidget* Window = Part->window();
-    QTest::mousePress(Window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(Window, At));
-    QTest::mouseRelease(Window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(Window, Elsewhere));
+    const QWidget* window = Part->window();
+    QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(window, At));
+    QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, Part->mapTo(window, Elsewhere));
 }

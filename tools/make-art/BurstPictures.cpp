@@ -152,17 +152,17 @@ THeat Spark(TOffset Offset)
 // and a flickering maroon rim; neighbouring bursts touch.
 THeat Starburst(TOffset Offset)
 {
-    constexpr double Body = 7.0;
+    constexpr double body = 7.0;
     const double r = Offset.Radius();
     if (std::max(std::abs(Offset.X), std::abs(Offset.Y)) <= 0.5) return THeat::White;
-    if (r <= Body) return THeat::Yellow;
+    if (r <= body) return THeat::Yellow;
     for (int ray = 0; ray < 12; ++ray) {
         const TAlongRay on = AlongRay(Offset, ray * Pi / 6);
         // The rays along the axes reach the edges of the burst's box.
         const double length = ray % 3 == 0 ? 12.0 : 10.5;
         if (on.Along > 0 && on.Along <= length && on.Aside <= 0.6) return THeat::Red;
     }
-    if (r <= Body + 2.8 + Ragged(Offset.Angle(), 1.0)) return THeat::Maroon;
+    if (r <= body + 2.8 + Ragged(Offset.Angle(), 1.0)) return THeat::Maroon;
     return THeat::None;
 }
 

@@ -71,14 +71,14 @@ void PaintOutlined(QImage& Image, const TInside& Inside, QRgb Edge, QRgb Fill, i
 
 TInside ConvexPolygon(std::vector<QPointF> Corners)
 {
-    return [Corners = std::move(Corners)](int X, int Y) {
+    return [corners = std::move(Corners)](int X, int Y) {
         const QPointF centre(X + 0.5, Y + 0.5);
         // Inside when the centre lies on the same side of every edge, whichever way round.
         bool left = false;
         bool right = false;
-        for (std::size_t i = 0; i < Corners.size(); ++i) {
-            const QPointF& a = Corners[i];
-            const QPointF& b = Corners[(i + 1) % Corners.size()];
+        for (std::size_t i = 0; i < corners.size(); ++i) {
+            const QPointF& a = corners[i];
+            const QPointF& b = corners[(i + 1) % corners.size()];
             const double cross =
                 (b.x() - a.x()) * (centre.y() - a.y()) - (b.y() - a.y()) * (centre.x() - a.x());
             if (cross < 0) left = true;

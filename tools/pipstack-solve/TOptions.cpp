@@ -113,9 +113,9 @@ std::optional<std::string> ParseValues(const std::string& Line, std::vector<int>
         const auto [ptr, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
         if (ec != std::errc() || ptr != word.data() + word.size()) {
             // A word too long to read is cut in the message, not echoed whole.
-            constexpr std::size_t Shown = 40;
-            if (word.size() <= Shown) return "\"" + std::string(word) + "\" is not an integer";
-            return "\"" + std::string(word.substr(0, Shown)) + "...\" (" +
+            constexpr std::size_t shown = 40;
+            if (word.size() <= shown) return "\"" + std::string(word) + "\" is not an integer";
+            return "\"" + std::string(word.substr(0, shown)) + "...\" (" +
                    std::to_string(word.size()) + " characters) is not an integer";
         }
         Values.push_back(v);
