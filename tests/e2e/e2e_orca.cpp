@@ -31,9 +31,6 @@ TDesktop* Desktop = nullptr;
 // Orca on a loaded machine may take many seconds to speak.
 constexpr int Patience = 90000;
 
-// The line below the heading of the help's topic Commands.
-const QString CommandsFirstLine = QStringLiteral("Game menu");
-
 // Orca, its speech server and the accessibility bus, in one process group
 // of their own, so that ending the group ends every process they started.
 // speech-dispatcher runs in the foreground with a module that writes each
@@ -125,8 +122,12 @@ class TOrca {
 
     bool WaitToHearOne(const QString& Words, int TimeoutMs, QStringList* Spoken)
     {
+        bool ended = false;
         const bool heard = WaitUntil(
             [&] {
+                // Nothing more will be said: stop waiting, and say why.
+                if (Process.state() == QProcess::NotRunning || Process.waitForFinished(0))
+                    return ended = true;
                 for (const QString& line : NewLines())
                     Unheard.push_back(line);
                 while (!Unheard.empty()) {
@@ -143,6 +144,12 @@ class TOrca {
                 return false;
             },
             TimeoutMs);
+        if (ended) {
+            qWarning("Orca has ended while the test waited to hear \"%s\" (another Orca started "
+                     "with --replace kills every Orca of the user); it said last: %s",
+                     qPrintable(Words), qPrintable(Recent.join(QStringLiteral(" | "))));
+            return false;
+        }
         if (!heard)
             qWarning("waited to hear \"%s\"; Orca said last: %s", qPrintable(Words),
                      qPrintable(Recent.join(QStringLiteral(" | "))));
@@ -451,24 +458,27 @@ void E2eOrca::theHelpIsReadByLineAndItsLinksFollowed()
     // F1 opens the help at the main window's topic, its title said.
     Keys({QStringLiteral("F1")});
     QVERIFY(Orca->WaitToHear(QStringLiteral("Pipstack Help - The main window.")));
-    // Down reads the topic's next line; Tab selects the topic's link, which
-    // is said, and Enter follows it: the new topic is said, and Down reads on
-    // from there.
+    // Down reads the topic's next line. Tab, as Qt has it, selects the links
+    // from the top of the text, each said as selected; Enter follows the
+    // second, How to play: its heading is said, and Down reads on from there.
     Keys({QStringLiteral("Down")});
     QVERIFY(Orca->WaitToHear(QStringLiteral("The green window holds the playing field")));
     Keys({QStringLiteral("Tab")});
-    QVERIFY(Orca->WaitToHear(QStringLiteral("Commands")));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("The main window")));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("selected")));
+    Keys({QStringLiteral("Tab")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("How to play")));
     QVERIFY(Orca->WaitToHear(QStringLiteral("selected")));
     Keys({QStringLiteral("Return")});
-    QVERIFY(Orca->WaitToHear(QStringLiteral("Commands")));
-    QCOMPARE(Orca->LastHeard, QStringLiteral("Commands"));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("How to play")));
+    QCOMPARE(Orca->LastHeard, QStringLiteral("How to play."));
     QVERIFY(WaitUntil(
         [] {
-            return !Desktop->FindWindows(QStringLiteral("^Pipstack Help - Commands$")).isEmpty();
+            return !Desktop->FindWindows(QStringLiteral("^Pipstack Help - How to play$")).isEmpty();
         },
         Patience));
     Keys({QStringLiteral("Down")});
-    QVERIFY(Orca->WaitToHear(CommandsFirstLine));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("The goal. Put all 28 tiles in their home cells.")));
     // Escape closes the help, and the board has the keyboard again.
     Keys({QStringLiteral("Escape")});
     QVERIFY(Orca->WaitToHear(Capital(Place(Cursor)) + QStringLiteral(": ")));
