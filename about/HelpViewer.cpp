@@ -3,6 +3,7 @@
 #include "DialogPlace.h"
 #include "FileSystem.h"
 #include "HelpFileCheck.h"
+#include "THelpAccessible.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
@@ -275,6 +276,7 @@ THelpViewer* THelpViewer::Current()
 
 THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
 {
+    InstallHelpAccessible();
     // The viewer is no part of the game: it neither keeps the program alive
     // nor belongs to the window that asked for it.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -308,9 +310,11 @@ THelpViewer::THelpViewer() : Text(new THelpBrowser(this))
     // to the desktop, and anything else does nothing.
     Text->setOpenLinks(false);
     connect(Text, &QTextBrowser::anchorClicked, this, [this](const QUrl& Url) {
-        if (IsTopicLink(Url))
+        if (IsTopicLink(Url)) {
             Text->setSource(QUrl(QLatin1Char('#') + Url.fragment()));
-        else if (IsDesktopLink(Url))
+            // A screen reader tells no new view, nor a window's new title.
+            SayInHelp(*this, ShownHeading);
+        } else if (IsDesktopLink(Url))
             Desktop->ShellOpen(Url.toString());
     });
 }
@@ -426,12 +430,20 @@ void THelpViewer::ShowAnchor(const QString& Anchor)
     if (!block.isValid()) {
         // An unknown topic shows the file from its start.
         setWindowTitle(title);
+        ShownHeading = title;
         Text->moveCursor(QTextCursor::Start);
         Text->verticalScrollBar()->setValue(Text->verticalScrollBar()->minimum());
         return;
     }
     const QString heading = WordsOf(block);
     setWindowTitle(heading.isEmpty() ? title : title + QStringLiteral(" - ") + heading);
+    ShownHeading = heading.isEmpty() ? title : heading;
+    // The caret a screen reader walks starts at the topic shown, as the eye
+    // does; without one the caret is unseen, and Tab goes on as before.
+    if (Text->textInteractionFlags() & Qt::TextSelectableByKeyboard) {
+        QTextCursor caret(block);
+        Text->setTextCursor(caret);
+    }
     Text->scrollToAnchor(Anchor);
 }
 

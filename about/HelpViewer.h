@@ -62,6 +62,8 @@ class THelpViewer : public QWidget, private QAccessible::ActivationObserver {
     THelpBrowser* Text = nullptr;
     TDesktopServices* Desktop = nullptr;
     QString DocumentTitle;
+    // The heading of the topic shown, or the title where the topic has none.
+    QString ShownHeading;
     QString ShownFile;
     int ShownTopic = 0;
     bool Loaded = false;

@@ -129,8 +129,9 @@ void TMainForm::TryMove()
     History.MoveMade();
     ShowSteps();
     Undo->setEnabled(true);
+    // The win tells the winning move itself.
+    if (Board.Solved()) return Victory();
     TellBoard(*this, TBoardNews::Moved);
-    if (Board.Solved()) Victory();
 }
 
 void TMainForm::TakeHintedMove(const TMove& Move)

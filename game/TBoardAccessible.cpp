@@ -77,6 +77,14 @@ QString DealFirst()
     return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Press F2 to deal."));
 }
 
+// The last move made, as a screen reader says it.
+QString MovedWords(const TMainForm::TState& State)
+{
+    return Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Moved %1 to %2. Step %3."))
+        .arg(TileWords(State.Board.Values()[State.UndoTarget]), CellPlaceWords(State.UndoTarget))
+        .arg(State.Steps);
+}
+
 // Picked: the red frame stands around it.
 bool IsPicked(const TMainForm::TState& State, int Cell)
 {
@@ -152,6 +160,21 @@ class TCellListPart final : public TPart {
     QAccessible::State state() const override { return {}; }
 };
 
+// The step display and the message line, as a window's status bar holds
+// them: a screen reader speaks a message there without naming its role.
+class TStatusBarPart final : public TPart {
+  public:
+    using TPart::TPart;
+    QAccessibleInterface* parent() const override;
+    int childCount() const override { return 2; }
+    QAccessibleInterface* child(int Index) const override;
+    int indexOfChild(const QAccessibleInterface* Child) const override;
+    QString text(QAccessible::Text) const override { return {}; }
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override { return {}; }
+};
+
 // The step display, and the line that says what the last command did.
 class TLinePart final : public TPart {
   public:
@@ -217,13 +240,12 @@ class TBoardAccessible final : public QAccessibleWidget {
 
     // No name: the list of cells is the one named level, as in a plain list.
     QString text(QAccessible::Text) const override { return {}; }
-    int childCount() const override { return 3; }
+    int childCount() const override { return 2; }
     QAccessibleInterface* child(int Index) const override
     {
         switch (Index) {
         case 0: return P().List;
-        case 1: return P().StepLine;
-        case 2: return P().StatusLine;
+        case 1: return P().StatusBar;
         default: return nullptr;
         }
     }
@@ -236,14 +258,18 @@ class TBoardAccessible final : public QAccessibleWidget {
     QAccessibleInterface* childAt(int X, int Y) const override
     {
         if (QAccessibleInterface* cell = P().List->childAt(X, Y)) return cell;
-        for (QAccessibleInterface* line : {P().StepLine, P().StatusLine})
-            if (line->rect().contains(X, Y)) return line;
+        if (P().StepLine->rect().contains(X, Y)) return P().StepLine;
         return nullptr;
     }
     QAccessibleInterface* focusChild() const override { return P().List->focusChild(); }
 
     QAccessibleInterface* CellPart(int Cell) const { return P().Cells[Cell]; }
     QAccessibleInterface* ListPart() const { return P().List; }
+    QAccessibleInterface* StatusBarPart() const { return P().StatusBar; }
+    QAccessibleInterface* LinePart(int Index) const
+    {
+        return Index == 0 ? P().StepLine : Index == 1 ? P().StatusLine : nullptr;
+    }
     // What the game said last; before the first deal, what to do.
     QString News = DealFirst();
 
@@ -254,6 +280,7 @@ class TBoardAccessible final : public QAccessibleWidget {
     struct TParts {
         TCellListPart* List = nullptr;
         std::array<TCellPart*, CellCount + 1> Cells{};
+        TStatusBarPart* StatusBar = nullptr;
         TLinePart* StepLine = nullptr;
         TLinePart* StatusLine = nullptr;
         std::vector<QAccessible::Id> Ids;
@@ -271,6 +298,7 @@ class TBoardAccessible final : public QAccessibleWidget {
             Made->List = Made->Register(new TCellListPart(this));
             for (int c = 1; c <= CellCount; ++c)
                 Made->Cells[c] = Made->Register(new TCellPart(this, c));
+            Made->StatusBar = Made->Register(new TStatusBarPart(this));
             Made->StepLine = Made->Register(new TLinePart(this, TLinePart::Steps));
             Made->StatusLine = Made->Register(new TLinePart(this, TLinePart::Status));
         }
@@ -363,9 +391,31 @@ QRect TCellListPart::rect() const
     return {Board->Global(0, 0), Board->View()->size()};
 }
 
-QAccessibleInterface* TLinePart::parent() const
+QAccessibleInterface* TStatusBarPart::parent() const
 {
     return const_cast<TBoardAccessible*>(Board);
+}
+
+QAccessibleInterface* TStatusBarPart::child(int Index) const
+{
+    return Board->LinePart(Index);
+}
+
+int TStatusBarPart::indexOfChild(const QAccessibleInterface* Child) const
+{
+    for (int i = 0; i < childCount(); ++i)
+        if (Board->LinePart(i) == Child) return i;
+    return -1;
+}
+
+QRect TStatusBarPart::rect() const
+{
+    return Board->LinePart(0)->rect();
+}
+
+QAccessibleInterface* TLinePart::parent() const
+{
+    return Board->StatusBarPart();
 }
 
 QString TLinePart::text(QAccessible::Text Text) const
@@ -442,12 +492,7 @@ void TBoardAccessible::Tell(TBoardNews Kind)
                 .arg(Capitalised(TileWords(cells[s.Source])), CellPlaceWords(s.Target),
                      TakesWords(cells, s.Target)));
         break;
-    case TBoardNews::Moved:
-        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Moved %1 to %2. Step %3."))
-                .arg(TileWords(cells[s.UndoTarget]), CellPlaceWords(s.UndoTarget))
-                .arg(s.Steps),
-            true, true);
-        break;
+    case TBoardNews::Moved: Say(MovedWords(s), true, true); break;
     case TBoardNews::Undone:
         Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Move taken back. Step %1.")).arg(s.Steps),
             true, true);
@@ -459,8 +504,12 @@ void TBoardAccessible::Tell(TBoardNews Kind)
         Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Same deal again.")), true, true);
         break;
     case TBoardNews::Solved:
-        Say(Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Solved in %1.")).arg(StepWords(s.Steps)),
-            false, true);
+        // The winning move and the win in one message: the second of two at
+        // once would reach a screen reader in place of the first.
+        Say(MovedWords(s) + QLatin1Char(' ') +
+                Words(QT_TRANSLATE_NOOP("TBoardAccessible", "Solved in %1."))
+                    .arg(StepWords(s.Steps)),
+            true, true);
         break;
     case TBoardNews::HintSaid: Say(Form->HintText(), false, false); break;
     }

@@ -54,7 +54,7 @@ class TRecordsCell final : public QAccessibleInterface, public QAccessibleTableC
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::Cell; }
-    QAccessible::State state() const override { return {}; }
+    QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType Type) override
     {
         return Type == QAccessible::TableCellInterface
@@ -95,13 +95,30 @@ class TRecordsTable final : public QAccessibleInterface, public QAccessibleTable
             QAccessible::deleteAccessibleInterface(id);
     }
 
-    // The rows have changed: a screen reader reads them again.
+    // The rows have changed, and the name box has gone from the one it
+    // covered: a screen reader reads them again.
     void TellRowsChanged()
     {
         for (QAccessibleInterface* cell : Cells) {
             QAccessibleEvent event(cell, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&event);
         }
+        QAccessible::State shown;
+        shown.invisible = true;
+        for (int r = 0; r < Rows; ++r) {
+            QAccessibleStateChangeEvent event(Cells[r * Columns + 1], shown);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+
+    // The name box stands over the name of its row, which is then not seen:
+    // a screen reader's review of the dialog reads the box's text in its place.
+    bool Covered(int Row, int Column) const
+    {
+        const QLineEdit& name = Dialog->State().Name;
+        const int middle = name.geometry().center().y();
+        return Column == 1 && name.isVisible() && middle >= RowTop(Row + 1) &&
+               middle < RowTop(Row + 2);
     }
 
     QString CellText(int Row, int Column) const
@@ -216,6 +233,13 @@ QRect TRecordsCell::rect() const
     return Table->CellRect(Row, Column);
 }
 
+QAccessible::State TRecordsCell::state() const
+{
+    QAccessible::State state;
+    state.invisible = Table->Covered(Row, Column);
+    return state;
+}
+
 // The name box goes once the name is stored, and the rows show what was saved.
 class TNameWatch : public QObject {
   public:
@@ -245,10 +269,10 @@ void Press(QLabel* Label)
 // What the dialog said last: a screen reader speaks it as it comes into view.
 class TSayingPart final : public QAccessibleInterface {
   public:
-    explicit TSayingPart(QAccessibleInterface* ABox) : Box(ABox) {}
+    explicit TSayingPart(QAccessibleInterface* ABar) : Bar(ABar) {}
     bool isValid() const override { return true; }
     QObject* object() const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return Box; }
+    QAccessibleInterface* parent() const override { return Bar; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     int childCount() const override { return 0; }
     QAccessibleInterface* child(int) const override { return nullptr; }
@@ -258,14 +282,46 @@ class TSayingPart final : public QAccessibleInterface {
         return Kind == QAccessible::Name ? Words : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
-    QRect rect() const override { return {Box->rect().topLeft(), QSize(0, 0)}; }
+    QRect rect() const override { return Bar->rect(); }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 
     QString Words;
 
   private:
+    QAccessibleInterface* Bar;
+};
+
+// The dialog's status bar, which holds what it said: a screen reader speaks
+// a message there without naming its role.
+class TStatusBarPart final : public QAccessibleInterface {
+  public:
+    explicit TStatusBarPart(QAccessibleInterface* ABox) : Saying(new TSayingPart(this)), Box(ABox)
+    {
+        SayingId = QAccessible::registerAccessibleInterface(Saying);
+    }
+    ~TStatusBarPart() override { QAccessible::deleteAccessibleInterface(SayingId); }
+    bool isValid() const override { return true; }
+    QObject* object() const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return Box; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    int childCount() const override { return 1; }
+    QAccessibleInterface* child(int Index) const override { return Index == 0 ? Saying : nullptr; }
+    int indexOfChild(const QAccessibleInterface* Child) const override
+    {
+        return Child == Saying ? 0 : -1;
+    }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {Box->rect().topLeft(), QSize(0, 0)}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override { return {}; }
+
+    TSayingPart* const Saying;
+
+  private:
     QAccessibleInterface* Box;
+    QAccessible::Id SayingId = 0;
 };
 
 // The dialog: the table and what it said, then its own widgets. The Close
@@ -282,7 +338,7 @@ class TTopTenAccessible final : public QAccessibleWidget {
     ~TTopTenAccessible() override
     {
         if (Table) QAccessible::deleteAccessibleInterface(TableId);
-        if (Saying) QAccessible::deleteAccessibleInterface(SayingId);
+        if (Bar) QAccessible::deleteAccessibleInterface(BarId);
     }
     void TellRowsChanged()
     {
@@ -302,13 +358,13 @@ class TTopTenAccessible final : public QAccessibleWidget {
     QAccessibleInterface* child(int Index) const override
     {
         if (Index == 0) return RecordsTable();
-        if (Index == 1) return SayingPart();
+        if (Index == 1) return StatusBar();
         return QAccessibleWidget::child(Index - Parts);
     }
     int indexOfChild(const QAccessibleInterface* Child) const override
     {
         if (Child == RecordsTable()) return 0;
-        if (Child == SayingPart()) return 1;
+        if (Child == StatusBar()) return 1;
         const int index = QAccessibleWidget::indexOfChild(Child);
         return index < 0 ? -1 : index + Parts;
     }
@@ -328,20 +384,21 @@ class TTopTenAccessible final : public QAccessibleWidget {
         }
         return Table;
     }
-    TSayingPart* SayingPart() const
+    TStatusBarPart* StatusBar() const
     {
-        if (!Saying) {
-            Saying = new TSayingPart(const_cast<TTopTenAccessible*>(this));
-            SayingId = QAccessible::registerAccessibleInterface(Saying);
+        if (!Bar) {
+            Bar = new TStatusBarPart(const_cast<TTopTenAccessible*>(this));
+            BarId = QAccessible::registerAccessibleInterface(Bar);
         }
-        return Saying;
+        return Bar;
     }
+    TSayingPart* SayingPart() const { return StatusBar()->Saying; }
 
     static constexpr int Parts = 2;
     mutable TRecordsTable* Table = nullptr;
     mutable QAccessible::Id TableId = 0;
-    mutable TSayingPart* Saying = nullptr;
-    mutable QAccessible::Id SayingId = 0;
+    mutable TStatusBarPart* Bar = nullptr;
+    mutable QAccessible::Id BarId = 0;
 };
 
 bool TNameWatch::eventFilter(QObject*, QEvent* Event)

@@ -150,6 +150,13 @@ long PeakResidentKiB()
 
 // A small help file of its own: the contents with the given body, a long
 // filler, and topic 3.
+// What the help viewer said, as a screen reader hears it.
+QStringList& HeardInHelp()
+{
+    static QStringList words;
+    return words;
+}
+
 QByteArray HelpPage(const QByteArray& Body)
 {
     return "<html><head><title>Own</title></head><body><h1><a name=\"contents\">Contents</a></h1>" +
@@ -250,6 +257,7 @@ class TestHelp : public QObject {
     void picturesInAHeadingStayOutOfTheTitle_data();
     void picturesInAHeadingStayOutOfTheTitle();
     void withAScreenReaderTheTextIsWalkedByKeyboard();
+    void aTopicOpensWithTheCaretAtItsHeadingOnlyForAScreenReader();
     void withoutAScreenReaderTheKeysScrollAsBefore();
     void escapeOrTheCloseButtonClosesTheViewer_data();
     void escapeOrTheCloseButtonClosesTheViewer();
@@ -943,10 +951,60 @@ void TestHelp::withAScreenReaderTheTextIsWalkedByKeyboard()
     text->textInterface()->selection(0, &from, &to);
     QCOMPARE(text->textInterface()->text(from, to), QStringLiteral("the rules"));
     QVERIFY(TScreenReader::Got(QAccessible::TextSelectionChanged, browser));
-    // Enter follows it.
+    // Enter follows it: the caret goes to the topic's heading, so that Down
+    // reads on from there, and the heading is said from the viewer's status
+    // bar, where a screen reader speaks it without naming a role.
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(viewer);
+    QAccessibleInterface* bar = window->child(window->childCount() - 1);
+    QVERIFY(bar);
+    QCOMPARE(bar->role(), QAccessible::StatusBar);
+    QCOMPARE(window->indexOfChild(bar), window->childCount() - 1);
+    QCOMPARE(bar->parent(), window);
+    QAccessibleInterface* saying = bar->child(0);
+    QVERIFY(saying);
+    QCOMPARE(saying->role(), QAccessible::Notification);
+    QCOMPARE(saying->parent(), bar);
+    HeardInHelp().clear();
+    QAccessible::installUpdateHandler([](QAccessibleEvent* Event) {
+        QAccessibleInterface* object = Event->accessibleInterface();
+        if (Event->type() == QAccessible::ObjectShow && object &&
+            object->role() == QAccessible::Notification)
+            HeardInHelp() << object->text(QAccessible::Name);
+    });
     KeyIn(*viewer, Qt::Key_Return);
+    QAccessible::installUpdateHandler(nullptr);
     QCOMPARE(viewer->windowTitle(), QStringLiteral("Own - Rules"));
     QVERIFY(Desktop.Opened.isEmpty());
+    QCOMPARE(HeardInHelp(), QStringList{QStringLiteral("Rules")});
+    const int caret = text->textInterface()->cursorPosition();
+    QCOMPARE(text->textInterface()
+                 ->textAtOffset(caret, QAccessible::LineBoundary, &lineStart, &lineEnd)
+                 .trimmed(),
+             QStringLiteral("Rules"));
+    QCOMPARE(text->textInterface()->selectionCount(), 0);
+}
+
+void TestHelp::aTopicOpensWithTheCaretAtItsHeadingOnlyForAScreenReader()
+{
+    QTemporaryDir folder;
+    QVERIFY(!WriteFile(folder.path(), HelpPage("<p>See <a href=\"#topic3\">the rules</a>.</p>"))
+                 .isEmpty());
+    SetHelpSearchFolders({folder.path()});
+    // Without a screen reader the caret stays where it always was, at the
+    // start, and Tab goes on from there.
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
+    THelpViewer* viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->FileLoaded());
+    QCOMPARE(viewer->Browser()->textCursor().position(), 0);
+    CloseViewer();
+    TScreenReader reader;
+    HelpTopic(Desktop, nullptr, RulesHelpContext);
+    viewer = THelpViewer::Current();
+    QVERIFY(viewer && viewer->FileLoaded());
+    const QTextCursor caret = viewer->Browser()->textCursor();
+    QCOMPARE(caret.block().text(), QStringLiteral("Rules"));
+    QCOMPARE(caret.positionInBlock(), 0);
+    QVERIFY(viewer->Browser()->verticalScrollBar()->value() > 0);
 }
 
 void TestHelp::withoutAScreenReaderTheKeysScrollAsBefore()

@@ -44,6 +44,7 @@ class TOrca {
         const QDir home(Home.path());
         home.mkpath(QStringLiteral(".config/speech-dispatcher/modules"));
         home.mkpath(QStringLiteral("runtime"));
+        home.mkpath(QStringLiteral("bin"));
         QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                   QFileDevice::ExeOwner);
@@ -61,6 +62,8 @@ class TOrca {
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("runtime")));
         env.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        env.insert(QStringLiteral("PATH"), home.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
+                                               env.value(QStringLiteral("PATH")));
         Process.setProcessEnvironment(env);
         Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Process.setChildProcessModifier([] { ::setpgid(0, 0); });
@@ -76,7 +79,13 @@ class TOrca {
                 "socket=\"$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock\"\n"
                 "i=0; while [ ! -S \"$socket\" ] && [ $i -lt 1200 ]; do "
                 "sleep 0.1; i=$((i+1)); done\n"
-                "exec orca --replace --debug-file '%2' > /dev/null\n")
+                // Orca looks for other Orcas of the user with pgrep, kills them
+                // with --replace and will not start beside one: another test's
+                // Orca is no business of this one, so it sees its own group alone.
+                "printf '#!/bin/sh\\nexec /usr/bin/pgrep -g %s \"$@\"\\n' $$ > "
+                "\"$HOME/bin/pgrep\"\n"
+                "chmod +x \"$HOME/bin/pgrep\"\n"
+                "exec orca --debug-file '%2' > /dev/null\n")
                 .arg(QStringLiteral(PIPSTACK_ATSPI_BUS_LAUNCHER), DebugFile());
         Process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
         if (!Process.waitForStarted(10000))
@@ -113,8 +122,12 @@ class TOrca {
 
     bool WaitToHearOne(const QString& Words, int TimeoutMs, QStringList* Spoken)
     {
+        bool ended = false;
         const bool heard = WaitUntil(
             [&] {
+                // Nothing more will be said: stop waiting, and say why.
+                if (Process.state() == QProcess::NotRunning || Process.waitForFinished(0))
+                    return ended = true;
                 for (const QString& line : NewLines())
                     Unheard.push_back(line);
                 while (!Unheard.empty()) {
@@ -131,6 +144,12 @@ class TOrca {
                 return false;
             },
             TimeoutMs);
+        if (ended) {
+            qWarning("Orca has ended while the test waited to hear \"%s\" (another Orca started "
+                     "with --replace kills every Orca of the user); it said last: %s",
+                     qPrintable(Words), qPrintable(Recent.join(QStringLiteral(" | "))));
+            return false;
+        }
         if (!heard)
             qWarning("waited to hear \"%s\"; Orca said last: %s", qPrintable(Words),
                      qPrintable(Recent.join(QStringLiteral(" | "))));
@@ -208,6 +227,8 @@ class E2eOrca : public QObject {
     void aRefusalIsSpoken();
     void aMenuCommandIsSpokenOnce();
     void aHintIsSpokenAndItsMoveIsMadeByEnter();
+    void aboutSaysItsTitleNameAndVersion();
+    void theHelpIsReadByLineAndItsLinksFollowed();
     void aWinIsPlayedByEarIntoTheRecordsTable();
 
   private:
@@ -216,6 +237,7 @@ class E2eOrca : public QObject {
     void WalkCursorTo(int Cell);
     std::array<int, 32> ScreenCells() { return ReadCells(Desktop->Screenshot(), Game); }
     bool Deal();
+    bool OpenMenu(const QString& Letter, const QString& FirstItem);
 
     std::unique_ptr<TOrca> Orca;
     TGameWindow Game;
@@ -283,6 +305,25 @@ void E2eOrca::WalkCursorTo(int Cell)
     }
 }
 
+bool E2eOrca::OpenMenu(const QString& Letter, const QString& FirstItem)
+{
+    // On a loaded machine the bridge hands each key on only once the screen
+    // reader has seen it, and a quick Alt+G may reach the game as Alt alone:
+    // Alt is held until Orca has said it, and the command's letter waits for
+    // the menu to be heard.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Orca->WaitQuiet();
+        Desktop->Run({QStringLiteral("keydown"), QStringLiteral("alt")});
+        const bool held = Orca->WaitToHear(QStringLiteral("alt"), 20000);
+        Desktop->Run({QStringLiteral("key"), Letter});
+        const bool opened = held && Orca->WaitToHear(FirstItem, 20000);
+        Desktop->Run({QStringLiteral("keyup"), QStringLiteral("alt")});
+        if (opened) return true;
+        Keys({QStringLiteral("Escape")});
+    }
+    return false;
+}
+
 bool E2eOrca::Deal()
 {
     const std::array<int, 32> before = ScreenCells();
@@ -302,6 +343,8 @@ void E2eOrca::theBoardIsSpokenAndSaysToPressF2()
     // first deal the player is told what to do.
     QVERIFY(Orca->WaitToHear(QStringLiteral("Row 1, cell 1: six and six, at home")));
     QVERIFY(Orca->WaitToHear(QStringLiteral("Press F2 to deal.")));
+    // A message is said alone, with no word of Orca's for its role.
+    QCOMPARE(Orca->LastHeard, QStringLiteral("Press F2 to deal."));
     // The game learns that Orca listens to its keys a moment after it shows:
     // the first keys may go unheard, so step on until one is.
     bool heard = false;
@@ -344,21 +387,8 @@ void E2eOrca::aMenuCommandIsSpokenOnce()
 {
     // Again from the menu: the words once, and the cell the keyboard comes back
     // to does not repeat them.
-    // On a loaded machine the bridge hands each key on only once the screen
-    // reader has seen it, and a quick Alt+G may reach the game as Alt alone:
-    // Alt is held until Orca has said it, and the command's letter waits for
-    // the menu to be heard.
-    bool opened = false;
-    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-        Orca->WaitQuiet();
-        Desktop->Run({QStringLiteral("keydown"), QStringLiteral("alt")});
-        const bool held = Orca->WaitToHear(QStringLiteral("alt"), 20000);
-        Desktop->Run({QStringLiteral("key"), QStringLiteral("g")});
-        opened = held && Orca->WaitToHear(QStringLiteral("New"), 20000);
-        Desktop->Run({QStringLiteral("keyup"), QStringLiteral("alt")});
-        if (!opened) Keys({QStringLiteral("Escape")});
-    }
-    QVERIFY2(opened, "the Game menu was never heard to open");
+    QVERIFY2(OpenMenu(QStringLiteral("g"), QStringLiteral("New")),
+             "the Game menu was never heard to open");
     Keys({QStringLiteral("a")});
     QStringList spoken;
     QVERIFY(Orca->WaitToHear(QStringLiteral("Same deal again."), Patience, &spoken));
@@ -409,6 +439,51 @@ void E2eOrca::aHintIsSpokenAndItsMoveIsMadeByEnter()
     QVERIFY(WaitUntil([&] { return ScreenCells() == Values; }, Patience));
 }
 
+void E2eOrca::aboutSaysItsTitleNameAndVersion()
+{
+    QVERIFY2(OpenMenu(QStringLiteral("h"), QStringLiteral("Index")),
+             "the Help menu was never heard to open");
+    Keys({QStringLiteral("a")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("About dialog")));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("Pipstack Version ") +
+                             QStringLiteral(PIPSTACK_VERSION) + QLatin1Char('.')));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("OK push button")));
+    // OK has the keyboard: Enter closes the box, and the board has it again.
+    Keys({QStringLiteral("Return")});
+    QVERIFY(Orca->WaitToHear(Capital(Place(Cursor)) + QStringLiteral(": ")));
+}
+
+void E2eOrca::theHelpIsReadByLineAndItsLinksFollowed()
+{
+    // F1 opens the help at the main window's topic, its title said.
+    Keys({QStringLiteral("F1")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("Pipstack Help - The main window.")));
+    // Down reads the topic's next line. Tab, as Qt has it, selects the links
+    // from the top of the text, each said as selected; Enter follows the
+    // second, How to play: its heading is said, and Down reads on from there.
+    Keys({QStringLiteral("Down")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("The green window holds the playing field")));
+    Keys({QStringLiteral("Tab")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("The main window")));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("selected")));
+    Keys({QStringLiteral("Tab")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("How to play")));
+    QVERIFY(Orca->WaitToHear(QStringLiteral("selected")));
+    Keys({QStringLiteral("Return")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("How to play")));
+    QCOMPARE(Orca->LastHeard, QStringLiteral("How to play."));
+    QVERIFY(WaitUntil(
+        [] {
+            return !Desktop->FindWindows(QStringLiteral("^Pipstack Help - How to play$")).isEmpty();
+        },
+        Patience));
+    Keys({QStringLiteral("Down")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("The goal. Put all 28 tiles in their home cells.")));
+    // Escape closes the help, and the board has the keyboard again.
+    Keys({QStringLiteral("Escape")});
+    QVERIFY(Orca->WaitToHear(Capital(Place(Cursor)) + QStringLiteral(": ")));
+}
+
 void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
 {
     // Deal until the solver wins one quickly; nothing in the game is seeded.
@@ -432,18 +507,32 @@ void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
         QVERIFY(Orca->WaitToHear(QStringLiteral("Picked %1.").arg(Tile(value))));
         Click(move.Target);
         std::swap(Values[move.Source], Values[move.Target]);
-        // The winning move is told by the win, which follows it at once.
-        if (i == count - 1) break;
-        QVERIFY(Orca->WaitToHear(QStringLiteral("Moved %1 to %2. Step %3.")
-                                     .arg(Tile(value), Place(move.Target))
-                                     .arg(i + 1)));
+        // The winning move is said as any other, and the win after it.
+        QString words = QStringLiteral("Moved %1 to %2. Step %3.")
+                            .arg(Tile(value), Place(move.Target))
+                            .arg(i + 1);
+        if (i == count - 1) words += QStringLiteral(" Solved in %1 steps.").arg(count);
+        QVERIFY(Orca->WaitToHear(words));
     }
-    QVERIFY(Orca->WaitToHear(QStringLiteral("Solved in %1 steps.").arg(count)));
-    // The records dialog, its name box at rank 1; the name typed and saved.
+    // The records dialog, its name box at rank 1; the name typed.
     QVERIFY(Orca->WaitToHear(QStringLiteral("Your name, rank 1")));
     Desktop->Type(QStringLiteral("Grace"));
+    // Orca's flat review reads the table row by row, rank, name and steps,
+    // the name box in the row it stands in; the keys go to Orca alone.
+    Keys({QStringLiteral("KP_Subtract")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("Entering flat review.")));
+    Keys({QStringLiteral("KP_Up")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("1 Grace ")));
+    QCOMPARE(Orca->LastHeard, QStringLiteral("1 Grace %1").arg(count));
+    Keys({QStringLiteral("KP_Page_Up")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("2 ")));
+    QCOMPARE(Orca->LastHeard, QStringLiteral("2 Anonymous 500"));
+    Keys({QStringLiteral("KP_Subtract")});
+    QVERIFY(Orca->WaitToHear(QStringLiteral("Leaving flat review.")));
+    // The name saved, said without a word of Orca's own before it.
     Keys({QStringLiteral("Return")});
     QVERIFY(Orca->WaitToHear(QStringLiteral("Saved: rank 1, %1 steps.").arg(count)));
+    QCOMPARE(Orca->LastHeard, QStringLiteral("Saved: rank 1, %1 steps.").arg(count));
     const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
     QFile records(file);
     QVERIFY(records.open(QIODevice::ReadOnly));

@@ -528,7 +528,13 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
         WalkCursorTo(move.Target);
         Keys({QStringLiteral("Return")});
         std::swap(Values[move.Source], Values[move.Target]);
-        if (i == count - 1) break;
+        // The winning move is said with the win, in one message.
+        if (i == count - 1) {
+            QVERIFY(WaitForNews(QStringLiteral("Moved %1 to %2. Step %3. Solved in %3 steps.")
+                                    .arg(Tile(value), Place(move.Target))
+                                    .arg(count)));
+            break;
+        }
         // The step display tells its change, and then the move is said.
         QVERIFY(WaitForEvent([&](const TEvent& e) {
             return e.Type == NameEvent && e.Role == QLatin1String("label") &&
@@ -554,7 +560,6 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
         }
     }
     Steps = count;
-    QVERIFY(WaitForNews(QStringLiteral("Solved in %1 steps.").arg(count)));
 }
 
 void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()

@@ -72,7 +72,8 @@ class TestBoardAccessible : public QObject {
     void theCursorCellTakesTheFocusAndReadsItsTile();
     void focusComingBackSaysTheCellAloneAndNotTheLastMessage();
     void beforeTheFirstDealTheBoardSaysToPressF2();
-    void aWinIsSaidInOneLine();
+    void aWinIsSaidAsTheMoveAndThenTheResultOnce();
+    void theMessagesStandInAStatusBar();
 };
 
 void TestBoardAccessible::theCellsAreOneNamedListAsInAPlainList()
@@ -237,8 +238,9 @@ void TestBoardAccessible::beforeTheFirstDealTheBoardSaysToPressF2()
     QAccessibleInterface* board = BoardOf(f);
     QString status;
     for (int i = 0; i < board->childCount(); ++i)
-        if (board->child(i)->role() == QAccessible::Notification)
-            status = board->child(i)->text(QAccessible::Name);
+        for (int j = 0; j < board->child(i)->childCount(); ++j)
+            if (board->child(i)->child(j)->role() == QAccessible::Notification)
+                status = board->child(i)->child(j)->text(QAccessible::Name);
     QCOMPARE(status, QStringLiteral("Press F2 to deal."));
     TAccessibleWatch watch;
     FocusAwayAndBack(f);
@@ -246,25 +248,54 @@ void TestBoardAccessible::beforeTheFirstDealTheBoardSaysToPressF2()
     QCOMPARE(watch.Focused().last(), QStringLiteral("Row 1, cell 1: six and six, at home"));
 }
 
-void TestBoardAccessible::aWinIsSaidInOneLine()
+void TestBoardAccessible::aWinIsSaidAsTheMoveAndThenTheResultOnce()
+{
+    TGameFixture f;
+    f.Play(NearlySolved);
+    QVERIFY(ShowFocused(f));
+    f.Click(29);
+    TAccessibleWatch watch;
+    // What was said by the time the records dialog that follows the win
+    // shows; the dialog is closed at once.
+    QStringList said;
+    std::function<void()> answer = [&] {
+        if (auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget())) {
+            said = watch.Notifications();
+            return (void)AnswerRecords(*box);
+        }
+        QTimer::singleShot(10, answer);
+    };
+    QTimer::singleShot(0, answer);
+    f.Click(28);
+    // One message: a screen reader reads a notification's words when it comes
+    // to it, so a second one at once would be heard in place of the first.
+    QCOMPARE(said, QStringList{QStringLiteral(
+                       "Moved zero and zero to row 7, cell 1. Step 1. Solved in 1 step.")});
+}
+
+void TestBoardAccessible::theMessagesStandInAStatusBar()
 {
     TGameFixture f;
     f.Play(NearlySolved);
     QVERIFY(ShowFocused(f));
     TAccessibleWatch watch;
-    // The records dialog that follows the win is closed as soon as it shows.
-    std::function<void()> answer = [&] {
-        if (auto* box = qobject_cast<TTopTenBox*>(QApplication::activeModalWidget()))
-            return (void)AnswerRecords(*box);
-        QTimer::singleShot(10, answer);
-    };
-    QTimer::singleShot(0, answer);
-    f.Move(29, 28);
-    const QStringList said = watch.Notifications();
-    const qsizetype solved = said.indexOf(QStringLiteral("Solved in 1 step."));
-    QVERIFY2(solved > 0, qPrintable(said.join(QStringLiteral(" | "))));
-    QCOMPARE(said[solved - 1], QStringLiteral("Moved zero and zero to row 7, cell 1. Step 1."));
-    QCOMPARE(said.count(QStringLiteral("Solved in 1 step.")), qsizetype(1));
+    f.Click(26);
+    // Orca names the role of a notification unless a status bar holds it.
+    QAccessibleInterface* notification = nullptr;
+    for (const TAccessibleEvent& e : watch.Events)
+        if (e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification)
+            notification = e.Object;
+    QVERIFY(notification);
+    QCOMPARE(notification->text(QAccessible::Name), QStringLiteral("Picked one and one."));
+    QVERIFY(notification->parent());
+    QCOMPARE(notification->parent()->role(), QAccessible::StatusBar);
+    QCOMPARE(notification->parent()->parent(), BoardOf(f));
+    // The step count is the status bar's other line.
+    QAccessibleInterface* bar = notification->parent();
+    QCOMPARE(bar->childCount(), 2);
+    QCOMPARE(bar->indexOfChild(notification), 1);
+    QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Step: 0"));
+    QCOMPARE(BoardOf(f)->indexOfChild(bar), 1);
 }
 
 QTEST_MAIN(TestBoardAccessible)

@@ -159,11 +159,14 @@ QAccessibleInterface* BoardOf(TMainForm& Form)
     return QAccessible::queryAccessibleInterface(Form.View);
 }
 
+// The message line, in the status bar beside the cells.
 QAccessibleInterface* StatusLineOf(TMainForm& Form)
 {
     QAccessibleInterface* board = BoardOf(Form);
     for (int i = 0; i < board->childCount(); ++i)
-        if (board->child(i)->role() == QAccessible::Notification) return board->child(i);
+        for (int j = 0; j < board->child(i)->childCount(); ++j)
+            if (board->child(i)->child(j)->role() == QAccessible::Notification)
+                return board->child(i)->child(j);
     return nullptr;
 }
 

@@ -155,6 +155,15 @@ void TestTopTenAccessible::enterSaysWhatWasSaved()
     KeyIn(*box, Qt::Key_Return);
     QCOMPARE(watch.Notifications(), QStringList{said});
     QCOMPARE(Offered(*box), !writable);
+    // Orca names the role of a notification unless a status bar holds it.
+    for (const TAccessibleEvent& e : watch.Events)
+        if (e.Type == QAccessible::ObjectShow && e.Role == QAccessible::Notification) {
+            QVERIFY(e.Object->parent());
+            QCOMPARE(e.Object->parent()->role(), QAccessible::StatusBar);
+            QCOMPARE(e.Object->parent()->parent(),
+                     QAccessible::queryAccessibleInterface(box.get()));
+            QCOMPARE(e.Object->parent()->child(0), e.Object);
+        }
 }
 
 void TestTopTenAccessible::theRowsReadAsATableOfRankNameAndSteps()
@@ -190,6 +199,12 @@ void TestTopTenAccessible::theRowsReadAsATableOfRankNameAndSteps()
                                   QStringLiteral("250")}));
     QCOMPARE(row(9),
              (QStringList{QStringLiteral("10"), QStringLiteral("P9"), QStringLiteral("900")}));
+    // The name box stands over the name of rank 3, which is then not seen:
+    // a screen reader's review reads the box in its place.
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 3; ++c)
+            QVERIFY2(grid->cellAt(r, c)->state().invisible == (r == 2 && c == 1),
+                     qPrintable(QStringLiteral("row %1, column %2").arg(r).arg(c)));
     // The stored name is read, and the rows tell that they changed.
     TAccessibleWatch watch;
     TypeIn(*box, QStringLiteral("Ann"));
@@ -201,6 +216,11 @@ void TestTopTenAccessible::theRowsReadAsATableOfRankNameAndSteps()
         told |= e.Type == QAccessible::NameChanged && e.Role == QAccessible::Cell &&
                 e.Name == QLatin1String("Ann");
     QVERIFY(told);
+    QVERIFY(!grid->cellAt(2, 1)->state().invisible);
+    bool shown = false;
+    for (const TAccessibleEvent& e : watch.Events)
+        shown |= e.Type == QAccessible::StateChanged && e.Object == grid->cellAt(2, 1);
+    QVERIFY2(shown, "the name of rank 3 did not tell that it shows again");
 }
 
 void TestTopTenAccessible::theBusPressesClose()

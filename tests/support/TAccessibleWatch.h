@@ -27,6 +27,8 @@ struct TAccessibleEvent {
     QAccessible::Role Role;
     QString Name;
     QString Description;
+    // The object itself; read it only while it lives.
+    QAccessibleInterface* Object;
 };
 
 class TAccessibleWatch {
@@ -86,6 +88,6 @@ class TAccessibleWatch {
         QAccessibleInterface* object = Event->accessibleInterface();
         if (!Current() || !object) return;
         Current()->Events.push_back({Event->type(), object->role(), object->text(QAccessible::Name),
-                                     object->text(QAccessible::Description)});
+                                     object->text(QAccessible::Description), object});
     }
 };
