@@ -463,10 +463,16 @@ void BM_StartupPerDesktop(benchmark::State& State)
     // the window manager's name, or the compositor's for one nested with its
     // XWayland display.
     const std::vector<std::pair<std::string, std::string>> desktops{
-        {"no window manager", ""}, {"openbox", "openbox"},
-        {"metacity", "metacity"},  {"xfwm4", "xfwm4"},
-        {"fluxbox", "fluxbox"},    {"mutter through XWayland", "mutter"},
-        {"KWin", "kwin_x11"},      {"KWin through XWayland", "kwin_wayland"},
+        {"no window manager", ""},
+        {"openbox", "openbox"},
+        {"metacity", "metacity"},
+        {"xfwm4", "xfwm4"},
+        {"fluxbox", "fluxbox"},
+        {"mutter through XWayland", "mutter"},
+        {"KWin", "kwin_x11"},
+        {"KWin through XWayland", "kwin_wayland"},
+        {"weston through XWayland", "weston"},
+        {"sway through XWayland", "sway"},
     };
     const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
     const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;

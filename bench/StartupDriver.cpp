@@ -123,6 +123,8 @@ TXServer::TXServer(const std::string& DesktopName, int Width, int Height)
 {
     const TCompositor compositor = DesktopName == "mutter"         ? TCompositor::MutterNested
                                    : DesktopName == "kwin_wayland" ? TCompositor::KWinNested
+                                   : DesktopName == "weston"       ? TCompositor::WestonXWayland
+                                   : DesktopName == "sway"         ? TCompositor::SwayHeadless
                                                                    : TCompositor::None;
     Desktop = std::make_unique<TDesktop>(compositor, QSize(Width, Height));
     if (!Desktop->Started())

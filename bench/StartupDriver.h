@@ -13,7 +13,9 @@ class TDesktop;
 // (Xvfb on a free display number), with the desktop named on it: no window
 // manager (empty), a window manager the harness knows ("openbox",
 // "metacity", "xfwm4", "fluxbox", "kwin_x11"), or a compositor nested in it
-// whose XWayland display the programs then use ("mutter", "kwin_wayland").
+// whose XWayland display the programs then use ("mutter", "kwin_wayland"),
+// or one on no X server at all, headless, with its XWayland display
+// ("weston", "sway").
 // Without a window manager a window is mapped as soon as its program asks.
 // Throws when the server or the desktop does not start.
 class TXServer {
