@@ -121,6 +121,8 @@ int RunPipstack(int argc, char** argv, TDesktopServices& Desktop,
     // A search's small blocks leave free pages all through the heap, kept
     // below whatever was allocated after them: given back once it has answered.
     QObject::connect(&mainForm, &TMainForm::HintSaid, &application, [] { malloc_trim(0); });
+    // So do the victory's pictures and what reading them took.
+    QObject::connect(&mainForm, &TMainForm::PicturesFreed, &application, [] { malloc_trim(0); });
     // A missing records file is written at start-up.
     LoadRecordsAtStartUp(Desktop, &mainForm);
 

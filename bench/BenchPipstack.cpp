@@ -28,6 +28,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 // A step of the window that no player can run alone, timed here only.
@@ -440,20 +441,123 @@ void BM_HintSession(benchmark::State& State)
 }
 BENCHMARK(BM_HintSession)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The memory of a whole game: a deal won with the keys, up to the records
+// dialog, against the bare window at rest, in alternating pairs (each a
+// fresh folder, so that each result makes the records). The game's own at
+// rest after start-up beside them, to tell what the game left behind.
+struct TWholeGameFigures {
+    bool Measured = false;
+    int Pairs = 0;
+    double Moves = 0;   // median
+    double PeakMiB = 0; // the game after it, medians
+    double RestMiB = 0;
+    double BarePeakMiB = 0; // the bare window at rest
+    double BareRestMiB = 0;
+    double PeakExcessMiB = 0; // per pair
+    double RestExcessMiB = 0;
+    double StartRestMiB = 0; // the game at rest after start-up
+    double StartPeakMiB = 0;
+} WholeGameFigures;
+
+// The start-up's 2 MiB, and as much again for the one window a whole game
+// adds: the records dialog, whose 257 x 311 picture is held twice (its own
+// and its window's), with the code of its name box and its font's file.
+constexpr double WholeGameBoundMiB = 4;
+
+void BM_WholeGame(benchmark::State& State)
+{
+    const char* pairsSet = std::getenv("PIPSTACK_WHOLE_GAMES");
+    const int pairs = pairsSet ? std::max(1, std::atoi(pairsSet)) : 7;
+    TWholeGameFigures& w = WholeGameFigures;
+    try {
+        const TXServer server;
+        for (auto _ : State) {
+            std::vector<double> moves, peaks, rests, barePeaks, bareRests, peakExcess, restExcess,
+                startRests, startPeaks;
+            for (int pair = 0; pair < pairs; ++pair) {
+                const QTemporaryDir gameFolder, bareFolder;
+                const TWholeGame game =
+                    MeasureWholeGame(server, PIPSTACK_GAME, gameFolder.path().toStdString(), 300);
+                const TStartup bare =
+                    RunStartup(server, STARTUP_BARE, bareFolder.path().toStdString(), true, 300);
+                const TStartup start =
+                    RunStartup(server, PIPSTACK_GAME, gameFolder.path().toStdString(), false, 300);
+                moves.push_back(game.Moves);
+                peaks.push_back(game.PeakMiB);
+                rests.push_back(game.RestMiB);
+                barePeaks.push_back(bare.PeakMiB);
+                bareRests.push_back(bare.RestMiB);
+                peakExcess.push_back(game.PeakMiB - bare.PeakMiB);
+                restExcess.push_back(game.RestMiB - bare.RestMiB);
+                startRests.push_back(start.RestMiB);
+                startPeaks.push_back(start.PeakMiB);
+            }
+            w.Measured = true;
+            w.Pairs = pairs;
+            w.Moves = Median(moves);
+            w.PeakMiB = Median(peaks);
+            w.RestMiB = Median(rests);
+            w.BarePeakMiB = Median(barePeaks);
+            w.BareRestMiB = Median(bareRests);
+            w.PeakExcessMiB = Median(peakExcess);
+            w.RestExcessMiB = Median(restExcess);
+            w.StartRestMiB = Median(startRests);
+            w.StartPeakMiB = Median(startPeaks);
+        }
+    } catch (const std::exception& Error) {
+        State.SkipWithError(Error.what());
+    }
+}
+BENCHMARK(BM_WholeGame)->Iterations(1)->Unit(benchmark::kSecond);
+
 // Time to the window's last change of place and size under each window
 // manager the tests start, the game against the bare window, on X servers of
-// the run's own. Medians over the runs, the ratio per run.
+// the run's own, in pairs run one after the other, each pair in the other
+// order than the last, so that a load rising or falling over the run weighs
+// on both alike. Medians over the pairs, the ratios per pair.
 struct TDesktopFigures {
     std::string Desktop;
+    int Pairs = 0;
     double GameMs = 0;
     double BareMs = 0;
-    double Ratio = 0;
+    double Ratio = 0; // of the wall times
+    // Wall time less what the main thread waited for a processor: the
+    // figure the target is held to, with its median's 95 % interval.
+    double OwnRatio = 0;
+    double OwnLow = 0;
+    double OwnHigh = 0;
+    double GameWaitMs = 0;
+    double BareWaitMs = 0;
+    double CpuRatio = 0; // processor time of all threads, to the end
     std::string Error;
 };
 std::vector<TDesktopFigures> DesktopFigures;
 
 // Longer than any window manager or program takes to settle a window.
 constexpr int QuietMs = 2500;
+constexpr double DesktopTarget = 1.1;
+
+// The distribution-free interval of the median of Values, sorted: between the
+// k-th smallest and the k-th largest, k the most for which the chance that
+// fewer than k values fall below the median is within 2.5 %; the whole range
+// for fewer than six values.
+std::pair<double, double> MedianInterval(std::vector<double> Values)
+{
+    std::sort(Values.begin(), Values.end());
+    const int n = static_cast<int>(Values.size());
+    if (n == 0) return {0, 0};
+    // P(Binomial(n, 1/2) < k), summed term by term.
+    int k = 1;
+    double below = std::pow(0.5, n); // P(X = 0)
+    double term = below;
+    while (k < n / 2) {
+        term *= static_cast<double>(n - (k - 1)) / k; // P(X = k)
+        if (below + term > 0.025) break;
+        below += term;
+        ++k;
+    }
+    return {Values[k - 1], Values[n - k]};
+}
 
 void BM_StartupPerDesktop(benchmark::State& State)
 {
@@ -463,13 +567,22 @@ void BM_StartupPerDesktop(benchmark::State& State)
     // the window manager's name, or the compositor's for one nested with its
     // XWayland display.
     const std::vector<std::pair<std::string, std::string>> desktops{
-        {"no window manager", ""}, {"openbox", "openbox"},
-        {"metacity", "metacity"},  {"xfwm4", "xfwm4"},
-        {"fluxbox", "fluxbox"},    {"mutter through XWayland", "mutter"},
-        {"KWin", "kwin_x11"},      {"KWin through XWayland", "kwin_wayland"},
+        {"no window manager", ""},
+        {"openbox", "openbox"},
+        {"metacity", "metacity"},
+        {"xfwm4", "xfwm4"},
+        {"fluxbox", "fluxbox"},
+        {"mutter through XWayland", "mutter"},
+        {"KWin", "kwin_x11"},
+        {"KWin through XWayland", "kwin_wayland"},
+        {"weston through XWayland", "weston"},
+        {"sway through XWayland", "sway"},
     };
     const char* runsSet = std::getenv("PIPSTACK_DESKTOP_RUNS");
     const int runs = runsSet ? std::max(1, std::atoi(runsSet)) : 5;
+    // Where the median's interval still holds the target both ways, more
+    // pairs, up to four times as many.
+    const int most = 4 * runs;
     // One desktop alone, by the start of its name, to time it again.
     const char* only = std::getenv("PIPSTACK_DESKTOP");
     for (auto _ : State) {
@@ -481,15 +594,35 @@ void BM_StartupPerDesktop(benchmark::State& State)
                 const TXServer server(desktop);
                 TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
                 TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
-                std::vector<double> games, bares, ratios;
-                for (int run = 0; run < runs; ++run) {
-                    games.push_back(TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs));
-                    bares.push_back(TimeToLastChange(server, STARTUP_BARE, place, QuietMs));
-                    ratios.push_back(games.back() / bares.back());
+                std::vector<double> games, bares, ratios, own, gameWaits, bareWaits, cpu;
+                for (int pair = 0; pair < most; ++pair) {
+                    TSettled game, bare;
+                    if (pair % 2 == 0) {
+                        game = TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
+                        bare = TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
+                    } else {
+                        bare = TimeToLastChange(server, STARTUP_BARE, place, QuietMs);
+                        game = TimeToLastChange(server, PIPSTACK_GAME, place, QuietMs);
+                    }
+                    games.push_back(game.Ms);
+                    bares.push_back(bare.Ms);
+                    ratios.push_back(game.Ms / bare.Ms);
+                    own.push_back((game.Ms - game.WaitMs) / (bare.Ms - bare.WaitMs));
+                    gameWaits.push_back(game.WaitMs);
+                    bareWaits.push_back(bare.WaitMs);
+                    cpu.push_back(game.CpuMs / bare.CpuMs);
+                    const auto [low, high] = MedianInterval(own);
+                    if (pair + 1 >= runs && (high <= DesktopTarget || low > DesktopTarget)) break;
                 }
+                figures.Pairs = static_cast<int>(games.size());
                 figures.GameMs = Median(games);
                 figures.BareMs = Median(bares);
                 figures.Ratio = Median(ratios);
+                figures.OwnRatio = Median(own);
+                std::tie(figures.OwnLow, figures.OwnHigh) = MedianInterval(own);
+                figures.GameWaitMs = Median(gameWaits);
+                figures.BareWaitMs = Median(bareWaits);
+                figures.CpuRatio = Median(cpu);
             } catch (const std::exception& Error) {
                 figures.Error = Error.what();
             }
@@ -600,6 +733,24 @@ void PrintTable(const TRecordingReporter& Reporter)
     } else {
         row("long session of hints", "not run", "", "");
     }
+    const TWholeGameFigures& w = WholeGameFigures;
+    if (w.Measured) {
+        row("whole game: pairs, moves (median)", Text("%d, %.0f", w.Pairs, w.Moves), "", "");
+        row("whole game: peak, resident (VmHWM, VmRSS)",
+            Text("%.2f, %.2f MiB", w.PeakMiB, w.RestMiB), "", "");
+        row("bare window at rest: peak, resident",
+            Text("%.2f, %.2f MiB", w.BarePeakMiB, w.BareRestMiB), "", "");
+        row("pipstack at rest after start-up: same",
+            Text("%.2f, %.2f MiB", w.StartPeakMiB, w.StartRestMiB), "", "");
+        row("whole game peak, pipstack - bare window", Text("%+.2f MiB", w.PeakExcessMiB),
+            Text("<= %.0f MiB", WholeGameBoundMiB).c_str(),
+            w.PeakExcessMiB <= WholeGameBoundMiB ? "met" : "MISSED");
+        row("whole game resident, pipstack - bare window", Text("%+.2f MiB", w.RestExcessMiB),
+            Text("<= %.0f MiB", WholeGameBoundMiB).c_str(),
+            w.RestExcessMiB <= WholeGameBoundMiB ? "met" : "MISSED");
+    } else {
+        row("whole game", "not run", "", "");
+    }
     const TStartupFigures& s = StartupFigures;
     if (!s.Measured) {
         row("start-up", "not run", "", "");
@@ -651,16 +802,20 @@ void PrintTable(const TRecordingReporter& Reporter)
 void PrintDesktops()
 {
     if (DesktopFigures.empty()) return;
-    std::printf("\nStart-up to the last change of place and size, from the spawn\n");
-    std::printf("%-30s %12s %12s %8s %8s\n", "Desktop", "pipstack", "bare window", "ratio",
-                "<= 1.1");
+    std::printf("\nStart-up to the last change of place and size, from the spawn: medians of\n"
+                "alternating pairs; \"own\" is wall time less the main thread's wait for a\n"
+                "processor, with the 95 %% interval of its median; cpu, all threads to the end\n");
+    std::printf("%-24s %5s %9s %9s %6s %9s %6s %12s %6s %7s\n", "Desktop", "pairs", "pipstack",
+                "bare", "ratio", "waited", "own", "interval", "cpu", "<= 1.1");
     for (const TDesktopFigures& d : DesktopFigures) {
         if (!d.Error.empty()) {
-            std::printf("%-30s not measured: %s\n", d.Desktop.c_str(), d.Error.c_str());
+            std::printf("%-24s not measured: %s\n", d.Desktop.c_str(), d.Error.c_str());
             continue;
         }
-        std::printf("%-30s %9.1f ms %9.1f ms %8.2f %8s\n", d.Desktop.c_str(), d.GameMs, d.BareMs,
-                    d.Ratio, d.Ratio <= 1.1 ? "met" : "MISSED");
+        std::printf("%-24s %5d %6.1f ms %6.1f ms %6.2f %4.1f/%4.1f %6.2f %5.2f-%5.2f %6.2f %7s\n",
+                    d.Desktop.c_str(), d.Pairs, d.GameMs, d.BareMs, d.Ratio, d.GameWaitMs,
+                    d.BareWaitMs, d.OwnRatio, d.OwnLow, d.OwnHigh, d.CpuRatio,
+                    d.OwnRatio <= DesktopTarget ? "met" : "MISSED");
     }
 }
 

@@ -2,7 +2,11 @@
 
 #include "TDesktop.h"
 
+#include "Layout.h"
 #include "StartupReport.h"
+#include "TSolver.h"
+
+#include <QImage>
 #include <QProcessEnvironment>
 
 #include <xcb/damage.h>
@@ -14,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -123,6 +128,8 @@ TXServer::TXServer(const std::string& DesktopName, int Width, int Height)
 {
     const TCompositor compositor = DesktopName == "mutter"         ? TCompositor::MutterNested
                                    : DesktopName == "kwin_wayland" ? TCompositor::KWinNested
+                                   : DesktopName == "weston"       ? TCompositor::WestonXWayland
+                                   : DesktopName == "sway"         ? TCompositor::SwayHeadless
                                                                    : TCompositor::None;
     Desktop = std::make_unique<TDesktop>(compositor, QSize(Width, Height));
     if (!Desktop->Started())
@@ -187,6 +194,20 @@ double PeakResidentMiB(pid_t Process)
         if (std::strncmp(line, "VmHWM:", 6) == 0) peak = std::atof(line + 6) / 1024.0;
     std::fclose(status);
     return peak;
+}
+
+// VmRSS or VmHWM of a running process, in MiB; -1 when it cannot be read.
+double StatusMiB(pid_t Process, const char* Field)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
+    if (!status) return -1;
+    double value = -1;
+    char line[256];
+    const std::size_t length = std::strlen(Field);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, Field, length) == 0) value = std::atof(line + length) / 1024.0;
+    std::fclose(status);
+    return value;
 }
 
 // What Window shows now, as the X server holds it: its size and a digest of
@@ -309,6 +330,7 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
     // before it ends, while the kernel still keeps it.
     const std::string picture = WindowPixels(link, window);
     const double peak = PeakResidentMiB(child);
+    const double resident = StatusMiB(child, "VmRSS:");
     for (const auto& [drawable, damage] : damages)
         xcb_damage_destroy(link, damage);
     xcb_flush(link);
@@ -325,6 +347,7 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
     result.MapMs = static_cast<double>(mapped - start) / 1e6;
     result.FirstDamageMs = static_cast<double>(firstDamage - start) / 1e6;
     result.PeakMiB = peak;
+    result.RestMiB = resident;
     const auto shown = std::find_if(frames.begin(), frames.end(),
                                     [&](const auto& Frame) { return Frame.second == picture; });
     if (shown == frames.end()) Fail("never showed its settled picture", Program);
@@ -345,8 +368,25 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
     return result;
 }
 
-double TimeToLastChange(const TXServer& Server, const std::string& Program,
-                        const std::string& Folder, int QuietMs)
+namespace {
+
+// The time a process's main thread has waited, runnable, for a processor
+// (the second figure of its schedstat), in nanoseconds; 0 when unread.
+long long RunQueueWaitNs(pid_t Process)
+{
+    FILE* stat = std::fopen(("/proc/" + std::to_string(Process) + "/schedstat").c_str(), "r");
+    if (!stat) return 0;
+    unsigned long long running = 0;
+    unsigned long long waiting = 0;
+    const int read = std::fscanf(stat, "%llu %llu", &running, &waiting);
+    std::fclose(stat);
+    return read == 2 ? static_cast<long long>(waiting) : 0;
+}
+
+} // namespace
+
+TSettled TimeToLastChange(const TXServer& Server, const std::string& Program,
+                          const std::string& Folder, int QuietMs)
 {
     xcb_connection_t* link = Server.Connection();
     while (xcb_generic_event_t* old = xcb_poll_for_event(link))
@@ -363,6 +403,7 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
     std::vector<xcb_window_t> own;
     xcb_window_t shown = 0;
     long long last = 0;
+    long long waitedAtLast = 0;
     int place[4] = {0, 0, 0, 0};
     auto ownWindow = [&](xcb_window_t W) {
         return std::find(own.begin(), own.end(), W) != own.end();
@@ -404,13 +445,21 @@ double TimeToLastChange(const TXServer& Server, const std::string& Program,
             std::free(event);
         }
         if (xcb_connection_has_error(link)) Fail("lost the X server", Program);
+        // Read as soon as a change is seen, before the quiet spell after it.
+        if (last == seen) waitedAtLast = RunQueueWaitNs(child);
         int status = 0;
         if (::waitpid(child, &status, WNOHANG) == child) Fail("ended on its own", Program);
     }
     ::kill(child, SIGTERM);
-    ::waitpid(child, nullptr, 0);
+    rusage used{};
+    ::wait4(child, nullptr, 0, &used);
     if (!last) Fail("mapped no window", Program);
-    return static_cast<double>(last - start) / 1e6;
+    auto ms = [](const timeval& Time) { return Time.tv_sec * 1e3 + Time.tv_usec / 1e3; };
+    TSettled settled;
+    settled.Ms = static_cast<double>(last - start) / 1e6;
+    settled.WaitMs = static_cast<double>(waitedAtLast) / 1e6;
+    settled.CpuMs = ms(used.ru_utime) + ms(used.ru_stime);
+    return settled;
 }
 
 namespace {
@@ -547,20 +596,6 @@ TKeyRepaints TimeKeyToPixels(const TXServer& Server, const std::string& Program,
 
 namespace {
 
-// VmRSS or VmHWM of a running process, in MiB; -1 when it cannot be read.
-double StatusMiB(pid_t Process, const char* Field)
-{
-    FILE* status = std::fopen(("/proc/" + std::to_string(Process) + "/status").c_str(), "r");
-    if (!status) return -1;
-    double value = -1;
-    char line[256];
-    const std::size_t length = std::strlen(Field);
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, Field, length) == 0) value = std::atof(line + length) / 1024.0;
-    std::fclose(status);
-    return value;
-}
-
 void SendKey(xcb_connection_t* Link, xcb_window_t Root, xcb_window_t Window, xcb_keycode_t Key)
 {
     for (const uint8_t type : {XCB_KEY_PRESS, XCB_KEY_RELEASE}) {
@@ -687,5 +722,170 @@ THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
     if (result.StartMiB <= 0 || result.EndMiB <= 0) Fail("no memory read", Program);
+    return result;
+}
+
+namespace {
+
+// The root window's pixels as a picture, as the tests' harness reads a
+// screenshot; null when it cannot be read.
+QImage RootPicture(xcb_connection_t* Link, xcb_window_t Root)
+{
+    xcb_get_geometry_reply_t* geometry =
+        xcb_get_geometry_reply(Link, xcb_get_geometry(Link, Root), nullptr);
+    if (!geometry) return {};
+    const int width = geometry->width;
+    const int height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t* image = xcb_get_image_reply(
+        Link,
+        xcb_get_image(Link, XCB_IMAGE_FORMAT_Z_PIXMAP, Root, 0, 0, static_cast<uint16_t>(width),
+                      static_cast<uint16_t>(height), ~0u),
+        nullptr);
+    if (!image) return {};
+    QImage picture;
+    // 24 bits deep in 32-bit pixels, as Xvfb keeps its screen.
+    if (image->depth == 24 && xcb_get_image_data_length(image) == width * height * 4)
+        picture = QImage(xcb_get_image_data(image), width, height, width * 4, QImage::Format_RGB32)
+                      .copy();
+    std::free(image);
+    return picture;
+}
+
+// The 28 tiles once each and three empty cells, in any order: a whole board,
+// not one caught in the middle of a repaint.
+bool AllTiles(std::array<int, 32> Cells)
+{
+    TCells home = HomeCells();
+    std::sort(Cells.begin() + 1, Cells.end());
+    std::sort(home.begin() + 1, home.end());
+    return std::equal(Cells.begin() + 1, Cells.end(), home.begin() + 1);
+}
+
+} // namespace
+
+TWholeGame MeasureWholeGame(const TXServer& Server, const std::string& Program,
+                            const std::string& Folder, int QuietMs)
+{
+    xcb_connection_t* link = Server.Connection();
+    while (xcb_generic_event_t* old = xcb_poll_for_event(link))
+        std::free(old);
+    const xcb_keycode_t deal = KeyCodeOf(link, 0xffbf);  // F2
+    const xcb_keycode_t left = KeyCodeOf(link, 0xff51);  // Left
+    const xcb_keycode_t right = KeyCodeOf(link, 0xff53); // Right
+    const xcb_keycode_t pick = KeyCodeOf(link, 0xff0d);  // Return
+    if (!deal || !left || !right || !pick)
+        Fail("no key code for F2, the arrows or Return", Program);
+    const pid_t child = Spawn(Program, {}, EnvironmentOn(Server.Display()), -1, Folder);
+    auto fail = [&](const char* What) {
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        Fail(What, Program);
+    };
+    // The game's window, and the records dialog once it is mapped.
+    xcb_window_t window = 0;
+    xcb_window_t records = 0;
+    xcb_damage_damage_t damage = 0;
+    // Events until LimitMs have passed with no drawing into the window
+    // watched (the game's, then the dialog's) and Done holds.
+    auto watch = [&](int LimitMs, const std::function<bool()>& Done) {
+        const long long from = MonotonicNanoseconds();
+        long long last = from;
+        while (MonotonicNanoseconds() - last < LimitMs * 1000000LL || !Done()) {
+            if (MonotonicNanoseconds() - from > 6 * TimeoutNs)
+                fail("never came or was never quiet");
+            pollfd wait{xcb_get_file_descriptor(link), POLLIN, 0};
+            ::poll(&wait, 1, 5);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(link)) {
+                const int type = event->response_type & 0x7f;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                    const bool topLevel = map->event == Server.Root() && !map->override_redirect;
+                    const bool shown =
+                        topLevel &&
+                        (!window || (!records && TitleOf(link, map->window) == "Records"));
+                    if (shown) {
+                        (window ? records : window) = map->window;
+                        if (damage) xcb_damage_destroy(link, damage);
+                        damage = xcb_generate_id(link);
+                        xcb_damage_create(link, damage, map->window,
+                                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+                        xcb_flush(link);
+                        last = MonotonicNanoseconds();
+                    }
+                } else if (type == Server.DamageNotify()) {
+                    xcb_damage_subtract(link, damage, XCB_NONE, XCB_NONE);
+                    xcb_flush(link);
+                    last = MonotonicNanoseconds();
+                }
+                std::free(event);
+            }
+            if (xcb_connection_has_error(link)) fail("lost the X server");
+            if (::waitpid(child, nullptr, WNOHANG) == child) Fail("ended on its own", Program);
+        }
+    };
+    watch(QuietMs, [&] { return window != 0; });
+    // Polls the screen until Condition holds for the cells shown.
+    TGameWindow place;
+    auto until = [&](const std::function<bool(const std::array<int, 32>&)>& Condition) {
+        const long long from = MonotonicNanoseconds();
+        for (;;) {
+            const QImage screen = RootPicture(link, Server.Root());
+            if (!place.Valid()) place = FindGameWindow(screen);
+            if (place.Valid() && Condition(ReadCells(screen, place))) return;
+            if (MonotonicNanoseconds() - from > TimeoutNs) fail("the board never showed the move");
+            ::usleep(5000);
+        }
+    };
+
+    TWholeGame result;
+    TSolution solution;
+    std::array<int, 32> cells{};
+    until([&](const std::array<int, 32>& Shown) {
+        cells = Shown;
+        return AllTiles(Shown);
+    });
+    // Deals until the solver wins one quickly; nothing in the game is seeded.
+    while (solution.Verdict != TVerdict::Solved) {
+        if (++result.Deals > 40) fail("no deal the solver won in 40");
+        const std::array<int, 32> before = cells;
+        SendKey(link, Server.Root(), window, deal);
+        until([&](const std::array<int, 32>& Shown) {
+            cells = Shown;
+            return Shown != before && AllTiles(Shown);
+        });
+        TBudget budget;
+        budget.Time = std::chrono::milliseconds(2000);
+        budget.SeekShortest = false;
+        solution = Solve(cells, budget);
+    }
+    // The cursor starts each game on cell 1, and stays where a tile is put down.
+    int cursor = 1;
+    auto walkTo = [&](int Cell) {
+        const int forward = (Cell - cursor + CellCount) % CellCount;
+        const bool ahead = forward <= CellCount / 2;
+        for (int i = 0; i < (ahead ? forward : CellCount - forward); ++i)
+            SendKey(link, Server.Root(), window, ahead ? right : left);
+        cursor = Cell;
+    };
+    for (const TMove& move : solution.Moves) {
+        walkTo(move.Source);
+        SendKey(link, Server.Root(), window, pick);
+        walkTo(move.Target);
+        SendKey(link, Server.Root(), window, pick);
+        std::swap(cells[move.Source], cells[move.Target]);
+        ++result.Moves;
+        // The winning move's picture is the victory's: the dialog tells it.
+        if (result.Moves < static_cast<int>(solution.Moves.size()))
+            until([&](const std::array<int, 32>& Shown) { return Shown == cells; });
+    }
+    watch(QuietMs, [&] { return records != 0; });
+    result.PeakMiB = StatusMiB(child, "VmHWM:");
+    result.RestMiB = StatusMiB(child, "VmRSS:");
+    if (damage) xcb_damage_destroy(link, damage);
+    xcb_flush(link);
+    ::kill(child, SIGTERM);
+    ::waitpid(child, nullptr, 0);
+    if (result.PeakMiB <= 0 || result.RestMiB <= 0) Fail("no memory read", Program);
     return result;
 }

@@ -13,7 +13,9 @@ class TDesktop;
 // (Xvfb on a free display number), with the desktop named on it: no window
 // manager (empty), a window manager the harness knows ("openbox",
 // "metacity", "xfwm4", "fluxbox", "kwin_x11"), or a compositor nested in it
-// whose XWayland display the programs then use ("mutter", "kwin_wayland").
+// whose XWayland display the programs then use ("mutter", "kwin_wayland"),
+// or one on no X server at all, headless, with its XWayland display
+// ("weston", "sway").
 // Without a window manager a window is mapped as soon as its program asks.
 // Throws when the server or the desktop does not start.
 class TXServer {
@@ -54,6 +56,8 @@ struct TStartup {
     int FramesBefore = 0;
     // The process's own peak resident memory (VmHWM), read while it runs.
     double PeakMiB = 0;
+    // Its resident memory (VmRSS) then.
+    double RestMiB = 0;
     // Each phase the program reports, with its end in milliseconds from the spawn.
     std::vector<std::pair<std::string, double>> Phases;
 };
@@ -67,13 +71,24 @@ TStartup RunStartup(const TXServer& Server, const std::string& Program, const st
                     bool Reports, int SettleMs = 50,
                     const std::vector<std::string>& Environment = {});
 
+// A program's start-up to its window's last change of place or size.
+struct TSettled {
+    double Ms = 0; // from the spawn, seen from outside
+    // Of that time, what the program's main thread spent runnable but waiting
+    // for a processor that others held: the load of the machine, not the
+    // program's own work nor its waits for the X server or window manager.
+    double WaitMs = 0;
+    // The processor time of all its threads, from the spawn to its end.
+    double CpuMs = 0;
+};
+
 // Starts Program in Folder on Server, from the spawn until its window's last
 // change of place or size (a move, a resize, its mapping), seen from outside
 // as the X server reports its top-level window (the window manager's
-// decoration window where one runs): that time in milliseconds from the
-// spawn. The window has settled once it stays unchanged for QuietMs.
-double TimeToLastChange(const TXServer& Server, const std::string& Program,
-                        const std::string& Folder, int QuietMs);
+// decoration window where one runs). The window has settled once it stays
+// unchanged for QuietMs; the program is then ended.
+TSettled TimeToLastChange(const TXServer& Server, const std::string& Program,
+                          const std::string& Folder, int QuietMs);
 
 // A key press, seen from outside: the times from sending it to the window to
 // the last drawing into the window it caused (the one the window then stays
@@ -117,3 +132,21 @@ struct THintMemory {
 // after MaxDeals; then ends it.
 THintMemory MeasureHintMemory(const TXServer& Server, const std::string& Program,
                               const std::string& Folder, int MaxDeals, double WantMiB, int QuietMs);
+
+// A whole game as a player plays it, seen from outside: the memory of a
+// program that has won a deal and shows its records dialog, in MiB.
+struct TWholeGame {
+    double PeakMiB = 0; // VmHWM
+    double RestMiB = 0; // VmRSS
+    int Deals = 0;      // dealt until one the solver wins within its budget
+    int Moves = 0;
+};
+
+// Starts Program (the game) in Folder on Server, with no window manager,
+// deals (F2) until the solver wins the deal read from the screen, plays the
+// solver's moves with the keys (the arrows to the cell, Return to pick it up
+// and put it down), each checked on the screen, and once the victory has
+// brought the records dialog up and it has been quiet for QuietMs, reads the
+// program's memory and ends it. Throws when a step is not seen in time.
+TWholeGame MeasureWholeGame(const TXServer& Server, const std::string& Program,
+                            const std::string& Folder, int QuietMs);

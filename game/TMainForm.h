@@ -88,6 +88,8 @@ class TMainForm : public QMainWindow, private TFormEvents, private THintGame {
     void Closed();
     // Hint has said Text of the position on the board (empty: said nothing).
     void HintSaid(const QString& Text);
+    // The victory's pictures have been let go, once the burst has ended.
+    void PicturesFreed();
 
   protected:
     void closeEvent(QCloseEvent* Event) override;

@@ -55,6 +55,9 @@ void TMainForm::Victory()
     Tick = 0;
     BurstTimer.start();
     WaitWhileActive(BurstTimer);
+    // Held only for the burst: read again for the next victory.
+    BurstPictures.reset();
+    emit PicturesFreed();
     Game->menuAction()->setEnabled(true);
     ShowRecords(Desktop, this);
     StartNewGame();
