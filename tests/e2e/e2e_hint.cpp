@@ -6,9 +6,8 @@
 #include "Layout.h"
 #include "MoveRule.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -137,14 +136,7 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Ada"));
     Desktop->Key(QStringLiteral("Return"));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    const QByteArray expectedStart = "Ada\r\n" + QByteArray::number(fewest) + "\r\n";
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
-        },
-        WaitLimitMs));
+    QVERIFY(WaitForRecords(*Desktop, "Ada\r\n" + QByteArray::number(fewest) + "\r\n"));
 }
 
 int main(int argc, char* argv[])

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -91,6 +94,12 @@ void NoSessionBusUnlessGiven(QProcessEnvironment& Env)
 QString PipstackProgram()
 {
     return QStringLiteral(PIPSTACK_BINARY);
+}
+
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
 }
 
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment,

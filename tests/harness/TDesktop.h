@@ -118,6 +118,10 @@ class TDesktop {
     // time-out the last screenshot is kept in the test's folder, and named.
     template <class TCondition>
     bool WaitFor(TCondition Condition, int TimeoutMs = WaitLimitMs) const;
+    // WaitFor on the screens Grab reads, every 20 ms: for what shows only a
+    // moment. The last screen is kept as WaitFor keeps it.
+    template <class TCondition>
+    bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs) const;
 
     bool Run(const QStringList& XdotoolArgs) const;
     void Click(QPoint ScreenPoint) const;
@@ -222,6 +226,11 @@ std::array<int, 32> ReadCells(const QImage& Screen, const TGameWindow& Window);
 
 QString PipstackProgram();
 
+// The screen through this process's own connection to the X server (its
+// QGuiApplication started on the desktop's display): fast enough to catch
+// the quarter-second flash and burst, which a screenshot program misses.
+QImage Grab();
+
 // Starts the game and waits for the solved layout it opens with; Window then
 // locates its client area.
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
@@ -250,5 +259,20 @@ template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int Tim
         QThread::msleep(50);
     }
     KeepLastScreenshot(screen, TimeoutMs);
+    return false;
+}
+
+template <class TCondition> bool TDesktop::WaitForScreen(TCondition Condition, int TimeoutMs) const
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage screen;
+    while (timer.elapsed() < TimeoutMs) {
+        screen = Grab();
+        if (Condition(screen)) return true;
+        QThread::msleep(20);
+    }
+    KeepLastScreenshot(screen, TimeoutMs);
+    qWarning("the game %s", GameRunning() ? "runs" : "has ended");
     return false;
 }
