@@ -156,6 +156,9 @@ class TDesktop {
     QProcessEnvironment GameEnvironment() const;
 
   private:
+    // Reads images until Condition holds for one, a pause between each.
+    template <class TRead, class TCondition>
+    bool WaitForImage(TRead Read, TCondition Condition, int TimeoutMs, int PauseMs) const;
     void KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const;
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
@@ -248,31 +251,28 @@ template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs =
     return Condition();
 }
 
-template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
+template <class TRead, class TCondition>
+bool TDesktop::WaitForImage(TRead Read, TCondition Condition, int TimeoutMs, int PauseMs) const
 {
     QElapsedTimer timer;
     timer.start();
     QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        screen = Screenshot();
+        screen = Read();
         if (Condition(screen)) return true;
-        QThread::msleep(50);
-    }
-    KeepLastScreenshot(screen, TimeoutMs);
-    return false;
-}
-
-template <class TCondition> bool TDesktop::WaitForScreen(TCondition Condition, int TimeoutMs) const
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage screen;
-    while (timer.elapsed() < TimeoutMs) {
-        screen = Grab();
-        if (Condition(screen)) return true;
-        QThread::msleep(20);
+        QThread::msleep(PauseMs);
     }
     KeepLastScreenshot(screen, TimeoutMs);
     qWarning("the game %s", GameRunning() ? "runs" : "has ended");
     return false;
+}
+
+template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
+{
+    return WaitForImage([this] { return Screenshot(); }, Condition, TimeoutMs, 50);
+}
+
+template <class TCondition> bool TDesktop::WaitForScreen(TCondition Condition, int TimeoutMs) const
+{
+    return WaitForImage([] { return Grab(); }, Condition, TimeoutMs, 20);
 }
