@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+struct xcb_connection_t;
+
 // An X window's id as xdotool prints it.
 using TWindowId = quint64;
 
@@ -170,6 +172,10 @@ class TDesktop {
     bool StartWeston();
     bool StartSway();
     QImage WestonScreenshot() const;
+    // The X server's screen read through a connection of the harness's own:
+    // a screenshot program started at every look costs a core's tenth while
+    // a test waits. Null where the server's pixels are not 32-bit BGRX.
+    QImage ServerScreenshot() const;
     QImage SwayScreenshot() const;
     void StopCompositor();
     void StopWindowManager();
@@ -190,6 +196,8 @@ class TDesktop {
     bool CompositorStarted = true;
 
     QString DisplayName;
+    mutable xcb_connection_t* ScreenConnection = nullptr;
+    mutable int ScreenIndex = 0;
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
