@@ -73,14 +73,7 @@ void E2eLimits::underALowLimitTheGameWinsAndSavesOrSaysWhatItLacks()
     QFETCH(QString, limits);
     QFETCH(QString, words);
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-#if defined(__SANITIZE_ADDRESS__)
-#define PIPSTACK_ADDRESS_SANITIZED
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PIPSTACK_ADDRESS_SANITIZED
-#endif
-#endif
-#ifdef PIPSTACK_ADDRESS_SANITIZED
+#ifdef PIPSTACK_GAME_SANITIZED
     if (limits.contains(QLatin1String("-v")))
         QSKIP("the address sanitizer reserves terabytes of address space");
 #endif
