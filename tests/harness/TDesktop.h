@@ -173,8 +173,9 @@ class TDesktop {
     bool StartSway();
     QImage WestonScreenshot() const;
     // The X server's screen read through a connection of the harness's own:
-    // a screenshot program started at every look costs a core's tenth while
-    // a test waits. Null where the server's pixels are not 32-bit BGRX.
+    // a screenshot program started at every look costs a twentieth of a
+    // second of CPU, several times a second while a test waits. Null where
+    // the server's pixels are not 32-bit BGRX.
     QImage ServerScreenshot() const;
     QImage SwayScreenshot() const;
     void StopCompositor();
