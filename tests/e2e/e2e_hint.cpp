@@ -5,6 +5,7 @@
 #include "Hint.h"
 #include "Layout.h"
 #include "MoveRule.h"
+#include "OnTheDesktop.h"
 #include "TSolver.h"
 #include "WonGame.h"
 
@@ -141,13 +142,7 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
 
 int main(int argc, char* argv[])
 {
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    E2eHint test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eHint, QGuiApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_hint.moc"

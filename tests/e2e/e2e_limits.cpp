@@ -3,6 +3,7 @@
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
+#include "OnTheDesktop.h"
 #include "TSolver.h"
 #include "WonGame.h"
 
@@ -156,14 +157,7 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
 
 int main(int argc, char* argv[])
 {
-    // The X server first: this test's own Qt connects to it.
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    E2eLimits test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eLimits, QGuiApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_limits.moc"

@@ -4,6 +4,7 @@
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
+#include "OnTheDesktop.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
 #include "TRecordingDesktop.h"
@@ -255,14 +256,7 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
 
 int main(int argc, char* argv[])
 {
-    // The X server first: this test's own Qt connects to it.
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    E2eWholeGame test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eWholeGame, QApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_whole_game.moc"
