@@ -246,29 +246,42 @@ QList<QRect> ShownFrames(const QList<TChange>& Changes, quint64 Frame, const QRe
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
 {
+    // The window manager, and the compositor it runs on an XWayland display of.
     QTest::addColumn<QString>("windowManager");
+    QTest::addColumn<TCompositor>("compositor");
     QTest::addColumn<bool>("maximised");
+    // The game's scale: at 2 the largest size needs a larger screen.
+    QTest::addColumn<int>("scale");
+    // Qt 6.4 tells the window manager a window scaled by 2 may only be
+    // sized by two pixels at a time, and KWin and openbox take the window on
+    // by those hints, before the game can give its own: under a title bar of
+    // an odd height the first frame is a pixel short, and grows to the exact
+    // size.
+    QTest::addColumn<bool>("sizedByHintsFirst");
     // The desktop's settings files by name, its X resources, and what the
     // game's environment sets beside the desktop's.
     QTest::addColumn<QVariantMap>("settings");
     QTest::addColumn<QByteArray>("resources");
     QTest::addColumn<QStringList>("gameEnvironment");
-    const auto row = [](const char* Name, const char* WindowManager, bool Maximised) -> auto&
+    const auto row = [](const char* Name, const char* WindowManager, TCompositor Compositor,
+                        bool Maximised, int Scale = 1, bool SizedByHintsFirst = false) -> auto&
     {
-        return QTest::newRow(Name) << QString::fromLatin1(WindowManager) << Maximised;
+        return QTest::newRow(Name) << QString::fromLatin1(WindowManager) << Compositor << Maximised
+                                   << Scale << SizedByHintsFirst;
     };
-    row("openbox", "openbox", true) << QVariantMap() << QByteArray() << QStringList();
-    row("metacity", "metacity", false) << QVariantMap() << QByteArray() << QStringList();
-    row("fluxbox", "fluxbox", false) << QVariantMap() << QByteArray() << QStringList();
-    row("xfwm4", "xfwm4", false) << QVariantMap() << QByteArray() << QStringList();
-    row("mutter through XWayland", "mutter", false)
+    const TCompositor none = TCompositor::None;
+    row("openbox", "openbox", none, true) << QVariantMap() << QByteArray() << QStringList();
+    row("metacity", "metacity", none, false) << QVariantMap() << QByteArray() << QStringList();
+    row("fluxbox", "fluxbox", none, false) << QVariantMap() << QByteArray() << QStringList();
+    row("xfwm4", "xfwm4", none, false) << QVariantMap() << QByteArray() << QStringList();
+    row("mutter through XWayland", "mutter", TCompositor::MutterNested, false)
         << QVariantMap() << QByteArray() << QStringList();
-    row("KWin", "kwin_x11", false) << QVariantMap() << QByteArray() << QStringList();
-    row("KWin through XWayland", "kwin_wayland", false)
+    row("KWin", "kwin_x11", none, false) << QVariantMap() << QByteArray() << QStringList();
+    row("KWin through XWayland", "kwin_wayland", TCompositor::KWinNested, false)
         << QVariantMap() << QByteArray() << QStringList();
     // Breeze's decoration follows the player's settings: here larger buttons
     // make a higher title bar, and borders of its own go all round.
-    row("KWin, large buttons and normal borders", "kwin_x11", false)
+    row("KWin, large buttons and normal borders", "kwin_x11", none, false)
         << QVariantMap{{QStringLiteral("kwinrc"),
                         QByteArray(
                             "[org.kde.kdecoration2]\nBorderSizeAuto=false\nBorderSize=Normal\n")},
@@ -277,33 +290,30 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown_data()
         << QByteArray() << QStringList();
     // KWin on X11 renders its title at the fonts' resolution, here twice the
     // usual, while the game keeps its own size.
-    row("KWin at 192 dots per inch", "kwin_x11", false)
+    row("KWin at 192 dots per inch", "kwin_x11", none, false)
         << QVariantMap() << QByteArray("Xft.dpi: 192\n")
         << QStringList{QStringLiteral("QT_ENABLE_HIGHDPI_SCALING=0")};
     // The same where the game follows the fonts' resolution, and draws twice as large.
-    row("KWin at 192 dots per inch, the game at twice the size", "kwin_x11", false)
+    row("KWin at 192 dots per inch, the game at twice the size", "kwin_x11", none, false, 2, true)
         << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
-    row("openbox, the game at twice the size", "openbox", true)
+    row("openbox, the game at twice the size", "openbox", none, true, 2, true)
         << QVariantMap() << QByteArray("Xft.dpi: 192\n") << QStringList();
 }
 
 void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
 {
     QFETCH(QString, windowManager);
+    QFETCH(TCompositor, compositor);
     QFETCH(bool, maximised);
+    QFETCH(int, scale);
+    QFETCH(bool, sizedByHintsFirst);
     QFETCH(QVariantMap, settings);
     QFETCH(QByteArray, resources);
     QFETCH(QStringList, gameEnvironment);
     // A compositor's own window manager runs on its XWayland display.
-    const TCompositor compositor =
-        windowManager == QLatin1String("mutter")         ? TCompositor::MutterNested
-        : windowManager == QLatin1String("kwin_wayland") ? TCompositor::KWinNested
-                                                         : TCompositor::None;
     const bool underCompositor = compositor != TCompositor::None;
     if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
         QSKIP(qPrintable(missing + " is missing"));
-    // At a scale of 2 the largest size needs a larger screen.
-    const int scale = resources.contains("Xft.dpi: 192") && gameEnvironment.isEmpty() ? 2 : 1;
     const QSize maxOuter = MaxOuter * scale;
     TDesktop desktop(compositor, scale == 2 ? QSize(1600, 1200)
                                             : QSize(TDesktop::ScreenWidth, TDesktop::ScreenHeight));
@@ -347,13 +357,7 @@ void E2eFirstFrame::theWindowNeverStandsPastItsLimitsNorMovesOnceShown()
                  qPrintable(QStringLiteral("moved once shown: %1").arg(seen.join(", "))));
         resized = resized || frame.size() != outer.size();
     }
-    // Qt 6.4 tells the window manager a window scaled by 2 may only be
-    // sized by two pixels at a time, and KWin and openbox take the window on
-    // by those hints, before the game can give its own: under a title bar of
-    // an odd height the first frame is a pixel short, and grows to the exact
-    // size.
-    if (scale == 2 &&
-        (windowManager == QLatin1String("kwin_x11") || windowManager == QLatin1String("openbox")))
+    if (sizedByHintsFirst)
         QEXPECT_FAIL("", "the window manager sizes the window by Qt's hints first", Continue);
     QVERIFY2(!resized, qPrintable(QStringLiteral("resized once shown: %1").arg(seen.join(", "))));
 }
@@ -431,15 +435,29 @@ void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt_data(
     // Neither lists _NET_REQUEST_FRAME_EXTENTS nor _NET_FRAME_EXTENTS in
     // _NET_SUPPORTED: an answer that cannot come is not waited for either.
     QTest::addColumn<TCompositor>("compositor");
-    // weston puts its frame where the window asks; sway tiles.
+    // The starts made and ended before the one watched: weston puts the first
+    // window of its session at the top-left whatever it asks.
+    QTest::addColumn<int>("startsBefore");
+    // How many starts the watched one may take: under load, weston has now
+    // and then placed a later window by itself, not where it asks.
+    QTest::addColumn<int>("starts");
+    // The outer size shown, none where the window manager tiles: any size.
+    QTest::addColumn<QSize>("outerSize");
+    // Whether the frame stands at the top-left, where the window asks, from
+    // its first frame on: weston puts it there; sway tiles.
     QTest::addColumn<bool>("atTheTopLeft");
-    QTest::newRow("weston through XWayland") << TCompositor::WestonXWayland << true;
-    QTest::newRow("sway through XWayland") << TCompositor::SwayHeadless << false;
+    QTest::newRow("weston through XWayland")
+        << TCompositor::WestonXWayland << 1 << 3 << MaxOuter << true;
+    QTest::newRow("sway through XWayland")
+        << TCompositor::SwayHeadless << 0 << 1 << QSize() << false;
 }
 
 void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
 {
     QFETCH(TCompositor, compositor);
+    QFETCH(int, startsBefore);
+    QFETCH(int, starts);
+    QFETCH(QSize, outerSize);
     QFETCH(bool, atTheTopLeft);
     if (const QString missing = TDesktop::MissingProgram(compositor); !missing.isEmpty())
         QSKIP(qPrintable(missing + " is missing"));
@@ -451,50 +469,46 @@ void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
     // children's changes is told of it too.
     TRootWatch watch(env);
     QVERIFY2(watch.Listening(), qPrintable(QStringLiteral("xev reports nothing: ") + watch.Read()));
-    // weston puts the first window of its session at the top-left whatever
-    // it asks: the game's second start tells.
-    if (atTheTopLeft) {
+    const auto gone = [&] {
+        return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty();
+    };
+    for (int start = 0; start < startsBefore; ++start) {
         QVERIFY(desktop.StartGame(PipstackProgram()));
         QVERIFY2(GameWindow(desktop, env, true), "no game window at the first start");
         desktop.StopGame();
-        QVERIFY(WaitUntil(
-            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+        QVERIFY(WaitUntil(gone));
     }
-    // Under load, weston has now and then placed a later window by itself,
-    // not where it asks: a start so placed is tried again, twice at most.
     TWindowId window = 0;
-    for (int attempt = 1; attempt <= 3; ++attempt) {
+    for (int attempt = 1; attempt <= starts; ++attempt) {
         QVERIFY(desktop.StartGame(PipstackProgram()));
         window = GameWindow(desktop, env, true);
         QVERIFY2(window, "no game window");
         if (!atTheTopLeft) break;
         const quint64 top = TopLevelOf(env, window);
-        const bool placed =
-            WaitUntil([&] { return OuterOf(env, top).topLeft() == QPoint(0, 0); }, 15000);
-        if (placed) break;
-        QVERIFY2(attempt < 3, qPrintable(QStringLiteral("weston's frame at %1, three starts")
-                                             .arg(Describe(OuterOf(env, top)))));
+        if (WaitUntil([&] { return OuterOf(env, top).topLeft() == QPoint(0, 0); }, 15000)) break;
+        QVERIFY2(attempt < starts, qPrintable(QStringLiteral("the frame at %1, %2 starts")
+                                                  .arg(Describe(OuterOf(env, top)))
+                                                  .arg(starts)));
         desktop.StopGame();
-        QVERIFY(WaitUntil(
-            [&] { return desktop.FindXWaylandWindows(QStringLiteral("^Pipstack$")).isEmpty(); }));
+        QVERIFY(WaitUntil(gone));
     }
+    // Without a decoration reported, the game's whole client area is the outer size.
     QRect outer;
+    QVERIFY2(
+        WaitUntil([&] {
+            outer = OuterOf(env, window);
+            return outerSize.isValid() ? outer.size() == outerSize
+                                       : outer.width() > 1 && outer.height() > 1;
+        }),
+        qPrintable(
+            QStringLiteral("the window was never shown as asked: outer %1").arg(Describe(outer))));
+    const quint64 frame = TopLevelOf(env, window);
+    // The frame, its shadow included, stands where asked.
+    if (atTheTopLeft)
+        QVERIFY2(WaitUntil([&] { return OuterOf(env, frame).topLeft() == QPoint(0, 0); }),
+                 qPrintable(QStringLiteral("the frame at %1").arg(Describe(OuterOf(env, frame)))));
+    QTest::qWait(1500);
     if (atTheTopLeft) {
-        // weston reports no decoration: the game's whole client area is the
-        // outer size, and weston's frame, its shadow included, stands where asked.
-        QVERIFY2(WaitUntil([&] {
-                     outer = OuterOf(env, window);
-                     return outer.size() == MaxOuter;
-                 }),
-                 qPrintable(QStringLiteral("outer %1").arg(Describe(outer))));
-        const quint64 frame = TopLevelOf(env, window);
-        QVERIFY2(
-            WaitUntil([&] {
-                const QRect at = OuterOf(env, frame);
-                return at.topLeft() == QPoint(0, 0);
-            }),
-            qPrintable(QStringLiteral("weston's frame at %1").arg(Describe(OuterOf(env, frame)))));
-        QTest::qWait(1500);
         QString why;
         const QList<QRect> shown =
             ShownFrames(Changes(watch.Read()), frame, OuterOf(env, frame), why, true);
@@ -503,15 +517,8 @@ void E2eFirstFrame::aWindowManagerThatReportsNoDecorationIsNeverAskedForIt()
         for (const QRect& at : shown) {
             seen << Describe(at);
             QVERIFY2(at.topLeft() == QPoint(0, 0),
-                     qPrintable(QStringLiteral("weston's frame: %1").arg(seen.join(", "))));
+                     qPrintable(QStringLiteral("the frame: %1").arg(seen.join(", "))));
         }
-    } else {
-        QVERIFY2(WaitUntil([&] {
-                     outer = OuterOf(env, window);
-                     return outer.width() > 1 && outer.height() > 1;
-                 }),
-                 "the window was never shown");
-        QTest::qWait(1500);
     }
     QVERIFY2(!watch.Read().contains(QLatin1String("_NET_REQUEST_FRAME_EXTENTS")),
              "the decoration was asked for");

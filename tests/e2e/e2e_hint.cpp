@@ -5,10 +5,10 @@
 #include "Hint.h"
 #include "Layout.h"
 #include "MoveRule.h"
+#include "OnTheDesktop.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -137,25 +137,12 @@ void E2eHint::hintAndEnterWinADealInItsFewestSteps()
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Ada"));
     Desktop->Key(QStringLiteral("Return"));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    const QByteArray expectedStart = "Ada\r\n" + QByteArray::number(fewest) + "\r\n";
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
-        },
-        WaitLimitMs));
+    QVERIFY(WaitForRecords(*Desktop, "Ada\r\n" + QByteArray::number(fewest) + "\r\n"));
 }
 
 int main(int argc, char* argv[])
 {
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    E2eHint test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eHint, QGuiApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_hint.moc"

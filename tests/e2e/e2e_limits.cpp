@@ -3,13 +3,13 @@
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
+#include "OnTheDesktop.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QScreen>
 #include <QTest>
 
 // The game under the low limits a shell can set (ulimit): it plays a whole
@@ -30,31 +30,6 @@ const QString NoSessionBus = QStringLiteral("DBUS_SESSION_BUS_ADDRESS=disabled:"
 QStringList UnderLimits(const QString& Limits)
 {
     return {QStringLiteral("-c"), Limits + QStringLiteral(" && exec \"$0\""), PipstackProgram()};
-}
-
-// This test's own connection to the X server reads the screen fast.
-QImage Grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage screen;
-    while (timer.elapsed() < TimeoutMs) {
-        if (Condition(screen = Grab())) return true;
-        QThread::msleep(20);
-    }
-    // What was seen last, kept beside the test.
-    const QString file =
-        QDir::current().absoluteFilePath(QStringLiteral("e2e_limits-last-screen.png"));
-    screen.save(file);
-    qWarning("no screen met the condition in %d s; the last one is %s; the game %s",
-             TimeoutMs / 1000, qPrintable(file), Desktop->GameRunning() ? "runs" : "has ended");
-    return false;
 }
 
 } // namespace
@@ -99,14 +74,7 @@ void E2eLimits::underALowLimitTheGameWinsAndSavesOrSaysWhatItLacks()
     QFETCH(QString, limits);
     QFETCH(QString, words);
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-#if defined(__SANITIZE_ADDRESS__)
-#define PIPSTACK_ADDRESS_SANITIZED
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PIPSTACK_ADDRESS_SANITIZED
-#endif
-#endif
-#ifdef PIPSTACK_ADDRESS_SANITIZED
+#ifdef PIPSTACK_GAME_SANITIZED
     if (limits.contains(QLatin1String("-v")))
         QSKIP("the address sanitizer reserves terabytes of address space");
 #endif
@@ -146,28 +114,15 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
     QVERIFY(
         Desktop->StartGame(QStringLiteral("bash"), QString(), {NoSessionBus}, UnderLimits(Limits)));
     TGameWindow window;
-    QVERIFY2(WaitForScreen([&](const QImage& s) {
-                 window = FindGameWindow(s);
-                 return window.Valid() && ReadCells(s, window) == HomeCells();
-             }),
+    QVERIFY2(Desktop->WaitForScreen([&](const QImage& s) {
+        window = FindGameWindow(s);
+        return window.Valid() && ReadCells(s, window) == HomeCells();
+    }),
              "the start picture did not show");
 
-    // Deal until the solver wins a deal quickly; nothing in the game is seeded.
-    std::array<int, 32> cells{};
-    TSolution solution;
-    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
-        const std::array<int, 32> before = ReadCells(Grab(), window);
-        Desktop->Key(QStringLiteral("F2"));
-        QVERIFY2(WaitForScreen([&](const QImage& s) {
-                     cells = ReadCells(s, window);
-                     return cells != before && IsFullSet(cells);
-                 }),
-                 "F2 dealt no new game");
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(cells, budget);
-    }
+    TCells cells{};
+    const TSolution solution = DealASolvableGame(*Desktop, window, cells);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
 
     const int count = static_cast<int>(solution.Moves.size());
@@ -175,15 +130,16 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
         const TPlace from = HomePlace(solution.Moves[i].Source);
         const TPlace to = HomePlace(solution.Moves[i].Target);
         Desktop->Click(window.ClientOrigin + QPoint(from.X + 10, from.Y + 10));
-        QVERIFY2(WaitForScreen([&](const QImage& s) {
-                     return ClientPixel(s, window, from.X - 5, from.Y + 20) == ToRgb(clRed);
-                 }),
+        QVERIFY2(Desktop->WaitForScreen([&](const QImage& s) {
+            return ClientPixel(s, window, from.X - 5, from.Y + 20) == ToRgb(clRed);
+        }),
                  qPrintable(QStringLiteral("move %1: no tile picked").arg(i + 1)));
         Desktop->Click(window.ClientOrigin + QPoint(to.X + 10, to.Y + 10));
         std::swap(cells[solution.Moves[i].Source], cells[solution.Moves[i].Target]);
         if (i + 1 == count) break;
-        QVERIFY2(WaitForScreen([&](const QImage& s) { return ReadCells(s, window) == cells; }),
-                 qPrintable(QStringLiteral("move %1 not made").arg(i + 1)));
+        QVERIFY2(
+            Desktop->WaitForScreen([&](const QImage& s) { return ReadCells(s, window) == cells; }),
+            qPrintable(QStringLiteral("move %1 not made").arg(i + 1)));
     }
 
     QList<TWindowId> records;
@@ -194,28 +150,14 @@ void E2eLimits::WinsAndSaves(const QString& Limits)
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Lin"));
     Desktop->Key(QStringLiteral("Return"));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    const QByteArray expectedStart = "Lin\r\n" + QByteArray::number(count) + "\r\n";
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     QFile f(file);
-                     return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
-                 },
-                 WaitLimitMs),
+    QVERIFY2(WaitForRecords(*Desktop, "Lin\r\n" + QByteArray::number(count) + "\r\n"),
              "the win was not saved");
     QVERIFY(Desktop->GameRunning());
 }
 
 int main(int argc, char* argv[])
 {
-    // The X server first: this test's own Qt connects to it.
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QGuiApplication application(argc, argv);
-    E2eLimits test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eLimits, QGuiApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_limits.moc"

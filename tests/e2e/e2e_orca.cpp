@@ -6,6 +6,7 @@
 #include "Hint.h"
 #include "Layout.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
 #include <QDir>
 #include <QFile>
@@ -489,11 +490,7 @@ void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
     // Deal until the solver wins one quickly; nothing in the game is seeded.
     TSolution solution;
     for (int deal = 0; deal < 40; ++deal) {
-        const TCells& position = Values;
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(position, budget);
+        solution = SolveQuickly(Values);
         if (solution.Verdict == TVerdict::Solved) break;
         QVERIFY(Deal());
     }
@@ -533,8 +530,7 @@ void E2eOrca::aWinIsPlayedByEarIntoTheRecordsTable()
     Keys({QStringLiteral("Return")});
     QVERIFY(Orca->WaitToHear(QStringLiteral("Saved: rank 1, %1 steps.").arg(count)));
     QCOMPARE(Orca->LastHeard, QStringLiteral("Saved: rank 1, %1 steps.").arg(count));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    QFile records(file);
+    QFile records(RecordsFile(*Desktop));
     QVERIFY(records.open(QIODevice::ReadOnly));
     QVERIFY(records.readAll().startsWith("Grace\r\n" + QByteArray::number(count) + "\r\n"));
 }

@@ -5,6 +5,7 @@
 #include "FullSet.h"
 #include "Layout.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
 #include <QDir>
 #include <QFile>
@@ -502,12 +503,7 @@ void E2eScreenReader::aGameIsPlayedToTheVictoryByEarAndKeyboard()
     // Deal until the solver wins one quickly; nothing in the game is seeded.
     TSolution solution;
     for (int deal = 0; deal < 40; ++deal) {
-        TCells position{};
-        std::copy(Values.begin(), Values.end(), position.begin());
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(position, budget);
+        solution = SolveQuickly(Values);
         if (solution.Verdict == TVerdict::Solved) break;
         const std::array<int, 32> before = Values;
         Keys({QStringLiteral("F2")});
@@ -603,7 +599,7 @@ void E2eScreenReader::theRecordsDialogIsFilledInThroughTheBus()
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Grace"));
     Keys({QStringLiteral("Return")});
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
+    const QString file = RecordsFile(*Desktop);
     const QByteArray expectedStart = "Grace\r\n" + QByteArray::number(Steps) + "\r\n";
     QVERIFY(Eventually([&] {
         QFile f(file);

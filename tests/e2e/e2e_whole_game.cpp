@@ -4,15 +4,15 @@
 #include "Colors.h"
 #include "FullSet.h"
 #include "Layout.h"
+#include "OnTheDesktop.h"
 #include "PlayerInput.h"
 #include "TMainForm.h"
 #include "TRecordingDesktop.h"
 #include "TSolver.h"
+#include "WonGame.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -27,33 +27,6 @@ namespace {
 
 TDesktop* Desktop = nullptr;
 
-// This test's own connection to the game's X server grabs the screen fast
-// enough to catch the quarter-second flash and burst.
-QImage Grab()
-{
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
-        QImage::Format_RGB32);
-}
-
-template <class TCondition> bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage screen;
-    while (timer.elapsed() < TimeoutMs) {
-        screen = Grab();
-        if (Condition(screen)) return true;
-        QThread::msleep(20);
-    }
-    // What was seen last, kept beside the test.
-    const QString file =
-        QDir::current().absoluteFilePath(QStringLiteral("e2e_whole_game-last-screen.png"));
-    screen.save(file);
-    qWarning("no screen met the condition in %d s; the last one is %s", TimeoutMs / 1000,
-             qPrintable(file));
-    return false;
-}
-
 } // namespace
 
 class E2eWholeGame : public QObject {
@@ -64,7 +37,6 @@ class E2eWholeGame : public QObject {
     void aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords();
 
   private:
-    TSolution DealASolvableGame(std::array<int, 32>& Cells);
     // The step display as the game draws it for Steps, cut from its canvas.
     QImage ExpectedSteps(int Steps);
     QImage ShownSteps(const QImage& Screen) const;
@@ -101,7 +73,7 @@ void E2eWholeGame::PlayByMouse(const TMove& Move, std::array<int, 32>& Cells)
     const TPlace from = HomePlace(Move.Source);
     const TPlace to = HomePlace(Move.Target);
     Desktop->Click(Window.ClientOrigin + QPoint(from.X + 10, from.Y + 10));
-    QVERIFY(WaitForScreen([&](const QImage& s) {
+    QVERIFY(Desktop->WaitForScreen([&](const QImage& s) {
         return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
     }));
     Desktop->Click(Window.ClientOrigin + QPoint(to.X + 10, to.Y + 10));
@@ -124,7 +96,7 @@ void E2eWholeGame::PlayByKeyboard(const TMove& Move, std::array<int, 32>& Cells)
     WalkCursorTo(Move.Source);
     Desktop->Key(QStringLiteral("Return"));
     const TPlace from = HomePlace(Move.Source);
-    QVERIFY(WaitForScreen([&](const QImage& s) {
+    QVERIFY(Desktop->WaitForScreen([&](const QImage& s) {
         return ClientPixel(s, Window, from.X - 5, from.Y + 20) == ToRgb(clRed);
     }));
     WalkCursorTo(Move.Target);
@@ -140,8 +112,8 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     Desktop->Run({QStringLiteral("mousemove"), QString::number(Window.ClientOrigin.x() + 300),
                   QString::number(Window.ClientOrigin.y() + 385)});
 
-    std::array<int, 32> cells{};
-    const TSolution solution = DealASolvableGame(cells);
+    TCells cells{};
+    const TSolution solution = DealASolvableGame(*Desktop, Window, cells);
     if (QTest::currentTestFailed()) return;
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
     QVERIFY(!solution.Moves.empty());
@@ -161,7 +133,7 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
         if (QTest::currentTestFailed()) return;
         const QImage expected = ExpectedSteps(i + 1);
         QVERIFY2(
-            WaitForScreen([&](const QImage& s) {
+            Desktop->WaitForScreen([&](const QImage& s) {
                 return ReadCells(s, Window) == cells && ShownSteps(s) == expected;
             }),
             qPrintable(
@@ -199,54 +171,23 @@ void E2eWholeGame::aDealIsWonThroughRealInputAndRecorded()
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Grace"));
     Desktop->Key(QStringLiteral("Return"));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
     const QByteArray expectedStart = "Grace\r\n" + QByteArray::number(count) + "\r\n";
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            QFile f(file);
-            return f.open(QIODevice::ReadOnly) && f.readAll().startsWith(expectedStart);
-        },
-        WaitLimitMs));
+    QVERIFY(WaitForRecords(*Desktop, expectedStart));
     // Close with the Close picture.
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
     QVERIFY(QTest::qWaitFor(
         [&] { return Desktop->FindWindows(QStringLiteral("^Records$")).isEmpty(); }, WaitLimitMs));
     // A new deal is on the board with the count back at 0.
     const QImage zero = ExpectedSteps(0);
-    QVERIFY(WaitForScreen([&](const QImage& s) {
+    QVERIFY(Desktop->WaitForScreen([&](const QImage& s) {
         const std::array<int, 32> now = ReadCells(s, Window);
         return IsFullSet(now) && now != HomeCells() && ShownSteps(s) == zero;
     }));
-    QFile f(file);
+    QFile f(RecordsFile(*Desktop));
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray bytes = f.readAll();
     QVERIFY(bytes.startsWith(expectedStart));
     QCOMPARE(bytes.count("\r\n"), 20);
-}
-
-// Deals until the solver wins one quickly; nothing in the game is seeded.
-TSolution E2eWholeGame::DealASolvableGame(std::array<int, 32>& Cells)
-{
-    TSolution solution;
-    for (int deal = 0; deal < 40 && solution.Verdict != TVerdict::Solved; ++deal) {
-        const std::array<int, 32> before = ReadCells(Grab(), Window);
-        Desktop->Key(QStringLiteral("F2"));
-        const bool dealt = WaitForScreen([&](const QImage& s) {
-            Cells = ReadCells(s, Window);
-            return Cells != before && IsFullSet(Cells);
-        });
-        if (!dealt) {
-            QTest::qFail("F2 dealt no new game", __FILE__, __LINE__);
-            return {};
-        }
-        TCells position{};
-        std::copy(Cells.begin(), Cells.end(), position.begin());
-        TBudget budget;
-        budget.Time = std::chrono::milliseconds(2000);
-        budget.SeekShortest = false;
-        solution = Solve(position, budget);
-    }
-    return solution;
 }
 
 void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords_data()
@@ -265,15 +206,16 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
     const QList<TWindowId> windows = Desktop->FindWindows(QStringLiteral("^Pipstack$"));
     QCOMPARE(windows.size(), 1);
     const TWindowId main = windows.first();
-    std::array<int, 32> cells{};
-    const TSolution solution = DealASolvableGame(cells);
+    TCells cells{};
+    const TSolution solution = DealASolvableGame(*Desktop, Window, cells);
     if (QTest::currentTestFailed()) return;
     QVERIFY2(solution.Verdict == TVerdict::Solved, "no quickly solvable deal in 40");
     for (std::size_t i = 0; i + 1 < solution.Moves.size(); ++i) {
         PlayByMouse(solution.Moves[i], cells);
         if (QTest::currentTestFailed()) return;
-        QVERIFY2(WaitForScreen([&](const QImage& s) { return ReadCells(s, Window) == cells; }),
-                 qPrintable(QStringLiteral("move %1").arg(i + 1)));
+        QVERIFY2(
+            Desktop->WaitForScreen([&](const QImage& s) { return ReadCells(s, Window) == cells; }),
+            qPrintable(QStringLiteral("move %1").arg(i + 1)));
     }
 
     // The winning move, and at once, while the flash and the burst run, the
@@ -305,14 +247,7 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
     Desktop->Run({QStringLiteral("windowfocus"), QString::number(records.first())});
     Desktop->Type(QStringLiteral("Ada"));
     Desktop->Key(QStringLiteral("Return"));
-    const QString file = QDir(Desktop->WorkDir()).filePath(QStringLiteral("pipstk.rdt"));
-    QVERIFY2(QTest::qWaitFor(
-                 [&] {
-                     QFile f(file);
-                     return f.open(QIODevice::ReadOnly) && f.readAll().startsWith("Ada\r\n");
-                 },
-                 WaitLimitMs),
-             "the result was not recorded");
+    QVERIFY2(WaitForRecords(*Desktop, "Ada\r\n"), "the result was not recorded");
     Desktop->Click(box.topLeft() + QPoint(88 + 38, 283 + 8));
     // With no window left to play in or to close, the game ends.
     QVERIFY2(QTest::qWaitFor([&] { return !Desktop->GameRunning(); }, WaitLimitMs),
@@ -321,14 +256,7 @@ void E2eWholeGame::aWindowTakenAwayDuringTheVictoryEndsTheGameAfterTheRecords()
 
 int main(int argc, char* argv[])
 {
-    // The X server first: this test's own Qt connects to it.
-    TDesktop desktop;
-    Desktop = &desktop;
-    qputenv("DISPLAY", desktop.Display().toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    QApplication application(argc, argv);
-    E2eWholeGame test;
-    return QTest::qExec(&test, argc, argv);
+    return RunOnTheDesktop<E2eWholeGame, QApplication>(argc, argv, Desktop);
 }
 
 #include "e2e_whole_game.moc"

@@ -7,15 +7,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <utility>
 
 #include <unistd.h>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -91,6 +97,12 @@ void NoSessionBusUnlessGiven(QProcessEnvironment& Env)
 QString PipstackProgram()
 {
     return QStringLiteral(PIPSTACK_BINARY);
+}
+
+QImage Grab()
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+        QImage::Format_RGB32);
 }
 
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment,
@@ -405,6 +417,7 @@ void TDesktop::StopCompositor()
 
 TDesktop::~TDesktop()
 {
+    if (ScreenConnection) xcb_disconnect(ScreenConnection);
     StopGame();
     StopWindowManager();
     StopCompositor();
@@ -646,6 +659,7 @@ QImage TDesktop::Screenshot() const
     if (Compositor == TCompositor::WestonHeadless || Compositor == TCompositor::WestonXWayland)
         return WestonScreenshot();
     if (Compositor == TCompositor::SwayHeadless) return SwayScreenshot();
+    if (QImage screen = ServerScreenshot(); !screen.isNull()) return screen;
     QProcess grab;
     grab.setProcessEnvironment(Environment());
     grab.start(QStringLiteral("import"),
@@ -670,6 +684,53 @@ void TDesktop::KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const
     Screen.save(file);
     qWarning("no screenshot met the condition in %d s; the last one is %s", TimeoutMs / 1000,
              qPrintable(file));
+}
+
+QImage TDesktop::ServerScreenshot() const
+{
+    if (!ScreenConnection) {
+        int screen = 0;
+        xcb_connection_t* connection = xcb_connect(DisplayName.toLocal8Bit().constData(), &screen);
+        if (xcb_connection_has_error(connection)) {
+            xcb_disconnect(connection);
+            return {};
+        }
+        ScreenConnection = connection;
+        ScreenIndex = screen;
+    }
+    const xcb_setup_t* setup = xcb_get_setup(ScreenConnection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < ScreenIndex && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0) return {};
+    const xcb_screen_t* screen = screens.data;
+    bool bgrx = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST && screen->root_depth == 24;
+    bool padded = false;
+    for (xcb_format_iterator_t format = xcb_setup_pixmap_formats_iterator(setup); format.rem > 0;
+         xcb_format_next(&format))
+        if (format.data->depth == 24)
+            padded = format.data->bits_per_pixel == 32 && format.data->scanline_pad == 32;
+    bgrx = bgrx && padded;
+    if (!bgrx) return {};
+    const int width = screen->width_in_pixels;
+    const int height = screen->height_in_pixels;
+    const xcb_get_image_cookie_t cookie =
+        xcb_get_image(ScreenConnection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0U);
+    const std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> reply(
+        xcb_get_image_reply(ScreenConnection, cookie, nullptr), &std::free);
+    if (!reply || reply->depth != 24 ||
+        xcb_get_image_data_length(reply.get()) != width * height * 4)
+        return {};
+    // B, G, R and a byte of padding: QImage's RGB32 once the padding is opaque.
+    QImage image(width, height, QImage::Format_RGB32);
+    const auto* data = reinterpret_cast<const quint32*>(xcb_get_image_data(reply.get()));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<quint32*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = data[y * width + x] | 0xff000000U;
+    }
+    return image;
 }
 
 QImage TDesktop::SwayScreenshot() const

@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 
+struct xcb_connection_t;
+
 // An X window's id as xdotool prints it.
 using TWindowId = quint64;
 
@@ -118,6 +120,10 @@ class TDesktop {
     // time-out the last screenshot is kept in the test's folder, and named.
     template <class TCondition>
     bool WaitFor(TCondition Condition, int TimeoutMs = WaitLimitMs) const;
+    // WaitFor on the screens Grab reads, every 20 ms: for what shows only a
+    // moment. The last screen is kept as WaitFor keeps it.
+    template <class TCondition>
+    bool WaitForScreen(TCondition Condition, int TimeoutMs = WaitLimitMs) const;
 
     bool Run(const QStringList& XdotoolArgs) const;
     void Click(QPoint ScreenPoint) const;
@@ -152,6 +158,9 @@ class TDesktop {
     QProcessEnvironment GameEnvironment() const;
 
   private:
+    // Reads images until Condition holds for one, a pause between each.
+    template <class TRead, class TCondition>
+    bool WaitForImage(TRead Read, TCondition Condition, int TimeoutMs, int PauseMs) const;
     void KeepLastScreenshot(const QImage& Screen, int TimeoutMs) const;
     QString Output(const QString& Program, const QStringList& Args) const;
     bool StartServer();
@@ -163,6 +172,11 @@ class TDesktop {
     bool StartWeston();
     bool StartSway();
     QImage WestonScreenshot() const;
+    // The X server's screen read through a connection of the harness's own:
+    // a screenshot program started at every look costs a twentieth of a
+    // second of CPU, several times a second while a test waits. Null where
+    // the server's pixels are not 32-bit BGRX.
+    QImage ServerScreenshot() const;
     QImage SwayScreenshot() const;
     void StopCompositor();
     void StopWindowManager();
@@ -183,6 +197,8 @@ class TDesktop {
     bool CompositorStarted = true;
 
     QString DisplayName;
+    mutable xcb_connection_t* ScreenConnection = nullptr;
+    mutable int ScreenIndex = 0;
     QProcess Server;
     std::unique_ptr<QTemporaryFile> ServerLog;
     QProcess WindowManager;
@@ -223,6 +239,11 @@ std::array<int, 32> ReadCells(const QImage& Screen, const TGameWindow& Window);
 
 QString PipstackProgram();
 
+// The screen through this process's own connection to the X server (its
+// QGuiApplication started on the desktop's display): fast enough to catch
+// the quarter-second flash and burst, which a screenshot program misses.
+QImage Grab();
+
 // Starts the game and waits for the solved layout it opens with; Window then
 // locates its client area.
 bool StartAtHome(TDesktop& Desktop, TGameWindow& Window, const QStringList& Environment = {},
@@ -240,16 +261,28 @@ template <class TCondition> bool WaitUntil(TCondition Condition, int TimeoutMs =
     return Condition();
 }
 
-template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
+template <class TRead, class TCondition>
+bool TDesktop::WaitForImage(TRead Read, TCondition Condition, int TimeoutMs, int PauseMs) const
 {
     QElapsedTimer timer;
     timer.start();
     QImage screen;
     while (timer.elapsed() < TimeoutMs) {
-        screen = Screenshot();
+        screen = Read();
         if (Condition(screen)) return true;
-        QThread::msleep(50);
+        QThread::msleep(PauseMs);
     }
     KeepLastScreenshot(screen, TimeoutMs);
+    qWarning("the game %s", GameRunning() ? "runs" : "has ended");
     return false;
+}
+
+template <class TCondition> bool TDesktop::WaitFor(TCondition Condition, int TimeoutMs) const
+{
+    return WaitForImage([this] { return Screenshot(); }, Condition, TimeoutMs, 50);
+}
+
+template <class TCondition> bool TDesktop::WaitForScreen(TCondition Condition, int TimeoutMs) const
+{
+    return WaitForImage([] { return Grab(); }, Condition, TimeoutMs, 20);
 }

@@ -1,10 +1,6 @@
-#include "RecordsFixture.h"
+#include "TopTenBoxTest.h"
 
-#include "GameResult.h"
 #include "TAccessibleWatch.h"
-#include "TRecordingDesktop.h"
-#include "TTopTenBox.h"
-#include "WindowInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -14,15 +10,6 @@
 // what Enter did.
 
 namespace {
-
-std::unique_ptr<TRecordingDesktop> Desktop;
-
-std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
-{
-    GameWon = Won;
-    LastScore = Score;
-    return std::make_unique<TTopTenBox>(*Desktop, nullptr);
-}
 
 // Shown and active, and read whole by a screen reader, as it reads a dialog
 // that opens: every interface is made.
@@ -43,11 +30,6 @@ QAccessibleInterface* PartOf(TTopTenBox& Box, QAccessible::Role Role)
     for (int i = 0; i < box->childCount(); ++i)
         if (box->child(i)->role() == Role) return box->child(i);
     return nullptr;
-}
-
-bool Offered(const TTopTenBox& Box)
-{
-    return !Box.State().Name.isHidden() && Box.State().Name.isEnabled();
 }
 
 } // namespace
