@@ -236,7 +236,7 @@ class E2eLanguages : public QObject {
 
   private:
     QStringList Texts(const QString& Title);
-    bool WaitForWindow(const QString& Title, TWindowId* Window);
+    bool WaitForWindow(const QString& Title, TWindowId* Window, int TimeoutMs = WaitLimitMs);
 
     std::unique_ptr<QProcess> BusLauncher;
     std::unique_ptr<TBusClient> Client;
@@ -294,15 +294,17 @@ QStringList E2eLanguages::Texts(const QString& Title)
     return texts;
 }
 
-bool E2eLanguages::WaitForWindow(const QString& Title, TWindowId* Window)
+bool E2eLanguages::WaitForWindow(const QString& Title, TWindowId* Window, int TimeoutMs)
 {
     const QString pattern = QLatin1Char('^') + QRegularExpression::escape(Title) + QLatin1Char('$');
-    return WaitUntil([&] {
-        const QList<TWindowId> windows = Desktop->FindWindows(pattern);
-        if (windows.size() != 1) return false;
-        *Window = windows.first();
-        return true;
-    });
+    return WaitUntil(
+        [&] {
+            const QList<TWindowId> windows = Desktop->FindWindows(pattern);
+            if (windows.size() != 1) return false;
+            *Window = windows.first();
+            return true;
+        },
+        TimeoutMs);
 }
 
 void E2eLanguages::theGameSpeaksItsPlayersLanguage_data()
@@ -363,11 +365,17 @@ void E2eLanguages::theGameSpeaksItsPlayersLanguage()
     QCOMPARE(read, wanted);
 
     // A deal by its number, the menu and its item reached by their letters.
-    Desktop->Key(QStringLiteral("alt+") + AccessKey(words.Bar[0]).back().toLower());
-    Desktop->Key(QString(AccessKey(words.GameMenu[1]).back().toLower()));
+    // On a loaded machine the item's letter may come before the menu has
+    // opened, and is lost: the menu is closed and both keys pressed again.
     TWindowId box = 0;
-    QVERIFY2(WaitForWindow(words.DealTitle, &box),
-             qPrintable(QStringLiteral("no box named \"%1\"").arg(words.DealTitle)));
+    bool opened = false;
+    for (int attempt = 1; attempt <= 3 && !opened; ++attempt) {
+        if (attempt > 1) Desktop->Key(QStringLiteral("Escape"));
+        Desktop->Key(QStringLiteral("alt+") + AccessKey(words.Bar[0]).back().toLower());
+        Desktop->Key(QString(AccessKey(words.GameMenu[1]).back().toLower()));
+        opened = WaitForWindow(words.DealTitle, &box, 10000);
+    }
+    QVERIFY2(opened, qPrintable(QStringLiteral("no box named \"%1\"").arg(words.DealTitle)));
     QVERIFY(WaitUntil([&] { return Desktop->FocusedWindow() == box; }));
     texts = Texts(words.DealTitle);
     for (const QString& text : {WithoutAmpersand(words.DealPrompt), words.Cancel})
