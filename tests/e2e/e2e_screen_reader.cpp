@@ -1,3 +1,4 @@
+#include "TBusClient.h"
 #include "TDesktop.h"
 
 #include "SpokenWords.h"
@@ -34,65 +35,6 @@ template <class TCondition> bool Eventually(TCondition Condition, int TimeoutMs 
 {
     return WaitUntil(Condition, TimeoutMs);
 }
-
-// The bus client, a Python program speaking one JSON object a line.
-class TBusClient {
-  public:
-    bool Start(QString* Problem)
-    {
-        Process.setProcessEnvironment(Desktop->Environment());
-        Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Process.start(QStringLiteral(PIPSTACK_PYTHON), {QStringLiteral(PIPSTACK_ATSPI_CLIENT)});
-        if (!Process.waitForStarted(10000)) {
-            *Problem = QStringLiteral("the bus client did not start: ") + Process.errorString();
-            return false;
-        }
-        const QJsonObject hello = ReadAnswer(90000);
-        if (!hello.value(QStringLiteral("ready")).toBool()) {
-            *Problem = QStringLiteral("the bus client is not ready: ") +
-                       QString::fromUtf8(QJsonDocument(hello).toJson(QJsonDocument::Compact));
-            return false;
-        }
-        return true;
-    }
-
-    ~TBusClient()
-    {
-        if (Process.state() == QProcess::NotRunning) return;
-        Process.closeWriteChannel();
-        if (!Process.waitForFinished(5000)) {
-            Process.kill();
-            Process.waitForFinished(2000);
-        }
-    }
-
-    QJsonObject Ask(const QJsonObject& Request)
-    {
-        Process.write(QJsonDocument(Request).toJson(QJsonDocument::Compact) + '\n');
-        return ReadAnswer(60000);
-    }
-
-  private:
-    QJsonObject ReadAnswer(int TimeoutMs)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!Buffer.contains('\n') && timer.elapsed() < TimeoutMs &&
-               Process.state() == QProcess::Running) {
-            Process.waitForReadyRead(100);
-            Buffer += Process.readAllStandardOutput();
-        }
-        const qsizetype end = Buffer.indexOf('\n');
-        if (end < 0)
-            return {{QStringLiteral("error"), QStringLiteral("no answer from the client")}};
-        const QByteArray line = Buffer.left(end);
-        Buffer.remove(0, end + 1);
-        return QJsonDocument::fromJson(line).object();
-    }
-
-    QProcess Process;
-    QByteArray Buffer;
-};
 
 // The name a cell holding Value reads, when the test knows the whole of it.
 QString TileCellName(int Cell, int Value)
@@ -215,7 +157,7 @@ void E2eScreenReader::initTestCase()
     QVERIFY2(BusLauncher->waitForStarted(10000), "at-spi-bus-launcher did not start");
     Client = std::make_unique<TBusClient>();
     QString problem;
-    QVERIFY2(Client->Start(&problem), qPrintable(problem));
+    QVERIFY2(Client->Start(Desktop->Environment(), &problem), qPrintable(problem));
     // The desktop's opener, recorded: each call a line, every argument in brackets.
     QVERIFY(Bin.isValid());
     QFile opener(Bin.filePath(QStringLiteral("xdg-open")));

@@ -62,6 +62,31 @@ inline void CompareRows(const TCanvas& Canvas, const TShownRows& Rows, const QRe
 // The desktop of the test running now.
 inline std::unique_ptr<TRecordingDesktop> Desktop;
 
+// Each test of the dialog starts in a folder of its own, on a fresh
+// recording desktop, with no game won; it ends with both gone.
+class TTopTenTestState {
+  public:
+    void Begin()
+    {
+        Folder = std::make_unique<TCurrentFolder>();
+        Desktop = std::make_unique<TRecordingDesktop>();
+        GameWon = false;
+        LastScore = 0;
+        NewRank = 0;
+        NewName.clear();
+    }
+    void End()
+    {
+        Desktop.reset();
+        Folder.reset();
+    }
+
+    TCurrentFolder& CurrentFolder() { return *Folder; }
+
+  private:
+    std::unique_ptr<TCurrentFolder> Folder;
+};
+
 // Sets the result of the game just played and creates a dialog for it.
 inline std::unique_ptr<TTopTenBox> Open(bool Won, int Score)
 {

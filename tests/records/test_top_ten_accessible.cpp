@@ -49,21 +49,17 @@ class TestTopTenAccessible : public QObject {
     void theBusPressesClose();
 
   private:
-    std::unique_ptr<TCurrentFolder> Folder;
+    TTopTenTestState State;
 };
 
 void TestTopTenAccessible::init()
 {
-    Folder = std::make_unique<TCurrentFolder>();
-    Desktop = std::make_unique<TRecordingDesktop>();
-    NewRank = 0;
-    NewName.clear();
+    State.Begin();
 }
 
 void TestTopTenAccessible::cleanup()
 {
-    Desktop.reset();
-    Folder.reset();
+    State.End();
 }
 
 void TestTopTenAccessible::tabLettersAndEnterStoreTheNameAsWithoutAScreenReader_data()

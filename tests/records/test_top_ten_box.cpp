@@ -37,23 +37,17 @@ class TestTopTenBox : public QObject {
     void showRecordsShowsModallyAndDestroysTheDialog();
 
   private:
-    std::unique_ptr<TCurrentFolder> Folder;
+    TTopTenTestState State;
 };
 
 void TestTopTenBox::init()
 {
-    Folder = std::make_unique<TCurrentFolder>();
-    Desktop = std::make_unique<TRecordingDesktop>();
-    GameWon = false;
-    LastScore = 0;
-    NewRank = 0;
-    NewName.clear();
+    State.Begin();
 }
 
 void TestTopTenBox::cleanup()
 {
-    Desktop.reset();
-    Folder.reset();
+    State.End();
 }
 
 void TestTopTenBox::isAFixedNavyBoxTitledRecords()

@@ -31,23 +31,17 @@ class TestTopTenFile : public QObject {
     void aTableReadWithoutTheLockIsNeverSavedBack();
 
   private:
-    std::unique_ptr<TCurrentFolder> Folder;
+    TTopTenTestState State;
 };
 
 void TestTopTenFile::init()
 {
-    Folder = std::make_unique<TCurrentFolder>();
-    Desktop = std::make_unique<TRecordingDesktop>();
-    GameWon = false;
-    LastScore = 0;
-    NewRank = 0;
-    NewName.clear();
+    State.Begin();
 }
 
 void TestTopTenFile::cleanup()
 {
-    Desktop.reset();
-    Folder.reset();
+    State.End();
 }
 
 void TestTopTenFile::enterSavesIntoTheFileAsItIsNow()
@@ -177,13 +171,13 @@ void TestTopTenFile::aBadFileIsReportedAndNoPlaceOffered()
 
 void TestTopTenFile::anUnwritableFolderIsReportedAndTheDefaultsShown()
 {
-    Folder->SetMode(0555);
+    State.CurrentFolder().SetMode(0555);
     const auto box = Open(true, 1);
     QCOMPARE(Desktop->Errors, QStringList{QStringLiteral("I/O error 103.")});
     QVERIFY(!Offered(*box));
     QCOMPARE(Describe(box->State().PlayerList), Describe(Defaults));
     CompareRows(box->State().Canvas, ShownRows(Defaults));
-    QVERIFY(Folder->Entries().isEmpty());
+    QVERIFY(State.CurrentFolder().Entries().isEmpty());
 }
 
 void TestTopTenFile::aSaveErrorKeepsTheNameBoxWithTheTypedText()

@@ -21,23 +21,17 @@ class TestTopTenName : public QObject {
     void keysAfterTheNameIsStoredDoNothing();
 
   private:
-    std::unique_ptr<TCurrentFolder> Folder;
+    TTopTenTestState State;
 };
 
 void TestTopTenName::init()
 {
-    Folder = std::make_unique<TCurrentFolder>();
-    Desktop = std::make_unique<TRecordingDesktop>();
-    GameWon = false;
-    LastScore = 0;
-    NewRank = 0;
-    NewName.clear();
+    State.Begin();
 }
 
 void TestTopTenName::cleanup()
 {
-    Desktop.reset();
-    Folder.reset();
+    State.End();
 }
 
 void TestTopTenName::enterStoresTheNameAndSavesTheFile_data()

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+// The accessibility bus as a screen reader reads it: the test's Python client
+// (atspi_client.py, named by the target's PIPSTACK_ATSPI_CLIENT), one JSON
+// object a line each way.
+class TBusClient {
+  public:
+    bool Start(const QProcessEnvironment& Environment, QString* Problem)
+    {
+        Process.setProcessEnvironment(Environment);
+        Process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Process.start(QStringLiteral(PIPSTACK_PYTHON), {QStringLiteral(PIPSTACK_ATSPI_CLIENT)});
+        if (!Process.waitForStarted(10000)) {
+            *Problem = QStringLiteral("the bus client did not start: ") + Process.errorString();
+            return false;
+        }
+        const QJsonObject hello = ReadAnswer(90000);
+        if (!hello.value(QStringLiteral("ready")).toBool()) {
+            *Problem = QStringLiteral("the bus client is not ready: ") +
+                       QString::fromUtf8(QJsonDocument(hello).toJson(QJsonDocument::Compact));
+            return false;
+        }
+        return true;
+    }
+
+    ~TBusClient()
+    {
+        if (Process.state() == QProcess::NotRunning) return;
+        Process.closeWriteChannel();
+        if (!Process.waitForFinished(5000)) {
+            Process.kill();
+            Process.waitForFinished(2000);
+        }
+    }
+
+    QJsonObject Ask(const QJsonObject& Request)
+    {
+        Process.write(QJsonDocument(Request).toJson(QJsonDocument::Compact) + '\n');
+        return ReadAnswer(60000);
+    }
+
+  private:
+    QJsonObject ReadAnswer(int TimeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!Buffer.contains('\n') && timer.elapsed() < TimeoutMs &&
+               Process.state() == QProcess::Running) {
+            Process.waitForReadyRead(100);
+            Buffer += Process.readAllStandardOutput();
+        }
+        const qsizetype end = Buffer.indexOf('\n');
+        if (end < 0)
+            return {{QStringLiteral("error"), QStringLiteral("no answer from the client")}};
+        const QByteArray line = Buffer.left(end);
+        Buffer.remove(0, end + 1);
+        return QJsonDocument::fromJson(line).object();
+    }
+
+    QProcess Process;
+    QByteArray Buffer;
+};
