@@ -100,17 +100,16 @@ void E2eRepeatedMaximise::everyMaximiseFallsBackToTheDesignedPlace()
         QVERIFY2(WaitUntil(back), qPrintable(QStringLiteral("Maximise %1: outer %2, states [%3]")
                                                  .arg(round)
                                                  .arg(Describe(outer), states.join(' '))));
-        // The window manager's last changes come within a moment of it.
-        QElapsedTimer since;
-        since.start();
-        do {
-            QVERIFY2(back(), qPrintable(QStringLiteral("Maximise %1, %2 ms later: outer %3, "
-                                                       "states [%4]")
-                                            .arg(round)
-                                            .arg(since.elapsed())
-                                            .arg(Describe(outer), states.join(' '))));
-            QThread::msleep(50);
-        } while (since.elapsed() < 500);
+        // The window manager's last changes come within a moment of it. Once,
+        // at a load of 50 on 15 cores, fluxbox maximised the window again
+        // 33 ms after it stood back: the place it comes to rest at is what
+        // must hold, not that nothing moves meanwhile (the flash test watches
+        // what is shown then).
+        QThread::msleep(500);
+        QVERIFY2(WaitUntil(back),
+                 qPrintable(QStringLiteral("Maximise %1, after a moment: outer %2, states [%3]")
+                                .arg(round)
+                                .arg(Describe(outer), states.join(' '))));
     }
     watch.kill();
     watch.waitForFinished(2000);
