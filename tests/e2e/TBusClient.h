@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include <memory>
+
 // The accessibility bus as a screen reader reads it: the test's Python client
 // (atspi_client.py, named by the target's PIPSTACK_ATSPI_CLIENT), one JSON
 // object a line each way.
@@ -68,3 +70,28 @@ class TBusClient {
     QProcess Process;
     QByteArray Buffer;
 };
+
+// The accessibility bus, as a desktop session starts it for a screen reader
+// (the launcher named by the target's PIPSTACK_ATSPI_BUS_LAUNCHER); none, with
+// the reason in Problem, outside a session bus of the test's own or where
+// the launcher does not start.
+inline std::unique_ptr<QProcess> StartAccessibilityBus(const QProcessEnvironment& Environment,
+                                                       QString* Problem)
+{
+    // run-test gives a test without a bus of its own none at all ("disabled:").
+    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    if (bus.isEmpty() || bus.startsWith(QLatin1String("disabled:"))) {
+        *Problem = QStringLiteral("no session bus: the test runs inside dbus-run-session");
+        return nullptr;
+    }
+    auto launcher = std::make_unique<QProcess>();
+    launcher->setProcessEnvironment(Environment);
+    launcher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    launcher->start(QStringLiteral(PIPSTACK_ATSPI_BUS_LAUNCHER),
+                    {QStringLiteral("--launch-immediately")});
+    if (!launcher->waitForStarted(10000)) {
+        *Problem = QStringLiteral("at-spi-bus-launcher did not start");
+        return nullptr;
+    }
+    return launcher;
+}

@@ -189,17 +189,10 @@ class E2eLanguages : public QObject {
 void E2eLanguages::initTestCase()
 {
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    QVERIFY2(!bus.isEmpty() && !bus.startsWith(QLatin1String("disabled:")),
-             "no session bus: the test runs inside dbus-run-session");
-    BusLauncher = std::make_unique<QProcess>();
-    BusLauncher->setProcessEnvironment(Desktop->Environment());
-    BusLauncher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    BusLauncher->start(QStringLiteral(PIPSTACK_ATSPI_BUS_LAUNCHER),
-                       {QStringLiteral("--launch-immediately")});
-    QVERIFY2(BusLauncher->waitForStarted(10000), "at-spi-bus-launcher did not start");
-    Client = std::make_unique<TBusClient>();
     QString problem;
+    BusLauncher = StartAccessibilityBus(Desktop->Environment(), &problem);
+    QVERIFY2(BusLauncher, qPrintable(problem));
+    Client = std::make_unique<TBusClient>();
     QVERIFY2(Client->Start(Desktop->Environment(), &problem), qPrintable(problem));
     QVERIFY(Desktop->StartWindowManager());
     // The first numbered deal a hint wins from its start, the same in every language.

@@ -144,19 +144,10 @@ class E2eScreenReader : public QObject {
 void E2eScreenReader::initTestCase()
 {
     QVERIFY2(Desktop && Desktop->Started(), "Xvfb did not start");
-    // run-test gives a test without a bus of its own none at all ("disabled:").
-    const QString bus = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    QVERIFY2(!bus.isEmpty() && !bus.startsWith(QLatin1String("disabled:")),
-             "no session bus: the test runs inside dbus-run-session");
-    // The accessibility bus, as a desktop session starts it for a screen reader.
-    BusLauncher = std::make_unique<QProcess>();
-    BusLauncher->setProcessEnvironment(Desktop->Environment());
-    BusLauncher->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    BusLauncher->start(QStringLiteral(PIPSTACK_ATSPI_BUS_LAUNCHER),
-                       {QStringLiteral("--launch-immediately")});
-    QVERIFY2(BusLauncher->waitForStarted(10000), "at-spi-bus-launcher did not start");
-    Client = std::make_unique<TBusClient>();
     QString problem;
+    BusLauncher = StartAccessibilityBus(Desktop->Environment(), &problem);
+    QVERIFY2(BusLauncher, qPrintable(problem));
+    Client = std::make_unique<TBusClient>();
     QVERIFY2(Client->Start(Desktop->Environment(), &problem), qPrintable(problem));
     // The desktop's opener, recorded: each call a line, every argument in brackets.
     QVERIFY(Bin.isValid());
