@@ -126,6 +126,10 @@ class E2eScreenReader : public QObject {
     bool WaitForNews(const QString& Words, int TimeoutMs = Patience);
     bool WaitForFocusOn(const QString& Name, int TimeoutMs = Patience);
     void Keys(const QStringList& Names);
+    // A menu's command by its letters; on a loaded machine the item's letter
+    // may come before the menu has opened and be lost, so the menu is closed
+    // and both pressed again until Done, which waits, holds; three times at most.
+    template <class TDone> bool MenuCommand(const QString& Menu, const QString& Item, TDone Done);
     void WalkCursorTo(int Cell);
     std::array<int, 32> ScreenCells();
     QString CellsFailure(const std::array<int, 32>& Values, const QList<TNode>& Cells);
@@ -260,6 +264,17 @@ bool E2eScreenReader::WaitForFocusOn(const QString& Name, int TimeoutMs)
         TimeoutMs);
     if (!focused) qWarning("waited for the focus on \"%s\"", qPrintable(Name));
     return focused;
+}
+
+template <class TDone>
+bool E2eScreenReader::MenuCommand(const QString& Menu, const QString& Item, TDone Done)
+{
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        if (attempt > 1) Keys({QStringLiteral("Escape")});
+        Keys({QStringLiteral("alt+") + Menu, Item});
+        if (Done()) return true;
+    }
+    return false;
 }
 
 void E2eScreenReader::Keys(const QStringList& Names)
@@ -426,8 +441,8 @@ void E2eScreenReader::enterSaysPickedCancelledAndRefused()
     QCOMPARE(ScreenCells(), Values);
     QCOMPARE(StepLine(), QStringLiteral("Step: 0"));
     // Again, from the menu by keyboard, says so and deals the same tiles.
-    Keys({QStringLiteral("alt+g"), QStringLiteral("a")});
-    QVERIFY(WaitForNews(QStringLiteral("Same deal again.")));
+    QVERIFY(MenuCommand(QStringLiteral("g"), QStringLiteral("a"),
+                        [&] { return WaitForNews(QStringLiteral("Same deal again."), 10000); }));
     QCOMPARE(ScreenCells(), Values);
 }
 
@@ -583,9 +598,13 @@ QStringList E2eScreenReader::Opened() const
 
 void E2eScreenReader::theAboutBoxNamesEveryTextAndTheBusPressesItsLinks()
 {
-    Keys({QStringLiteral("alt+h"), QStringLiteral("a")});
     QList<TNode> box;
-    QVERIFY2(Eventually([&] { return !(box = Window(QStringLiteral("About"))).isEmpty(); }),
+    QVERIFY2(MenuCommand(QStringLiteral("h"), QStringLiteral("a"),
+                         [&] {
+                             return Eventually(
+                                 [&] { return !(box = Window(QStringLiteral("About"))).isEmpty(); },
+                                 10000);
+                         }),
              "no About window on the bus");
     const QString mail = QStringLiteral(PIPSTACK_SUPPORT_MAIL);
     const QString home = QStringLiteral(PIPSTACK_HOME_PAGE);
