@@ -466,14 +466,7 @@ void TSizeLimits::HoldAgainPastLimits()
         HeldSince.elapsed() >= HeldSettleMs || MaximisedOnServer())
         return;
     ++HeldPlacements;
-    const QRect inside = DeviceRect(HeldOuter).marginsRemoved(DeviceDecoration());
-    const uint32_t values[] = {uint32_t(inside.x()), uint32_t(inside.y()), uint32_t(inside.width()),
-                               uint32_t(inside.height())};
-    xcb_configure_window(X11Connection(), static_cast<xcb_window_t>(Window->internalWinId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    xcb_flush(X11Connection());
+    SendDeviceGeometry(HeldOuter, DeviceDecoration());
 }
 
 bool TSizeLimits::MaximisedOnServer() const
