@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "TDesktop.h"
 
 #include "Colors.h"
@@ -107,23 +108,6 @@ QRect CloseCaption(const QImage& Screen, const QRect& Viewer)
         for (int x = corner.left(); x <= corner.right(); ++x)
             if (qGray(Screen.pixel(x, y)) < 80) found |= QRect(x, y, 1, 1);
     return found;
-}
-
-double Luminance(QRgb Colour)
-{
-    auto channel = [](int Value) {
-        const double c = Value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(Colour)) + 0.7152 * channel(qGreen(Colour)) +
-           0.0722 * channel(qBlue(Colour));
-}
-
-double Contrast(QRgb A, QRgb B)
-{
-    const double lighter = std::max(Luminance(A), Luminance(B));
-    const double darker = std::min(Luminance(A), Luminance(B));
-    return (lighter + 0.05) / (darker + 0.05);
 }
 
 // Of the area's colours seen at least a few times, the one that stands out most from Ground.
